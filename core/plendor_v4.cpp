@@ -1,0 +1,118 @@
+#include "core/plendor_v4.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/param_table.h"
+#include "core/plugin_config.h"
+
+PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), info) {
+  mLatencyOwner = this;
+  mEditorScale = 1.0;
+  mResizePending = false;
+
+  mPathsOwner = this;
+  CreateFolders();
+
+  if (ReadIniInt("", "HasUI", 1) == 0) SetHasUI(false);
+
+  mCachedSampleRate = GetSampleRate();
+  mComputedLatency = GetLatency();
+  mCachedBlockSize = GetBlockSize();
+  mCachedInChannels = NInChansConnected();
+  mCachedOutChannels = NOutChansConnected();
+  mFrameRate = 60.0;
+  mEditorWidth = kEditorBaseWidth;
+  mEditorHeight = kEditorBaseHeight;
+  mAboutRequested = false;
+  mUpdateCheckNowRequested = false;
+
+  mCache.FillDefaults();
+  DefineParams();
+
+  mEditorScale = GetParam(kGuiScale)->Value();
+  mEditorWidth = GetParam(kGuiWidth)->Int();
+  mEditorHeight = GetParam(kGuiHeight)->Int();
+}
+
+PlendorV4::~PlendorV4() = default;
+
+void PlendorV4::DefineParams() {
+  for (int i = 0; i < kNumParams; ++i) {
+    double defaultValue;
+    switch (i) {
+      case kGuiScale: defaultValue = mEditorScale; break;
+      case kGuiWidth: defaultValue = mEditorWidth; break;
+      case kGuiHeight: defaultValue = mEditorHeight; break;
+      case kResetSpectrum:
+      case kHiResAnalyzer:
+      case kLevmatchLiteGain: defaultValue = 0.0; break;
+      default: defaultValue = ParamTableDefault(i); break;
+    }
+    InitHostParam(*GetParam(i), i, defaultValue);
+  }
+  mFirstEditorOnlyIndex = kFixedGuiScale;
+  auto fixedScale = std::make_unique<IParam>();
+  InitFixedGuiScaleParam(*fixedScale);
+  mEditorOnlyParams.push_back(std::move(fixedScale));
+}
+
+IParam* PlendorV4::GetEditorOnlyParam(int index) {
+  const int i = index - mFirstEditorOnlyIndex;
+  return i >= 0 && i < int(mEditorOnlyParams.size()) ? mEditorOnlyParams[size_t(i)].get() : nullptr;
+}
+
+void PlendorV4::EditorOpened() {
+  for (int i = 0; i < NParams(); ++i) {
+    const IParam* p = GetParam(i);
+    double v = p->Value();
+    if (p->IsStepped() && p->Step() > 0.0) v = std::round(v / p->Step()) * p->Step();
+    v = std::clamp(v, p->Min(), p->Max());
+    SendParameterValueFromDelegate(i, std::clamp(p->ToNormalized(v), 0.0, 1.0));
+  }
+  mEditorOpen = true;
+}
+
+void PlendorV4::EditorClosed() { mEditorOpen = false; }
+
+void PlendorV4::HandleParamChange(int paramIdx, int source, int sampleOffset) {
+  // The handler arrives with the engine it feeds.
+  (void)paramIdx;
+  (void)source;
+  (void)sampleOffset;
+}
+
+void PlendorV4::GestureBegin() {}
+
+void PlendorV4::GestureEnd() {
+  // Ends the undo history's gesture merge; the history arrives with the saved state.
+}
+
+void PlendorV4::ResetAudio() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const double rate = GetSampleRate();
+  if (rate != mCachedSampleRate || GetBlockSize() != mCachedBlockSize) {
+    mCachedSampleRate = rate;
+    mCachedBlockSize = GetBlockSize();
+    ResetDsp();
+    UpdateSpectrumSettings();
+    mPendingLatency = mComputedLatency;
+    if (mComputedLatency != GetLatency()) ReportLatency(mComputedLatency);
+  }
+  mCachedInChannels = NInChansConnected();
+  mCachedOutChannels = NOutChansConnected();
+}
+
+void PlendorV4::BypassChanged(bool bypassed) {
+  // The display reads the host's bypass flag itself.
+  (void)bypassed;
+  UpdateSpectrumSettings();
+}
+
+void PlendorV4::ResetDsp() {
+  // The engine arrives with the processing road; until then there is nothing to rebuild.
+}
+
+void PlendorV4::UpdateSpectrumSettings() {
+  // The display control arrives with the editor.
+}

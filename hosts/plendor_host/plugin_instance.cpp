@@ -1,0 +1,168 @@
+#include "hosts/plendor_host/plugin_instance.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// This host's own handle for the instance; the plug-in only passes it back to listeners.
+PvComponentInstance HostHandle(PluginInstance* instance) {
+  return reinterpret_cast<PvComponentInstance>(instance);
+}
+
+std::string StatusText(PvStatus status) { return "error " + std::to_string(status); }
+
+}  // namespace
+
+template <class Proc>
+Proc PluginInstance::Method(int16_t selector) const {
+  const PvMethod method = mInterface->Lookup(selector);
+  if (!method)
+    throw std::runtime_error(mPath + ": the plug-in offers no operation for selector " +
+                             std::to_string(selector));
+  return reinterpret_cast<Proc>(method);
+}
+
+PluginInstance::PluginInstance(const std::string& libraryPath) : mPath(libraryPath) {
+  mLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!mLibrary) {
+    const char* why = dlerror();
+    throw std::runtime_error("cannot load plug-in '" + libraryPath + "': " + (why ? why : "unknown error"));
+  }
+  auto factory = reinterpret_cast<PvFactoryProc>(dlsym(mLibrary, "PlendorV4_Factory"));
+  if (!factory) {
+    dlclose(mLibrary);
+    throw std::runtime_error(libraryPath + ": no component factory PlendorV4_Factory");
+  }
+  const PvComponentDescription description{0x61756678u /* aufx */, 0x51563532u /* QV52 */,
+                                           0x5156524eu /* QVRN */};
+  mInterface = static_cast<PvPlugInInterface*>(factory(&description));
+  if (!mInterface) {
+    dlclose(mLibrary);
+    throw std::runtime_error(libraryPath + ": the component factory returned nothing");
+  }
+  const PvStatus status = mInterface->Open(mInterface, HostHandle(this));
+  if (status != kPvNoErr) {
+    dlclose(mLibrary);
+    throw std::runtime_error(libraryPath + ": the plug-in failed to open (" + StatusText(status) + ")");
+  }
+  mOpen = true;
+}
+
+PluginInstance::~PluginInstance() {
+  if (mOpen) mInterface->Close(mInterface);
+  if (mLibrary) dlclose(mLibrary);
+}
+
+PvStatus PluginInstance::GetProperty(PvPropertyId id, PvScope scope, PvElement element, void* data,
+                                     uint32_t* size) const {
+  return Method<PvGetPropertyProc>(kPvSelectGetProperty)(mInterface, id, scope, element, data, size);
+}
+
+PvStatus PluginInstance::SetProperty(PvPropertyId id, PvScope scope, PvElement element,
+                                     const void* data, uint32_t size) {
+  return Method<PvSetPropertyProc>(kPvSelectSetProperty)(mInterface, id, scope, element, data, size);
+}
+
+void PluginInstance::SetHostIdentifier(const std::string& name, int major, int minor, int patch) {
+  PvHostIdentifier host{};
+  host.hostName = name.c_str();
+  host.majorVersion = uint8_t(major);
+  host.minorAndBugFix = uint8_t(((minor & 0x0f) << 4) | (patch & 0x0f));
+  const PvStatus s = SetProperty(kPvPropertyHostIdentifier, kPvScopeGlobal, 0, &host, sizeof host);
+  if (s != kPvNoErr) throw std::runtime_error("cannot set the host identifier (" + StatusText(s) + ")");
+}
+
+void PluginInstance::SetSampleRate(double rate) {
+  const PvStatus s = SetProperty(kPvPropertySampleRate, kPvScopeGlobal, 0, &rate, sizeof rate);
+  if (s != kPvNoErr) throw std::runtime_error("the plug-in refuses the sample rate " + std::to_string(rate));
+}
+
+void PluginInstance::SetMaximumFrames(unsigned frames) {
+  const uint32_t value = frames;
+  const PvStatus s = SetProperty(kPvPropertyMaximumFrames, kPvScopeGlobal, 0, &value, sizeof value);
+  if (s != kPvNoErr) throw std::runtime_error("the plug-in refuses a block size of " + std::to_string(frames));
+}
+
+void PluginInstance::SetChannels(int channels) {
+  const PvChannelInfo info{int16_t(channels), int16_t(channels)};
+  const PvStatus s = SetProperty(kPvPropertyChannelConfig, kPvScopeGlobal, 0, &info, sizeof info);
+  if (s != kPvNoErr)
+    throw std::runtime_error("the plug-in does not support " + std::to_string(channels) + "-" +
+                             std::to_string(channels) + " channels");
+}
+
+void PluginInstance::Initialize() {
+  const PvStatus s = Method<PvInitializeProc>(kPvSelectInitialize)(mInterface);
+  if (s != kPvNoErr) throw std::runtime_error("the plug-in failed to initialise (" + StatusText(s) + ")");
+}
+
+void PluginInstance::Uninitialize() { Method<PvUninitializeProc>(kPvSelectUninitialize)(mInterface); }
+
+std::vector<HostParameter> PluginInstance::Parameters() const {
+  uint32_t size = 0;
+  if (GetProperty(kPvPropertyParameterList, kPvScopeGlobal, 0, nullptr, &size) != kPvNoErr)
+    throw std::runtime_error("cannot read the parameter list");
+  std::vector<PvParameterId> ids(size / sizeof(PvParameterId));
+  if (GetProperty(kPvPropertyParameterList, kPvScopeGlobal, 0, ids.data(), &size) != kPvNoErr)
+    throw std::runtime_error("cannot read the parameter list");
+  std::vector<HostParameter> params;
+  for (PvParameterId id : ids) {
+    HostParameter p;
+    p.index = int(id);
+    uint32_t infoSize = sizeof p.info;
+    if (GetProperty(kPvPropertyParameterInfo, kPvScopeGlobal, id, &p.info, &infoSize) != kPvNoErr)
+      throw std::runtime_error("cannot read parameter " + std::to_string(id));
+    params.push_back(p);
+  }
+  return params;
+}
+
+int PluginInstance::FindParameter(const std::string& name) const {
+  for (const auto& p : Parameters())
+    if (name == p.info.name) return p.index;
+  return -1;
+}
+
+double PluginInstance::GetParameter(int index) const {
+  double value = 0.0;
+  const PvStatus s = Method<PvGetParameterProc>(kPvSelectGetParameter)(
+      mInterface, PvParameterId(index), kPvScopeGlobal, 0, &value);
+  if (s != kPvNoErr) throw std::runtime_error("cannot read parameter " + std::to_string(index));
+  return value;
+}
+
+void PluginInstance::SetParameter(int index, double value) {
+  const PvStatus s = Method<PvSetParameterProc>(kPvSelectSetParameter)(
+      mInterface, PvParameterId(index), kPvScopeGlobal, 0, value, 0);
+  if (s != kPvNoErr) throw std::runtime_error("cannot set parameter " + std::to_string(index));
+}
+
+std::string PluginInstance::ValueText(int index, double value) const {
+  PvParameterStringFromValue request{};
+  request.parameter = PvParameterId(index);
+  request.value = &value;
+  uint32_t size = sizeof request;
+  if (GetProperty(kPvPropertyParameterStringFromValue, kPvScopeGlobal, 0, &request, &size) != kPvNoErr)
+    throw std::runtime_error("cannot format a value of parameter " + std::to_string(index));
+  return request.text;
+}
+
+double PluginInstance::ValueFromText(int index, const std::string& text) const {
+  PvParameterValueFromString request{};
+  request.parameter = PvParameterId(index);
+  request.text = text.c_str();
+  uint32_t size = sizeof request;
+  if (GetProperty(kPvPropertyParameterValueFromString, kPvScopeGlobal, 0, &request, &size) != kPvNoErr)
+    throw std::runtime_error("cannot parse a value of parameter " + std::to_string(index));
+  return request.value;
+}
+
+bool PluginInstance::HasEditor() const {
+  uint32_t value = 0, size = sizeof value;
+  if (GetProperty(kPvPropertyHasEditor, kPvScopeGlobal, 0, &value, &size) != kPvNoErr)
+    throw std::runtime_error("cannot read the editor property");
+  return value != 0;
+}

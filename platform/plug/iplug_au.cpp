@@ -1,0 +1,207 @@
+#include "platform/plug/iplug_au.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// "1-1 2-2" -> {(1,1), (2,2)}
+std::vector<std::pair<int, int>> ParseChannelIO(const char* text) {
+  std::vector<std::pair<int, int>> pairs;
+  const char* p = text ? text : "";
+  while (*p) {
+    char* end = nullptr;
+    const long in = std::strtol(p, &end, 10);
+    if (end == p || *end != '-') break;
+    p = end + 1;
+    const long out = std::strtol(p, &end, 10);
+    if (end == p) break;
+    pairs.emplace_back(int(in), int(out));
+    p = end;
+    while (*p == ' ') ++p;
+  }
+  return pairs;
+}
+
+}  // namespace
+
+IPlugAU::IPlugAU(const IPlugConfig& config, const InstanceInfo& info)
+    : mConfig(config), mInstanceInfo(info), mChannelPairs(ParseChannelIO(config.channelIOStr)) {
+  mParams.reserve(size_t(std::max(0, config.nParams)));
+  for (int i = 0; i < config.nParams; ++i) mParams.push_back(std::make_unique<IParam>());
+  mPresets.resize(size_t(std::max(0, config.nPresets)));
+  mLatency.store(config.latency, std::memory_order_relaxed);
+  mHasUI.store(config.plugHasUI, std::memory_order_relaxed);
+  if (!mChannelPairs.empty()) {
+    mInChannels = mChannelPairs.back().first;
+    mOutChannels = mChannelPairs.back().second;
+  }
+}
+
+IPlugAU::~IPlugAU() = default;
+
+void IPlugAU::SetParameterFromUI(int idx, double normalizedValue, bool callHandler) {
+  IParam* param = GetParam(idx);
+  if (!param) return;
+  param->Set(param->Constrain(param->FromNormalized(normalizedValue)));
+  if (mHostLink) mHostLink->ParameterChanged(idx);
+  SendParameterValueFromDelegate(idx, param->ToNormalized(param->Value()));
+  if (callHandler) HandleParamChange(idx, kFromEditor, 0);
+}
+
+void IPlugAU::SendParameterValueFromDelegate(int idx, double normalizedValue) {
+  // Controls arrive with the editor; until then there is nothing bound to a parameter.
+  (void)idx;
+  (void)normalizedValue;
+}
+
+void IPlugAU::PruneUninitializedPresets() {
+  mPresets.erase(std::remove_if(mPresets.begin(), mPresets.end(),
+                                [](const IPreset& p) { return !p.initialized; }),
+                 mPresets.end());
+}
+
+bool IPlugAU::RestorePreset(int idx) {
+  IPreset* preset = GetPreset(idx);
+  if (!preset || !preset->initialized) return false;
+  return UnserializeState(preset->chunk, 0);
+}
+
+bool IPlugAU::UnserializeState(const IByteChunk& chunk, int startPos) {
+  if (ReadState(chunk, startPos) < 0) return false;
+  ReplayAllParams(kFromStateRestore);
+  return true;
+}
+
+void IPlugAU::SetHost(const char* name, int version) {
+  if (mHostId != kHostNotIdentified) return;
+  mHostName = name ? name : "";
+  mHostVersion = version;
+  mHostId = IdentifyHostName(name);
+}
+
+void IPlugAU::SetLatency(int samples) {
+  if (!mHostLink || !mHostLink->HasLatencyListener()) return;
+  mLatency.store(samples, std::memory_order_relaxed);
+  mHostLink->LatencyChanged();
+}
+
+bool IPlugAU::OpenEditor() {
+  if (!HasUI() || mGraphics || !mMakeGraphicsFunc) return false;
+  mGraphics.reset(mMakeGraphicsFunc());
+  if (!mGraphics) return false;
+  mGraphicsExist.store(true, std::memory_order_relaxed);
+  if (mLayoutFunc) mLayoutFunc(mGraphics.get());
+  EditorOpened();
+  return true;
+}
+
+void IPlugAU::CloseEditor() {
+  if (!mGraphics) return;
+  EditorClosed();
+  mGraphicsExist.store(false, std::memory_order_relaxed);
+  mGraphics.reset();
+}
+
+bool IPlugAU::SetSampleRate(double sampleRate) {
+  if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
+  mSampleRate = sampleRate;
+  if (mInitialized) ResetAudio();
+  return true;
+}
+
+bool IPlugAU::SetBlockSize(int maxFrames) {
+  if (maxFrames <= 0) return false;
+  mBlockSize = maxFrames;
+  if (mInitialized) {
+    AllocateProcessBuffers();
+    ResetAudio();
+  }
+  return true;
+}
+
+bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
+  if (mInitialized) return false;
+  const auto match = std::find(mChannelPairs.begin(), mChannelPairs.end(),
+                               std::make_pair(inChannels, outChannels));
+  if (match == mChannelPairs.end()) return false;
+  mInChannels = inChannels;
+  mOutChannels = outChannels;
+  return true;
+}
+
+bool IPlugAU::OnHostInitialize() {
+  if (mHostId == kHostNotIdentified) {
+    // A host that never named itself is known by its program's name (on macOS: its
+    // bundle identifier); there is no version to read.
+    SetHost(program_invocation_short_name, 0);
+  }
+  AllocateProcessBuffers();
+  mInitialized = true;
+  ReplayAllParams(kFromInitialize);
+  ResetAudio();
+  return true;
+}
+
+void IPlugAU::OnHostUninitialize() { mInitialized = false; }
+
+void IPlugAU::SetBypassedFromHost(bool bypassed) {
+  if (bypassed == GetBypassed()) return;
+  mBypassed.store(bypassed, std::memory_order_relaxed);
+  BypassChanged(bypassed);
+  ResetAudio();
+}
+
+void IPlugAU::SetRenderingOfflineFromHost(bool offline) {
+  if (offline == GetRenderingOffline()) return;
+  mOffline.store(offline, std::memory_order_relaxed);
+  ResetAudio();
+}
+
+bool IPlugAU::SetParameterFromHost(int idx, double value, int sampleOffset) {
+  IParam* param = GetParam(idx);
+  if (!param || !std::isfinite(value)) return false;
+  param->Set(param->Constrain(value));
+  SendParameterValueFromDelegate(idx, param->ToNormalized(param->Value()));
+  HandleParamChange(idx, kFromHost, sampleOffset);
+  return true;
+}
+
+bool IPlugAU::ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames) {
+  if (!mInitialized || nFrames < 0 || nFrames > mBlockSize) return false;
+  const int channels = std::max(mInChannels, mOutChannels);
+  for (int c = 0; c < channels; ++c) {
+    double* in = mInputPtrs[size_t(c)];
+    if (c < mInChannels && inputs && inputs[c]) {
+      for (int i = 0; i < nFrames; ++i) in[i] = inputs[c][i];
+    } else {
+      std::fill(in, in + nFrames, 0.0);
+    }
+  }
+  ProcessAudio(mInputPtrs.data(), mOutputPtrs.data(), nFrames);
+  for (int c = 0; c < mOutChannels; ++c) {
+    if (!outputs || !outputs[c]) continue;
+    const double* out = mOutputPtrs[size_t(c)];
+    for (int i = 0; i < nFrames; ++i) outputs[c][i] = float(out[i]);
+  }
+  return true;
+}
+
+void IPlugAU::ReplayAllParams(int source) {
+  for (int i = 0; i < NParams(); ++i) HandleParamChange(i, source, 0);
+}
+
+void IPlugAU::AllocateProcessBuffers() {
+  const size_t channels = size_t(std::max(mInChannels, mOutChannels));
+  const size_t frames = size_t(mBlockSize);
+  mProcessStorage.assign(2 * channels * frames, 0.0);
+  mInputPtrs.resize(channels);
+  mOutputPtrs.resize(channels);
+  for (size_t c = 0; c < channels; ++c) {
+    mInputPtrs[c] = mProcessStorage.data() + c * frames;
+    mOutputPtrs[c] = mProcessStorage.data() + (channels + c) * frames;
+  }
+}

@@ -1,0 +1,198 @@
+// The plug-in framework's base class: what every plug-in object derives from.
+//
+// It holds the parameters, the preset slots, the processor's sample rate, block size,
+// channel counts and latency, the host's bypass and offline-render flags, the host's
+// identity and the editor hooks, and turns the component layer's calls into calls of
+// the plug-in's virtual operations:
+//   - initialise: replays every parameter through HandleParamChange(i, kFromInitialize),
+//     then ResetAudio();
+//   - a restored state or recalled preset: ReadState, then every parameter replayed with
+//     kFromStateRestore;
+//   - a host parameter change: the value is set, then HandleParamChange(i, kFromHost);
+//   - sample rate, block size, bypass and offline changes: ResetAudio() (bypass first
+//     calls BypassChanged, only when the value changes);
+//   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
+//
+// Threads: everything runs on the host's main thread except ProcessBuffers (audio
+// thread). The framework takes no lock: the plug-in guards its own engine. The fields
+// the audio thread reads (bypass, offline, latency, graphics-exists) are relaxed atomics.
+// ProcessBuffers never allocates; its buffers are made by OnHostInitialize and the
+// block-size setter.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/plug/byte_chunk.h"
+#include "platform/plug/igraphics.h"
+#include "platform/plug/iparam.h"
+#include "platform/plug/plug_config.h"
+
+// Where a parameter change comes from (the second argument of HandleParamChange).
+enum ParamChangeSource {
+  kFromInitialize = 0,
+  kFromHost = 1,
+  kFromStateRestore = 2,
+  kFromEditor = 3,
+};
+
+enum { kHostNotIdentified = -1, kHostUnknown = 0 };
+
+// What the framework needs of the host side; the component layer implements it.
+class IPlugHostLink {
+ public:
+  virtual ~IPlugHostLink() = default;
+  virtual void ParameterChanged(int paramIdx) = 0;  // a change the plug-in made itself
+  virtual bool HasLatencyListener() const = 0;
+  virtual void LatencyChanged() = 0;
+};
+
+class IPlugAU {
+ public:
+  IPlugAU(const IPlugConfig& config, const InstanceInfo& info);
+  virtual ~IPlugAU();
+  IPlugAU(const IPlugAU&) = delete;
+  IPlugAU& operator=(const IPlugAU&) = delete;
+
+  // ---- The plug-in's operations ----
+  virtual void EditorOpened() {}
+  virtual void EditorClosed() {}
+  virtual void HandleParamChange(int paramIdx, int source, int sampleOffset) {
+    (void)paramIdx; (void)source; (void)sampleOffset;
+  }
+  virtual void GestureBegin() {}
+  virtual void GestureEnd() {}
+  virtual bool WriteState(IByteChunk& chunk) { (void)chunk; return false; }
+  // Returns the position after the state, or a negative value when it cannot be read.
+  virtual int ReadState(const IByteChunk& chunk, int startPos) { (void)chunk; (void)startPos; return -1; }
+  virtual void IdleTick() {}
+  virtual void ResetAudio() {}
+  virtual void BypassChanged(bool bypassed) { (void)bypassed; }
+  virtual void ProcessAudio(double** inputs, double** outputs, int nFrames) {
+    (void)inputs; (void)outputs; (void)nFrames;
+  }
+  // Maps a host application's name to the plug-in's host id (kHostUnknown if none).
+  virtual int IdentifyHostName(const char* name) { (void)name; return kHostUnknown; }
+
+  // ---- Configuration ----
+  const IPlugConfig& Config() const { return mConfig; }
+  const InstanceInfo& GetInstanceInfo() const { return mInstanceInfo; }
+  const std::vector<std::pair<int, int>>& SupportedChannelPairs() const { return mChannelPairs; }
+
+  // ---- Parameters ----
+  int NParams() const { return int(mParams.size()); }
+  IParam* GetParam(int idx) { return idx >= 0 && idx < NParams() ? mParams[size_t(idx)].get() : nullptr; }
+  const IParam* GetParam(int idx) const {
+    return idx >= 0 && idx < NParams() ? mParams[size_t(idx)].get() : nullptr;
+  }
+  // Sets a parameter as the editor does: from a normalised value, tells the host and the
+  // controls bound to it, and calls HandleParamChange(idx, kFromEditor) when asked.
+  void SetParameterFromUI(int idx, double normalizedValue, bool callHandler);
+  // Sends a parameter's normalised value to the controls bound to it (none without an editor).
+  void SendParameterValueFromDelegate(int idx, double normalizedValue);
+
+  // ---- Preset slots ----
+  struct IPreset {
+    bool initialized = false;
+    std::string name;
+    IByteChunk chunk;
+  };
+  int NPresets() const { return int(mPresets.size()); }
+  IPreset* GetPreset(int idx) { return idx >= 0 && idx < NPresets() ? &mPresets[size_t(idx)] : nullptr; }
+  void PruneUninitializedPresets();
+  // Reads the slot's data with ReadState and replays every parameter (kFromStateRestore).
+  bool RestorePreset(int idx);
+
+  // ---- State as the host stores it ----
+  bool SerializeState(IByteChunk& chunk) { return WriteState(chunk); }
+  // ReadState, then the replay; returns false (and replays nothing) when ReadState fails.
+  bool UnserializeState(const IByteChunk& chunk, int startPos);
+
+  // ---- Host ----
+  int GetHost() const { return mHostId; }
+  const std::string& GetHostName() const { return mHostName; }
+  int GetHostVersion() const { return mHostVersion; }
+  int GetAPI() const { return 2; }
+  // Identifies the host once: ignored while a host id is already set.
+  void SetHost(const char* name, int version);
+
+  // ---- Processor ----
+  double GetSampleRate() const { return mSampleRate; }
+  int GetBlockSize() const { return mBlockSize; }
+  int NInChansConnected() const { return mInChannels; }
+  int NOutChansConnected() const { return mOutChannels; }
+  int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
+  // Records the latency and tells the host's latency listeners; does nothing while the
+  // host has registered none (the plug-in offers it again later).
+  void SetLatency(int samples);
+  bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
+  bool GetRenderingOffline() const { return mOffline.load(std::memory_order_relaxed); }
+  bool IsInitialized() const { return mInitialized; }
+
+  // ---- Editor delegate ----
+  bool HasUI() const { return mHasUI.load(std::memory_order_relaxed); }
+  void SetHasUI(bool hasUI) { mHasUI.store(hasUI, std::memory_order_relaxed); }
+  IGraphics* GetUI() const { return mGraphics.get(); }
+  bool GraphicsExist() const { return mGraphicsExist.load(std::memory_order_relaxed); }
+  std::function<IGraphics*()> mMakeGraphicsFunc;
+  std::function<void(IGraphics*)> mLayoutFunc;
+  // The host opens and closes the editor window.
+  bool OpenEditor();
+  void CloseEditor();
+
+  // ---- Called by the component layer ----
+  void SetHostLink(IPlugHostLink* link) { mHostLink = link; }
+  IPlugHostLink* GetHostLink() const { return mHostLink; }
+  bool SetSampleRate(double sampleRate);
+  bool SetBlockSize(int maxFrames);
+  bool SetChannelConnections(int inChannels, int outChannels);
+  bool OnHostInitialize();
+  void OnHostUninitialize();
+  void OnHostReset() { ResetAudio(); }
+  void SetBypassedFromHost(bool bypassed);
+  void SetRenderingOfflineFromHost(bool offline);
+  // Sets the value (constrained to the parameter) and calls the handler with kFromHost.
+  bool SetParameterFromHost(int idx, double value, int sampleOffset);
+  // Audio thread. False when the block is larger than the block size or the plug-in is
+  // not initialised; the output is then left untouched.
+  bool ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames);
+  void OnIdle() { IdleTick(); }
+
+ private:
+  void ReplayAllParams(int source);
+  void AllocateProcessBuffers();
+
+  IPlugConfig mConfig;
+  InstanceInfo mInstanceInfo;
+  std::vector<std::pair<int, int>> mChannelPairs;
+  std::vector<std::unique_ptr<IParam>> mParams;
+  std::vector<IPreset> mPresets;
+
+  int mHostId = kHostNotIdentified;
+  int mHostVersion = 0;
+  std::string mHostName;
+
+  double mSampleRate = 44100.0;
+  int mBlockSize = 1024;
+  int mInChannels = 2;
+  int mOutChannels = 2;
+  std::atomic<int> mLatency{0};
+  std::atomic<bool> mBypassed{false};
+  std::atomic<bool> mOffline{false};
+  bool mInitialized = false;
+
+  std::atomic<bool> mHasUI{false};
+  std::unique_ptr<IGraphics> mGraphics;
+  std::atomic<bool> mGraphicsExist{false};
+
+  IPlugHostLink* mHostLink = nullptr;
+
+  // Double-precision copies of the host's float buffers, one array per channel.
+  std::vector<double> mProcessStorage;
+  std::vector<double*> mInputPtrs;
+  std::vector<double*> mOutputPtrs;
+};

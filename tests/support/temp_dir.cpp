@@ -1,0 +1,48 @@
+#include "tests/support/temp_dir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/plendor-test-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
+  mPath = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(mPath, ec);
+}
+
+ScopedUserDataHome::ScopedUserDataHome() {
+  if (const char* p = std::getenv("XDG_DATA_HOME")) {
+    mPrevious = p;
+    mHadPrevious = true;
+  }
+  setenv("XDG_DATA_HOME", mDir.Path().c_str(), 1);
+}
+
+ScopedUserDataHome::~ScopedUserDataHome() {
+  if (mHadPrevious) setenv("XDG_DATA_HOME", mPrevious.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+
+void ScopedUserDataHome::WritePluginIni(const std::string& text) const {
+  mkdir(ProductFolder().c_str(), 0777);
+  WriteFile(ProductFolder() + "/plugin.ini", text);
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+// A temporary folder for one test, removed with everything in it when the object dies.
+// ScopedUserDataHome also points XDG_DATA_HOME at it, so that the plug-in's folders and
+// settings never touch the real user's.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return mPath; }
+  std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+ private:
+  std::string mPath;
+};
+
+class ScopedUserDataHome {
+ public:
+  ScopedUserDataHome();
+  ~ScopedUserDataHome();
+  const std::string& Path() const { return mDir.Path(); }
+  std::string ProductFolder() const { return mDir.Path() + "/PlendorV4"; }
+  // Writes PlendorV4/plugin.ini (making the folder) with the given text.
+  void WritePluginIni(const std::string& text) const;
+
+ private:
+  TempDir mDir;
+  std::string mPrevious;
+  bool mHadPrevious = false;
+};
+
+void WriteFile(const std::string& path, const std::string& text);
+
+}  // namespace testsupport
