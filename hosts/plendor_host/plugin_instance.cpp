@@ -166,3 +166,10 @@ bool PluginInstance::HasEditor() const {
     throw std::runtime_error("cannot read the editor property");
   return value != 0;
 }
+
+PvStatus PluginInstance::Render(uint32_t frames, const PvBufferList& input, PvBufferList& output,
+                                double sampleTime) {
+  uint32_t flags = 0;
+  const PvTimeStamp ts{sampleTime};
+  return Method<PvRenderProc>(kPvSelectRender)(mInterface, &flags, &ts, 0, frames, &input, &output);
+}

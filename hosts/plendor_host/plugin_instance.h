@@ -37,6 +37,8 @@ class PluginInstance {
   std::string ValueText(int index, double value) const;
   double ValueFromText(int index, const std::string& text) const;
   bool HasEditor() const;
+  // One block through the plug-in (audio thread); returns the plug-in's status.
+  PvStatus Render(uint32_t frames, const PvBufferList& input, PvBufferList& output, double sampleTime);
 
   PvStatus GetProperty(PvPropertyId id, PvScope scope, PvElement element, void* data,
                        uint32_t* size) const;

@@ -1,0 +1,111 @@
+// The command-line host, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::CommandResult;
+using testsupport::SplitLines;
+using testsupport::SplitTabs;
+
+class HostTest : public ::testing::Test {
+ protected:
+  CommandResult Host(const std::vector<std::string>& args) {
+    return testsupport::RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", args,
+                                   {"XDG_DATA_HOME=" + mHome.Path()});
+  }
+  testsupport::TempDir mHome;
+};
+
+TEST_F(HostTest, ParamsListsEveryHostParameter) {
+  const CommandResult r = Host({"params"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = SplitLines(r.out);
+  ASSERT_EQ(lines.size(), 158u);
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    rows.push_back(SplitTabs(lines[i]));
+    ASSERT_EQ(rows.back().size(), 7u) << lines[i];
+    EXPECT_EQ(rows.back()[0], std::to_string(i));
+  }
+  EXPECT_EQ(rows[13][1], "Active 1");
+  EXPECT_EQ(rows[108][1], "Solo 12");
+  EXPECT_EQ(rows[19][1], "Q 1");
+  EXPECT_EQ(rows[19][5], "0.7071067811865476");
+  const char* freqs[] = {"30", "50", "80", "100", "250", "500", "1000", "2000", "4000", "8000", "14000", "18000"};
+  for (int b = 0; b < 12; ++b) {
+    const auto& row = rows[size_t(18 + 8 * b)];
+    EXPECT_EQ(row[1], "Freq " + std::to_string(b + 1));
+    EXPECT_EQ(row[2], "Band " + std::to_string(b + 1));
+    EXPECT_EQ(row[3], "10");
+    EXPECT_EQ(row[4], "48000");
+    EXPECT_EQ(row[5], freqs[b]);
+  }
+  EXPECT_EQ(rows[16][6], " 6 dB");
+  EXPECT_EQ(rows[116][6], "3000");
+  EXPECT_EQ(rows[153][6], "7");
+}
+
+TEST_F(HostTest, SetTakesTypedTextThroughTheParametersOwnParsing) {
+  const struct {
+    const char* spec;
+    const char* value;
+    const char* text;
+  } cases[] = {
+      {"Freq 3=1k2", "1200", "1200.000"},
+      {"Freq 3=12k5", "12500", "12500.000"},
+      {"Freq 3=100k", "48000", "48000.000"},
+      {"Freq 3=1", "10", "10.000"},
+      {"Type 1=D - Peak", "9", "D - Peak"},
+      {"Type 1=30", "0", "A - Peak"},
+      {"Slope 2= 6 dB", "0", " 6 dB"},
+      {"Gain 4=-3.456", "-3.456", "-3.46"},  // real parameters are not stepped
+      {"Analyzer Speed=AVG", "9999", "AVG"},
+      {"Q 1=k5", "100", "100.000"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = Host({"set", c.spec});
+    ASSERT_EQ(r.exitCode, 0) << c.spec << ": " << r.err;
+    const auto fields = SplitTabs(SplitLines(r.out).at(0));
+    ASSERT_EQ(fields.size(), 4u);
+    EXPECT_EQ(fields[2], c.value) << c.spec;
+    EXPECT_EQ(fields[3], c.text) << c.spec;
+  }
+}
+
+TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--plugin", "/no/such/PlendorV4.so", "params"}, "cannot load plug-in '/no/such/PlendorV4.so'"},
+      {{"set", "Frequency 3=1k"}, "no parameter named 'Frequency 3'"},
+      {{"set", "Freq 3=abc"}, "'abc' is no value of parameter 'Freq 3'"},
+      {{"set", "Type 3=E - Peak"}, "'E - Peak' is no value of parameter 'Type 3'"},
+      {{"set", "Freq 3"}, "is not NAME=TEXT"},
+      {{"params", "--set", "Gain 1=loud"}, "'loud' is no value of parameter 'Gain 1'"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"--rate", "fast", "params"}, "not a number"},
+      {{}, "no command given"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = Host(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr: " << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST_F(HostTest, HelpListsTheCommands) {
+  const CommandResult r = Host({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* word : {"params", "set NAME=TEXT", "info", "--plugin"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
