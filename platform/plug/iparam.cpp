@@ -153,14 +153,17 @@ int IParam::Int() const {
   return static_cast<int>(v);
 }
 
-// The exponential shape needs 0 < min < max; any other range maps linearly.
+// The exponential shape needs 0 < min < max; any other range maps linearly. It works in
+// extended precision so that each direction is the other's inverse to the last bit that the
+// double result can hold.
 double IParam::ToNormalized(double value) const {
   if (!(mMax > mMin)) return 0.0;
   if (std::isnan(value) || value <= mMin) return 0.0;
   if (value >= mMax) return 1.0;
   double n;
   if (mShape == kShapeExp && mMin > 0.0)
-    n = std::log(value / mMin) / std::log(mMax / mMin);
+    n = static_cast<double>(std::log(static_cast<long double>(value) / mMin) /
+                            std::log(static_cast<long double>(mMax) / mMin));
   else
     n = (value - mMin) / (mMax - mMin);
   return std::clamp(n, 0.0, 1.0);
@@ -172,7 +175,8 @@ double IParam::FromNormalized(double normalized) const {
   if (normalized >= 1.0) return mMax;
   double v;
   if (mShape == kShapeExp && mMin > 0.0)
-    v = mMin * std::exp(normalized * std::log(mMax / mMin));
+    v = static_cast<double>(
+        mMin * std::exp(normalized * std::log(static_cast<long double>(mMax) / mMin)));
   else
     v = mMin + normalized * (mMax - mMin);
   return std::clamp(v, mMin, mMax);
