@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -120,8 +121,7 @@ bool ReadValue(const void* data, uint32_t size, T* value) {
 }
 
 void CopyText(char* dst, size_t dstSize, const char* src) {
-  std::strncpy(dst, src ? src : "", dstSize - 1);
-  dst[dstSize - 1] = '\0';
+  std::snprintf(dst, dstSize, "%s", src ? src : "");
 }
 
 uint32_t ParameterFlags(const IParam& p) {
