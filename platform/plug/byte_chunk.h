@@ -16,8 +16,9 @@ class IByteChunk {
 
   // Appends and returns the new size.
   size_t PutBytes(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    mBytes.insert(mBytes.end(), p, p + size);
+    const size_t old = mBytes.size();
+    mBytes.resize(old + size);
+    if (size) std::memcpy(mBytes.data() + old, data, size);
     return mBytes.size();
   }
   template <class T>
