@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/host_identification.h"
 #include "core/param_table.h"
 #include "core/plugin_config.h"
 
@@ -116,3 +117,5 @@ void PlendorV4::ResetDsp() {
 void PlendorV4::UpdateSpectrumSettings() {
   // The display control arrives with the editor.
 }
+
+int PlendorV4::IdentifyHostName(const char* name) { return IdentifyHost(name); }

@@ -38,6 +38,7 @@ class PlendorV4 : public IPlugAU,
   void GestureEnd() override;
   void ResetAudio() override;
   void BypassChanged(bool bypassed) override;
+  int IdentifyHostName(const char* name) override;
 
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
