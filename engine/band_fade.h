@@ -1,0 +1,33 @@
+// BandFade: the on/off crossfade of one band, a one-pole smoother towards 0 or 1.
+#pragma once
+
+#include <cmath>
+
+struct BandFade {
+  enum Mode { kOff = 0, kOn = 1, kFading = 2 };
+
+  double coefficient = 0.0;
+  double state = 0.0;
+  int mode = kOff;
+  double offValue = 0.0;
+  double onValue = 1.0;
+  double current = 0.0;
+
+  // The fade covers 20 dB (a factor of 10) in `seconds` at `rate` steps per second.
+  void Reset(double rate, double seconds) {
+    coefficient = std::pow(10.0, -1.0 / (rate * seconds));
+    state = 0.0;
+    mode = kOff;
+    offValue = 0.0;
+    onValue = 1.0;
+    current = 0.0;
+  }
+
+  void Step(double target) {
+    state = (state - target) * coefficient + target;
+    current = state;
+    if (std::fabs(state - offValue) < 1e-4) mode = kOff;
+    else if (std::fabs(state - onValue) < 1e-4) mode = kOn;
+    else mode = kFading;
+  }
+};
