@@ -13,6 +13,7 @@
 
 class MeanSquareWindow {
  public:
+  MeanSquareWindow() : buffer_(1, 0.0) {}
   // n = max(1, (int)(seconds x sampleRate)); clears the window.
   void Configure(double seconds, double sampleRate, double overlap, int32_t averaging);
   void Clear();  // buffer, position, sums, counters and flags 0

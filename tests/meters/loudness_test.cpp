@@ -28,7 +28,9 @@ struct LoudnessCase {
 
 std::string CaseName(const testing::TestParamInfo<LoudnessCase>& info) {
   const LoudnessCase& c = info.param;
-  const char* signal = c.signal == Signal::kPink ? "Pink" : c.signal == Signal::kBursts ? "Bursts" : "Music";
+  const char* signal = c.signal == Signal::kPink     ? "Pink"
+                       : c.signal == Signal::kBursts ? "Bursts"
+                                                     : "Music";
   return std::string(c.mode == kMeterModeEbuMomentary ? "Momentary" : "ShortTerm") + signal +
          std::to_string(static_cast<int>(c.sampleRate));
 }

@@ -89,7 +89,8 @@ inline Stereo MusicLike(double sampleRate, double seconds, uint32_t seed) {
       right += 0.08 * envelope * tone * pan;
     }
     // Kick: a falling sine burst on every beat.
-    const double kick = 0.5 * std::exp(-beat * 25.0) * std::sin(2.0 * kPi * (50.0 + 80.0 * std::exp(-beat * 30.0)) * beat);
+    const double kickFrequency = 50.0 + 80.0 * std::exp(-beat * 30.0);
+    const double kick = 0.5 * std::exp(-beat * 25.0) * std::sin(2.0 * kPi * kickFrequency * beat);
     left += kick;
     right += kick;
     // Hi-hat: short noise on the off-beats.
