@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
-#include "platform/resampler/dot_product.h"
-
 namespace resampler {
 
+namespace {
+
+// Dot products run in groups of 16 products; a branch is padded with zero taps on its oldest
+// side to a whole number of groups, so the history keeps that many extra old samples.
+constexpr int kGroup = 16;
+
+}  // namespace
+
 PolyphaseStage::PolyphaseStage(const std::vector<double>& taps, int factor, bool up)
-    : factor_(factor), up_(up), delay_(int(taps.size()) / 2) {
+    : dot_(SelectDotProduct()), factor_(factor), up_(up), delay_(int(taps.size()) / 2) {
   const int length = int(taps.size());
-  historyLength_ = (length + factor - 1) / factor;
+  historyLength_ = (length + factor - 1) / factor + kGroup - 1;
   const int histories = up ? 1 : factor;
   for (int p = 0; p < factor; ++p) {
     // Branch p holds taps p, p + L, p + 2L, ...; tap k of the branch meets the k-th newest
@@ -20,6 +26,7 @@ PolyphaseStage::PolyphaseStage(const std::vector<double>& taps, int factor, bool
     int last = historyLength_;
     while (first < last && window[first] == 0.0) ++first;
     while (last > first && window[last - 1] == 0.0) --last;
+    if (last - first > 1) first = std::max(0, last - (last - first + kGroup - 1) / kGroup * kGroup);
     Branch b;
     // Down: at an output the newest input has index c = nL + delay, so branch p meets the
     // inputs c - p, c - p - L, ..., all of class (delay - p) mod L.
@@ -57,7 +64,8 @@ const double* PolyphaseStage::Window(int history) const {
 
 double PolyphaseStage::Output(int branch) const {
   const Branch& b = branches_[branch];
-  return DotProduct(coefs_.data() + b.start, Window(b.history) + b.offset, b.length);
+  if (b.length == 1) return coefs_[b.start] * Window(b.history)[b.offset];
+  return dot_(coefs_.data() + b.start, Window(b.history) + b.offset, b.length);
 }
 
 int PolyphaseStage::Process(const double* in, int count, double* out) {

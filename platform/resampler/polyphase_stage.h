@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "platform/resampler/dot_product.h"
+
 namespace resampler {
 
 class PolyphaseStage {
@@ -36,6 +38,7 @@ class PolyphaseStage {
   const double* Window(int history) const;
   double Output(int branch) const;
 
+  DotProductFunction dot_;
   int factor_;
   bool up_;
   int delay_;
