@@ -8,6 +8,7 @@ namespace {
 constexpr int kLanes = 16;
 
 typedef double V2 __attribute__((vector_size(16)));
+typedef long long M2 __attribute__((vector_size(16)));
 
 // Lane sums l[0..15] are folded as l[j] + l[j + 8], then + [j + 4], then + [j + 2], then the
 // last pair; both versions do exactly these additions, in registers.
@@ -64,9 +65,62 @@ __attribute__((target("avx"))) double DotProductAvx(const double* a, const doubl
   return Tail(r[0] + r[1], a, b, i, n);
 }
 
-DotProductFunction SelectDotProduct() {
+double FoldedDotProductSse2(const double* a, const double* b, int n, int pairs) {
+  V2 s[kLanes / 2] = {};
+  int k = 0;
+  for (; k + kLanes <= pairs; k += kLanes) {
+    for (int j = 0; j < kLanes / 2; ++j) {
+      V2 c, f, r;
+      std::memcpy(&c, a + k + 2 * j, sizeof c);
+      std::memcpy(&f, b + k + 2 * j, sizeof f);
+      std::memcpy(&r, b + n - 2 - k - 2 * j, sizeof r);
+      const M2 swap = {1, 0};
+      s[j] += c * (f + __builtin_shuffle(r, swap));
+    }
+  }
+  const V2 h0 = s[0] + s[4], h1 = s[1] + s[5], h2 = s[2] + s[6], h3 = s[3] + s[7];
+  const V2 q0 = h0 + h2, q1 = h1 + h3;
+  const V2 r = q0 + q1;
+  double sum = r[0] + r[1];
+  double tail = 0.0;
+  for (; k < pairs; ++k) tail += a[k] * (b[k] + b[n - 1 - k]);
+  if (n % 2) tail += a[pairs] * b[pairs];
+  return sum + tail;
+}
+
+__attribute__((target("avx"))) double FoldedDotProductAvx(const double* a, const double* b, int n,
+                                                          int pairs) {
+  typedef double V4 __attribute__((vector_size(32)));
+  typedef long long M4 __attribute__((vector_size(32)));
+  V4 s[4] = {};
+  int k = 0;
+  for (; k + kLanes <= pairs; k += kLanes) {
+    for (int q = 0; q < 4; ++q) {
+      V4 c, f, r;
+      std::memcpy(&c, a + k + 4 * q, sizeof c);
+      std::memcpy(&f, b + k + 4 * q, sizeof f);
+      std::memcpy(&r, b + n - 4 - k - 4 * q, sizeof r);
+      const M4 reverse = {3, 2, 1, 0};
+      s[q] += c * (f + __builtin_shuffle(r, reverse));
+    }
+  }
+  const V4 h01 = s[0] + s[2];
+  const V4 h23 = s[1] + s[3];
+  const V4 q = h01 + h23;
+  const V2 lo = {q[0], q[1]};
+  const V2 hi = {q[2], q[3]};
+  const V2 r = lo + hi;
+  double sum = r[0] + r[1];
+  double tail = 0.0;
+  for (; k < pairs; ++k) tail += a[k] * (b[k] + b[n - 1 - k]);
+  if (n % 2) tail += a[pairs] * b[pairs];
+  return sum + tail;
+}
+
+DotProduct SelectDotProduct() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") ? DotProductAvx : DotProductSse2;
+  if (__builtin_cpu_supports("avx")) return {DotProductAvx, FoldedDotProductAvx};
+  return {DotProductSse2, FoldedDotProductSse2};
 }
 
 }  // namespace resampler

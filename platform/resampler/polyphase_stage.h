@@ -6,6 +6,8 @@
 // output is the sum of every branch's dot product with its history, once every L inputs.
 // Either way the first `Delay()` samples of the high-rate stream are withheld, so that the
 // output lines up with the input (the taps must have odd length, centre = Delay()).
+// Branches whose taps are symmetric (all of them for a factor of 2) add the two samples that
+// meet equal taps before multiplying, which halves the multiplications.
 #pragma once
 
 #include <vector>
@@ -30,7 +32,8 @@ class PolyphaseStage {
   struct Branch {
     int history;  // which history the branch reads
     int offset;   // first window position with a non-zero tap
-    int length;   // taps from there on
+    int length;   // window positions from there on
+    int pairs;    // symmetric taps: products folded into pairs; -1: plain
     int start;    // index of the first tap in coefs_
   };
 
@@ -38,11 +41,12 @@ class PolyphaseStage {
   const double* Window(int history) const;
   double Output(int branch) const;
 
-  DotProductFunction dot_;
+  DotProduct dot_;
   int factor_;
   bool up_;
   int delay_;
-  int historyLength_;          // taps per branch before trimming
+  int historyLength_;          // samples in a window: taps per branch plus slack
+  int regionLength_;          // store per history: the window twice, plus slack
   std::vector<Branch> branches_;
   std::vector<double> coefs_;  // each branch's taps, oldest sample first
   std::vector<double> store_;  // each history twice over, so that a window is contiguous
