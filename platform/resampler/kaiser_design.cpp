@@ -1,5 +1,6 @@
 #include "platform/resampler/kaiser_design.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 

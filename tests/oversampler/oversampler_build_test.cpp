@@ -1,7 +1,9 @@
 // Building, rebuilding and switching the oversampler, and its tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/oversampler.h"
@@ -83,6 +85,20 @@ TEST(Oversampler, SameRateAndBlockOnlySwitchesAndClears) {
   os.Build(2, 4, kBlock * 2, 2, 2, 44100.0, 2);  // new block size: rebuilt
   EXPECT_EQ(os.BlockSize(), kBlock * 2);
   EXPECT_EQ(os.Latency(4), latency4);
+}
+
+TEST(Oversampler, ProcessingBuffersHoldAMaximumFactorBlockAndAreAligned) {
+  Oversampler os;
+  os.Build(4, 4, 1000, 2, 2, 48000.0, 2);
+  const auto noise = Noise(1000, 11);
+  for (int ch = 0; ch < 2; ++ch) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(os.ProcessingChannels()[ch]) % 64, 0u);
+    std::fill(os.ProcessingChannels()[ch], os.ProcessingChannels()[ch] + 4 * 1000, 0.25);
+  }
+  // A whole oversampled block fits, and a down-sampler takes all of it.
+  EXPECT_EQ(os.Downsample(0, os.ProcessingChannels()[0], 4 * 1000),
+            1000 - int(std::floor(os.Downsampler(4, 0)->Latency())));
+  EXPECT_EQ(os.Upsample(0, noise.data(), 1000), 4 * 1000 - int(std::lround(4 * os.Upsampler(4, 0)->Latency())));
 }
 
 TEST(Oversampler, MaximumAbove256LeavesItAsItWas) {
