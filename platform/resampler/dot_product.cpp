@@ -8,7 +8,6 @@ namespace {
 constexpr int kLanes = 16;
 
 typedef double V2 __attribute__((vector_size(16)));
-typedef long long M2 __attribute__((vector_size(16)));
 
 // Lane sums l[0..15] are folded as l[j] + l[j + 8], then + [j + 4], then + [j + 2], then the
 // last pair; both versions do exactly these additions, in registers.
@@ -74,8 +73,7 @@ double FoldedDotProductSse2(const double* a, const double* b, int n, int pairs) 
       std::memcpy(&c, a + k + 2 * j, sizeof c);
       std::memcpy(&f, b + k + 2 * j, sizeof f);
       std::memcpy(&r, b + n - 2 - k - 2 * j, sizeof r);
-      const M2 swap = {1, 0};
-      s[j] += c * (f + __builtin_shuffle(r, swap));
+      s[j] += c * (f + __builtin_shufflevector(r, r, 1, 0));
     }
   }
   const V2 h0 = s[0] + s[4], h1 = s[1] + s[5], h2 = s[2] + s[6], h3 = s[3] + s[7];
@@ -91,7 +89,6 @@ double FoldedDotProductSse2(const double* a, const double* b, int n, int pairs) 
 __attribute__((target("avx"))) double FoldedDotProductAvx(const double* a, const double* b, int n,
                                                           int pairs) {
   typedef double V4 __attribute__((vector_size(32)));
-  typedef long long M4 __attribute__((vector_size(32)));
   V4 s[4] = {};
   int k = 0;
   for (; k + kLanes <= pairs; k += kLanes) {
@@ -100,8 +97,7 @@ __attribute__((target("avx"))) double FoldedDotProductAvx(const double* a, const
       std::memcpy(&c, a + k + 4 * q, sizeof c);
       std::memcpy(&f, b + k + 4 * q, sizeof f);
       std::memcpy(&r, b + n - 4 - k - 4 * q, sizeof r);
-      const M4 reverse = {3, 2, 1, 0};
-      s[q] += c * (f + __builtin_shuffle(r, reverse));
+      s[q] += c * (f + __builtin_shufflevector(r, r, 3, 2, 1, 0));
     }
   }
   const V4 h01 = s[0] + s[2];
