@@ -73,13 +73,13 @@ std::vector<double> ImpulseResponse(resampler::Resampler& stage, int& centre) {
 std::vector<double> MagnitudeDb(const std::vector<double>& h, int fftSize, double gain) {
   std::vector<double> in(fftSize, 0.0);
   std::copy(h.begin(), h.end(), in.begin());
-  std::vector<fftw_complex> spec(fftSize / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(fftSize, in.data(), spec.data(), FFTW_ESTIMATE);
+  std::vector<fftw_complex> spectrum(fftSize / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(fftSize, in.data(), spectrum.data(), FFTW_ESTIMATE);
   fftw_execute(plan);
   fftw_destroy_plan(plan);
-  std::vector<double> db(spec.size());
-  for (size_t k = 0; k < spec.size(); ++k)
-    db[k] = 20.0 * std::log10(std::hypot(spec[k][0], spec[k][1]) / gain + 1e-300);
+  std::vector<double> db(spectrum.size());
+  for (size_t k = 0; k < spectrum.size(); ++k)
+    db[k] = 20.0 * std::log10(std::hypot(spectrum[k][0], spectrum[k][1]) / gain + 1e-300);
   return db;
 }
 
