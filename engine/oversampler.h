@@ -1,0 +1,94 @@
+// Oversampler: runs the equaliser core at a multiple of the host rate.
+//
+// Per channel it holds an up-sampler and a down-sampler for every factor 1, 2, 4, ... up to
+// the maximum factor it is built for (factors above it can never be selected, so they are
+// not built). Build makes them all at once for a rate and block size and measures each
+// factor's round-trip latency; SelectFactor switches between them without allocating.
+//
+// The processing road, per host block of `frames` (at most the block size):
+//   n = Upsample(ch, hostInput[ch], frames)        for each input channel
+//   core(UpsampledChannels(), ProcessingChannels(), n)
+//   m = Downsample(ch, ProcessingChannels()[ch], n) for each output channel
+//   m == frames ? copy DownsampledChannels() : silence
+// After a build or a factor switch the first few blocks come back short while the stages
+// consume their delay; every later block comes back whole, Latency(factor) host samples late.
+//
+// Build, SelectFactor and Free run under the plug-in mutex; the processing calls never
+// allocate.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/aligned_buffer.h"
+#include "platform/resampler/resampler.h"
+
+// "OS Mode" 1..8 select factors 2..256; any other value, 0 ("Off") included, factor 1.
+constexpr int kOversamplingModeCount = 9;
+constexpr int32_t kOversamplingFactors[kOversamplingModeCount] = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+int OversamplingFactor(int osMode);
+
+class Oversampler {
+ public:
+  static constexpr int kLargestFactor = 256;
+
+  Oversampler() = default;
+  ~Oversampler() { Free(); }
+  Oversampler(const Oversampler&) = delete;
+  Oversampler& operator=(const Oversampler&) = delete;
+
+  // Does nothing above a maximum factor of 256; only selects the factor when the block size
+  // and the integer rate are those of the last build.
+  void Build(int factor, int maximumFactor, int blockSize, int inputChannels,
+             int outputChannels, double sampleRate, int processingChannels);
+  // Ignored for the current factor and above the maximum; clears every stage otherwise.
+  void SelectFactor(int factor);
+  void Free();
+
+  int CurrentFactor() const { return currentFactor_; }  // -1 when none was selected
+  int MaximumFactor() const { return maximumFactor_; }
+  int BlockSize() const { return blockSize_; }
+  double SampleRate() const { return sampleRate_; }
+  // Measured round-trip latency in host samples of a factor 1, 2, 4, ..., 256; 0 otherwise.
+  int Latency(int factor) const;
+
+  int Upsample(int channel, const double* input, int frames);
+  int Downsample(int channel, const double* input, int count);
+  double** UpsampledChannels() { return upsampled_.data(); }
+  double** ProcessingChannels() { return processingPointers_.data(); }
+  double** DownsampledChannels() { return downsampled_.data(); }
+
+  // The stages of a factor, for inspection; null when not built.
+  const resampler::Resampler* Upsampler(int factor, int channel) const;
+  const resampler::Resampler* Downsampler(int factor, int channel) const;
+
+ private:
+  static constexpr int kSlots = 9;  // factors 1, 2, 4, ..., 256
+  using Stages = std::vector<std::unique_ptr<resampler::Resampler>>;
+
+  static int SlotOf(int factor);  // log2 of a factor 1..256, else -1
+  void ClearStages();
+
+  int currentFactor_ = -1;
+  int maximumFactor_ = 0;
+  double sampleRate_ = 0.0;
+  int blockSize_ = 0;
+  int inputChannels_ = 0;
+  int outputChannels_ = 0;
+  int processingChannels_ = 0;
+  int upInputLength_ = 0;
+  int downInputLength_ = 0;
+  bool built_ = false;
+
+  std::vector<AlignedBuffer> processing_;
+  std::vector<double*> processingPointers_;
+  std::vector<double*> upsampled_;
+  std::vector<double*> downsampled_;
+  std::vector<AlignedBuffer> upInput_;
+  int activeSlot_ = 0;
+  std::array<Stages, kSlots> up_;
+  std::array<Stages, kSlots> down_;
+  std::array<int32_t, kSlots> latency_{};
+};
