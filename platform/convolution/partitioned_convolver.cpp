@@ -55,6 +55,7 @@ struct PartitionedConvolver::State {
   int unitsPerChannel = 0;
   int units = 0;
   int64_t cap = 0;  // ring capacity C
+  int maxBlock = 0;
   fftw_plan forward = nullptr;
   fftw_plan inverse = nullptr;
   Channel ch[kChannels];
@@ -95,7 +96,7 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
   const int latency = fftSize / 2;
   const int L = std::min(fftSize / 4, maxPartition);
 
-  if (!state_ || fft_size_ != fftSize || part_ != L) {
+  if (!state_ || fft_size_ != fftSize || part_ != L || state_->maxBlock != max_block_) {
     auto s = std::make_unique<State>();
     s->L = L;
     s->bins = L + 1;
@@ -103,6 +104,7 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
     s->macSteps = (s->parts + kPartitionsPerStep - 1) / kPartitionsPerStep;
     s->unitsPerChannel = s->macSteps + 2;
     s->units = kChannels * s->unitsPerChannel;
+    s->maxBlock = max_block_;
     s->cap = static_cast<int64_t>(latency) + 2 * L + max_block_;
     for (auto& c : s->ch) {
       c.frame = MakeReal(2 * L);

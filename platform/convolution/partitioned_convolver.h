@@ -57,7 +57,7 @@ class PartitionedConvolver {
                   int maxPartition = kDefaultMaxPartition);
   void Invalidate();
   void Reset();
-  // Takes effect at the next SetImpulse that builds the set-up anew.
+  // Takes effect at the next SetImpulse, which then starts afresh.
   void SetMaxBlockSize(int samples);
   int MaxBlockSize() const { return max_block_; }
 
