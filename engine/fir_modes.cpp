@@ -180,14 +180,24 @@ namespace {
 
 void RunStage(convkit::PartitionedConvolver& engine, const double* const* in, int nIn,
               double* const* out, int nOut, int frames) {
-  engine.Add(in, frames, nIn);
-  const int avail = std::min(engine.Avail(), frames);
-  const int missing = frames - avail;
-  for (int c = 0; c < std::min(nOut, convkit::PartitionedConvolver::kChannels); ++c) {
-    std::fill(out[c], out[c] + missing, 0.0);
-    std::memcpy(out[c] + missing, engine.Get(c), sizeof(double) * avail);
+  // Blocks above the engine's output room go through in pieces. The engine's output
+  // only ever lags at the start of a stream, so the silence of each piece joins up
+  // with the block's beginning.
+  const int outChannels = std::min(nOut, convkit::PartitionedConvolver::kChannels);
+  for (int start = 0; start < frames;) {
+    const int n = std::min(frames - start, engine.MaxBlockSize());
+    const double* piece[convkit::PartitionedConvolver::kChannels] = {nullptr, nullptr};
+    for (int c = 0; c < std::min(nIn, convkit::PartitionedConvolver::kChannels); ++c) piece[c] = in[c] + start;
+    engine.Add(piece, n, nIn);
+    const int avail = std::min(engine.Avail(), n);
+    const int missing = n - avail;
+    for (int c = 0; c < outChannels; ++c) {
+      std::fill(out[c] + start, out[c] + start + missing, 0.0);
+      std::memcpy(out[c] + start + missing, engine.Get(c), sizeof(double) * avail);
+    }
+    engine.Advance(avail);
+    start += n;
   }
-  engine.Advance(avail);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ class FirModes {
   void SetLength(int n);
   int Length() const { return length_; }
 
-  // Largest block Process will be given (host block x oversampling factor); takes
+  // Largest block Process is expected to get (host block x oversampling factor),
+  // which sizes the engines' output room; larger blocks are run in pieces. Takes
   // effect at the next Load, which then starts the engines afresh.
   void SetMaxBlockSize(int frames);
 

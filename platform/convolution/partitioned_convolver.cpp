@@ -110,6 +110,10 @@ void PartitionedConvolver::SetMaxBlockSize(int samples) {
   max_block_ = std::max(1, samples);
 }
 
+int PartitionedConvolver::MaxBlockSize() const {
+  return state_ ? state_->maxBlock : max_block_;
+}
+
 bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels, int length,
                                       int fftSize, int maxPartition) {
   if (!IsPowerOfTwo(fftSize) || fftSize < 8 || length < 0 || length > fftSize / 2 ||
@@ -155,16 +159,17 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
     s->scratch = MakeReal(2 * L);
     {
       std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-      // Planning may scribble on the arrays; they are cleared below.
+      // Estimated plans: measuring takes about half a second per size the first time
+      // (under the caller's lock) for no gain measurable here.
       fftw_iodim dim;
       dim.n = 2 * L;
       dim.is = 1;
       dim.os = 1;
       State::Channel& c0 = s->ch[0];
       s->forward = fftw_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, c0.work.get(), c0.acc.re,
-                                                c0.acc.im, FFTW_MEASURE);
+                                                c0.acc.im, FFTW_ESTIMATE);
       s->inverse = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, c0.acc.re, c0.acc.im,
-                                                c0.tout.get(), FFTW_MEASURE);
+                                                c0.tout.get(), FFTW_ESTIMATE);
     }
     state_ = std::move(s);
     fft_size_ = fftSize;

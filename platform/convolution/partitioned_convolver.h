@@ -61,7 +61,7 @@ class PartitionedConvolver {
   void Reset();
   // Takes effect at the next SetImpulse, which then starts afresh.
   void SetMaxBlockSize(int samples);
-  int MaxBlockSize() const { return max_block_; }
+  int MaxBlockSize() const;  // of the current set-up, once there is one
 
   // Audio path. in[c] for c < channels (1 or 2); a missing channel, or in == nullptr,
   // is silence. Any n >= 0.
