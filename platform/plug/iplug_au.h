@@ -117,6 +117,8 @@ class IPlugAU {
   const std::string& GetHostName() const { return mHostName; }
   int GetHostVersion() const { return mHostVersion; }
   int GetAPI() const { return 2; }
+  // The name of the plug-in interface this build serves (the component layer's).
+  const char* GetAPIStr() const { return "AU"; }
   // Identifies the host once: ignored while a host id is already set.
   void SetHost(const char* name, int version);
 
