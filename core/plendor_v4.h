@@ -16,12 +16,27 @@
 #include <string>
 #include <vector>
 
+#include "analysis/reference_spectrum.h"
 #include "core/latency_handover.h"
 #include "core/message_box_request.h"
 #include "core/param_cache.h"
 #include "core/relaxed_atomic.h"
+#include "engine/band_fade.h"
+#include "engine/channel_buffers.h"
+#include "engine/delay_line.h"
+#include "engine/eq_band.h"
+#include "engine/fir_modes.h"
+#include "engine/level_meter.h"
+#include "engine/listen_filter.h"
+#include "engine/loudness_matcher.h"
+#include "engine/oversampler.h"
+#include "engine/peak_hold_envelope.h"
+#include "engine/spectrum_frame.h"
 #include "platform/plug/iplug_au.h"
 #include "state/plug_paths.h"
+
+// The response query of the display: 0 asks for a magnitude; other values get 0 dB.
+enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
 
 class PlendorV4 : public IPlugAU,
                   public IMPlugPaths,
@@ -38,7 +53,18 @@ class PlendorV4 : public IPlugAU,
   void GestureEnd() override;
   void ResetAudio() override;
   void BypassChanged(bool bypassed) override;
+  void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
+  void IdleTick() override;
   int IdentifyHostName(const char* name) override;
+
+  // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
+  // the controls updated; nothing when it already has the value. Never calls the handler.
+  void SetParamFromUi(int index, bool normalized, double value);
+
+  // Magnitude in dB of one band (0..11) or of the sum (-1) for a channel routing, from
+  // the left design bank at twice the sample rate; a negative frequency takes the
+  // sections' snapshots and returns 0.
+  double EqResponseDb(int command, int channel, int band, double frequency);
 
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
@@ -49,13 +75,53 @@ class PlendorV4 : public IPlugAU,
   int EditorWidth() const { return mEditorWidth; }
   int EditorHeight() const { return mEditorHeight; }
   int ComputedLatency() const { return mComputedLatency; }
+  int PendingLatency() const { return mPendingLatency; }
+  const LevelMeter& MeterA() const { return mMeterA; }
+  const LevelMeter& MeterB() const { return mMeterB; }
+  const LoudnessMatcher& Matcher() const { return mMatcher; }
+  const ReferenceSpectrum& Reference() const { return mReference; }
+  const FirModes& Fir() const { return mFir; }
+  // Flags the audio thread raises for the idle tick.
+  bool MeterRefreshPending() const { return mMeterRefresh; }
+  bool LedRefreshPending() const { return mLedRefresh; }
+
+ protected:
+  // The seams that later parts of the system fill: the undo history, the display, the
+  // editor's controls.
+  virtual void RecordChange(int index, int secondIndex) { (void)index; (void)secondIndex; }
+  virtual void UpdateSpectrumSettings() {}
+  virtual void SyncCurveVisibility(int band) { (void)band; }
+  virtual void UpdateBandControlStates() {}
+  virtual void UpdateEditorLayout() {}
 
  private:
   void DefineParams();
-  // Rebuilds the engine for the cached sample rate and block size.
+
+  // Engine set-up.
+  void InitDsp();
   void ResetDsp();
-  // Pushes the display settings to the display control.
-  void UpdateSpectrumSettings();
+  int ComputeLatency() const;
+  void SetupProcessingBand(int band, int factor);
+  void SetupDesignBand(int band);
+  void BuildFirImpulses();
+  void LoadFirImpulses(bool reset, bool force);
+  void SetMeterDelays();
+
+  // Processing road.
+  void ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels);
+  void ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels);
+  void ProcessEqFir(double** in, double** out, int frames, int inputChannels, int outputChannels);
+  void StepBandFade(int band, bool anySolo);
+  void FeedAnalyser(double preA, double preB, double postA, double postB);
+  void CountMeterRefresh(int frames);
+  bool BypassTarget() const;
+
+  // Parameter-change handler.
+  void HandleBandParamChange(int index, int& redesignBand, bool& redesign, bool& display, int& displayBand);
+  int AutoActivateBand(int changedIndex, int band);
+  void HandleOversamplingChange(bool selectFactor, bool& redesign, bool& display, bool& resetMarker);
+  void ApplyLevmatchGain();
+  void SetGuiScale(double scale);
 
   // Engine parameters as last seen by the engine.
   double mCachedSampleRate = 0.0;
@@ -89,4 +155,37 @@ class PlendorV4 : public IPlugAU,
 
   bool mEditorBuilt = false;
   RelaxedAtomic<bool> mEditorOpen{false};
+
+  // ---- Engine ----
+  EqBand mBandsL[kNumBands];
+  EqBand mBandsR[kNumBands];
+  EqBand mDesignL[kNumBands];  // kept at twice the host rate; the display's responses
+  EqBand mDesignR[kNumBands];
+  BandFade mFades[kNumBands];
+  ListenFilter mListen;
+  double mBypassCoefficient = 0.0;
+  double mBypassState = 0.0;   // 0 processed, 1 dry
+
+  int mMaxDelay = 131072;
+  DelayLine mDryDelayL, mDryDelayR;
+  DelayLine mInMeterDelayL, mInMeterDelayR;
+  DelayLine mAnalyserDelay;
+
+  ChannelBuffers mInputWork;   // four channels of one host block
+  ChannelBuffers mOutputWork;
+
+  LevelMeter mMeterA, mMeterB;
+  PeakHoldEnvelope mOverA, mOverB;
+  LoudnessMatcher mMatcher;
+  Oversampler mOversampler;
+  FirModes mFir;
+  ReferenceSpectrum mReference;
+
+  SpectrumFrame mFillFrame;    // the audio thread fills it
+  int mFillCount = 0;
+  SpectrumFrame mTakeFrame;    // the idle tick takes frames into it
+  SpectrumFrameQueue mFrameQueue;
+  int mMeterRefreshCounter = 0, mLedRefreshCounter = 0;
+  int mMeterRefreshPeriod = 1, mLedRefreshPeriod = 1;
+  double mFrameTimeMs = 1000.0 / 60.0;
 };

@@ -52,6 +52,14 @@ void IPlugAU::SetParameterFromUI(int idx, double normalizedValue, bool callHandl
   if (callHandler) HandleParamChange(idx, kFromEditor, 0);
 }
 
+void IPlugAU::SetParameterFromPlugin(int idx, double value) {
+  IParam* param = GetParam(idx);
+  if (!param) return;
+  param->Set(value);
+  if (mHostLink) mHostLink->ParameterChanged(idx);
+  SendParameterValueFromDelegate(idx, std::clamp(param->ToNormalized(value), 0.0, 1.0));
+}
+
 void IPlugAU::SendParameterValueFromDelegate(int idx, double normalizedValue) {
   // Controls arrive with the editor; until then there is nothing bound to a parameter.
   (void)idx;

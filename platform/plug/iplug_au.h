@@ -94,6 +94,12 @@ class IPlugAU {
   void SetParameterFromUI(int idx, double normalizedValue, bool callHandler);
   // Sends a parameter's normalised value to the controls bound to it (none without an editor).
   void SendParameterValueFromDelegate(int idx, double normalizedValue);
+  // Sets a value the plug-in decided itself, tells the host and the controls; never calls
+  // the handler.
+  void SetParameterFromPlugin(int idx, double value);
+  // The parameter of the control the pointer last operated in the editor, or -1.
+  int LastTouchedParamIdx() const { return mLastTouchedParam; }
+  void SetLastTouchedParamIdx(int idx) { mLastTouchedParam = idx; }
 
   // ---- Preset slots ----
   struct IPreset {
@@ -192,6 +198,7 @@ class IPlugAU {
   std::atomic<bool> mGraphicsExist{false};
 
   IPlugHostLink* mHostLink = nullptr;
+  int mLastTouchedParam = -1;
 
   // Double-precision copies of the host's float buffers, one array per channel.
   std::vector<double> mProcessStorage;

@@ -1,0 +1,146 @@
+// The plug-in's engine: set-up once at construction, rebuilt on every sample-rate or
+// block-size change, and its latency.
+#include <algorithm>
+#include <cmath>
+
+#include "core/plendor_v4.h"
+#include "engine/ballistic_coefficient.h"
+
+namespace {
+
+constexpr int kMaxDelaySamples = 131072;
+constexpr int kMeterDelayCapacity = 2 * kMaxDelaySamples;
+constexpr int kInitialFirLength = 2048;
+constexpr int kMaxOversamplingFactor = 4;
+constexpr double kBandFadeSeconds = 0.05;
+constexpr double kBypassFadeSeconds = 0.05;
+constexpr double kLoudnessRangeDb = 12.0;
+constexpr double kOverReleaseSeconds = 0.1;
+constexpr double kOverHoldSeconds = 3.0;
+
+}  // namespace
+
+void PlendorV4::InitDsp() {
+  mReferenceLoadState = 0;
+  mReferenceLoadTicks = 0;
+  mReferencePath.clear();
+  mFrameTimeMs = 1000.0 / mFrameRate;
+  for (int b = 0; b < kNumBands; ++b) {
+    for (EqBand* band : {&mBandsL[b], &mBandsR[b], &mDesignL[b], &mDesignR[b]}) band->ResetState();
+  }
+  mListen.gainDb = 0.0;
+  mListen.width = 0.5;
+  mListen.centre = 10.0;
+  mListen.ClearStages();
+  mListen.listening = false;
+  mCache.listenActive = false;
+  mReference = ReferenceSpectrum{};
+  mMaxDelay = kMaxDelaySamples;
+  mFir.SetLength(kInitialFirLength);
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->Allocate(kMaxDelaySamples);
+  for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->Allocate(kMeterDelayCapacity);
+  ResetDsp();
+}
+
+void PlendorV4::SetupProcessingBand(int b, int factor) {
+  const double rate = mCachedSampleRate * factor;
+  for (EqBand* band : {&mBandsL[b], &mBandsR[b]})
+    band->Setup(mCache.bandType[b], mCache.bandSlope[b], factor > 1, mParamSmoothing, mCache.bandFreq[b],
+                mCache.bandGain[b], mCache.bandQ[b], rate);
+}
+
+void PlendorV4::SetupDesignBand(int b) {
+  for (EqBand* band : {&mDesignL[b], &mDesignR[b]})
+    band->Setup(mCache.bandType[b], mCache.bandSlope[b], true, false, mCache.bandFreq[b], mCache.bandGain[b],
+                mCache.bandQ[b], 2.0 * mCachedSampleRate);
+}
+
+void PlendorV4::ResetDsp() {
+  const double fs = mCachedSampleRate;
+  const int block = std::max(1, mCachedBlockSize);
+
+  mInputWork.Make(block, 4);
+  mOutputWork.Make(block, 4);
+
+  mMeterRefresh = false;
+  mLedRefresh = false;
+  mMeterRefreshPeriod = mLedRefreshPeriod = std::max(1, int(mFrameTimeMs * 0.001 * fs));
+  mMeterRefreshCounter = mLedRefreshCounter = 0;
+
+  const int k = OversamplingFactor(mCache.osMode);
+  for (int b = 0; b < kNumBands; ++b) {
+    SetupProcessingBand(b, k);
+    mBandsL[b].ResetState();
+    mBandsR[b].ResetState();
+    SetupDesignBand(b);
+    mFades[b].Reset(fs * k, kBandFadeSeconds);
+  }
+  mListen.Setup(fs * k);
+
+  mMeterA.SetMode(mCache.mainMeterMode, fs, 100);
+  mMeterB.SetMode(mCache.mainMeterMode, fs, 100);
+  for (PeakHoldEnvelope* over : {&mOverA, &mOverB}) {
+    over->Setup(0.0, BallisticCoefficient(kOverReleaseSeconds, fs), int(kOverHoldSeconds * fs));
+    over->Clear();
+  }
+  mMatcher.Setup(mCache.levmatchMode, 0, fs, kLoudnessRangeDb);
+
+  mBypassState = 0.0;
+  mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
+
+  mFir.SetMaxBlockSize(block * k);
+  if (mCache.filterMode > 0) {
+    BuildFirImpulses();
+    LoadFirImpulses(true, true);
+  }
+  const int firLatency = mCache.filterMode > 0 ? mFir.Latency() : 0;
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
+    if (d->Length() != firLatency) d->SetLength(std::min(firLatency, d->Capacity()));
+
+  mOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, fs, 2);
+
+  mComputedLatency = ComputeLatency();
+  SetMeterDelays();
+  InitReferenceSpectrum(mReference, fs);
+}
+
+void PlendorV4::SetMeterDelays() {
+  for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay})
+    if (d->Length() != mComputedLatency) d->SetLength(std::min(mComputedLatency, d->Capacity()));
+}
+
+int PlendorV4::ComputeLatency() const {
+  const int factor = mOversampler.CurrentFactor();
+  int a = 0;
+  switch (factor) {
+    case 1: case 2: case 4: case 16: a = mOversampler.Latency(factor); break;
+    case 8: case 32: case 64: case 128: case 256: a = mOversampler.Latency(factor) + 1; break;
+    default: a = 0; break;
+  }
+  const int k = OversamplingFactor(mCache.osMode);
+  if (mCache.filterMode == 0) return a;
+  return a + mFir.Latency() / k;
+}
+
+void PlendorV4::BuildFirImpulses() {
+  FirBandSettings bands[kNumBands];
+  for (int b = 0; b < kNumBands; ++b) {
+    bands[b].active = mCache.bandActive[b] != 0;
+    bands[b].type = mCache.bandType[b];
+    bands[b].routing = mCache.bandSource[b];
+    bands[b].slope = mCache.bandSlope[b];
+    bands[b].gain = mCache.bandGain[b];
+    bands[b].frequency = mCache.bandFreq[b];
+    bands[b].q = mCache.bandQ[b];
+    bands[b].solo = mCache.bandSolo[b] != 0;
+  }
+  mFir.Build(mDesignL, mDesignR, bands, kNumBands, mCachedSampleRate, OversamplingFactor(mCache.osMode),
+             mCache.filterMode);
+}
+
+void PlendorV4::LoadFirImpulses(bool reset, bool force) {
+  if (mFir.Load(mCache.filterMode, reset, force, std::max(1, mCachedInChannels))) {
+    for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
+      if (d->Length() != mFir.Latency()) d->SetLength(std::min(mFir.Latency(), d->Capacity()));
+  }
+}

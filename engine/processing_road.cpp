@@ -1,0 +1,262 @@
+// The audio thread's work for one host block.
+#include <algorithm>
+#include <cmath>
+
+#include "core/host_identification.h"
+#include "core/plendor_v4.h"
+#include "engine/meter_feed.h"
+
+namespace {
+
+constexpr double kFadeLow = 1e-4;
+constexpr double kFadeHigh = 0.9999;
+
+double DbToGain(double db) { return db <= -144.0 ? 0.0 : std::pow(10.0, db / 20.0); }
+
+// The analyser's one value of a channel pair.
+double ReduceForAnalyser(int mode, double a, double b) {
+  switch (mode) {
+    case 1: return a;
+    case 2: return b;
+    case 4: return (a - b) / 2.0;
+    default: return (a + b) / 2.0;  // "All" and "Mid"
+  }
+}
+
+}  // namespace
+
+bool PlendorV4::BypassTarget() const { return mCache.filterBypass > 0 || GetBypassed(); }
+
+void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
+  std::lock_guard<std::mutex> lock(mMutex);
+
+  if (GetHost() == kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
+
+  const int nIn = NInChansConnected();
+  const int nOut = NOutChansConnected();
+  frames = std::min(frames, mInputWork.Length());
+  double** in = mInputWork.Get();
+  double** out = mOutputWork.Get();
+
+  CopyChannelBuffers(inputs, in, frames, std::min(nIn, 4), 0);
+
+  const MeterBank meters{mMeterA, mMeterB, mOverA, mOverB};
+  const int meterMode = mCache.mainMeterChannelMode;
+  for (int i = 0; i < frames; ++i) {
+    const double left = mInMeterDelayL.Step(in[0][i]);
+    const double right = mInMeterDelayR.Step(nIn >= 2 ? in[1][i] : 0.0);
+    FeedInputMeters(meters, meterMode, left, right);
+  }
+
+  double* coreIn[2] = {in[0], nIn == 2 && nOut == 2 ? in[1] : in[0]};
+  double* coreOut[2] = {out[0], out[1]};
+  const int factor = mOversampler.CurrentFactor();
+  if (factor <= 1) {
+    ProcessEq(coreIn, coreOut, frames, nIn, nOut);
+  } else {
+    int n = 0;
+    for (int c = 0; c < nIn && c < 2; ++c) n = mOversampler.Upsample(c, coreIn[c], frames);
+    double** up = mOversampler.UpsampledChannels();
+    double* upIn[2] = {up[0], nIn == 2 && nOut == 2 ? up[1] : up[0]};
+    ProcessEq(upIn, mOversampler.ProcessingChannels(), n, nIn, nOut);
+    int m = 0;
+    for (int c = 0; c < nOut && c < 2; ++c) m = mOversampler.Downsample(c, mOversampler.ProcessingChannels()[c], n);
+    if (m == frames) {
+      CopyChannelBuffers(mOversampler.DownsampledChannels(), coreOut, frames, std::min(nOut, 2), 0);
+    } else {
+      ClearChannelBuffers(coreOut, frames, 2);
+    }
+  }
+
+  if (mCache.phase != 0) {
+    for (int c = 0; c < std::min(nOut, 2); ++c)
+      for (int i = 0; i < frames; ++i) out[c][i] = -out[c][i];
+  }
+
+  for (int i = 0; i < frames; ++i) {
+    const double inR = nIn >= 2 ? in[1][i] : 0.0;
+    const double outR = nOut >= 2 ? out[1][i] : 0.0;
+    const double g = mMatcher.ComputeGain(true, in[0][i], inR, out[0][i], outR);
+    out[0][i] *= g;
+    if (nOut >= 2) out[1][i] *= g;
+  }
+
+  const bool feedOn = mCache.hold != 1 && mCache.filterBypass <= 0 && !GetBypassed() &&
+                      !GetRenderingOffline() && GraphicsExist() && mEditorOpen;
+  if (feedOn) {
+    for (int i = 0; i < frames; ++i) {
+      const double inB = nIn >= 2 ? in[1][i] : in[0][i];
+      const double outB = nOut >= 2 ? out[1][i] : out[0][i];
+      FeedAnalyser(in[0][i], inB, out[0][i], outB);
+    }
+  } else {
+    mFrameQueue.RequestDiscard();
+  }
+
+  const bool listening = mCache.listenActive;
+  const double gain = listening ? 1.0 : DbToGain(mCache.outputGain);
+  const double gainL = listening ? 1.0 : DbToGain(mCache.outputLGain);
+  const double gainR = listening ? 1.0 : DbToGain(mCache.outputRGain);
+  const int dual = mCache.dualGainMode;
+  if (dual == 0 || dual == 1) {
+    const double gl = dual == 0 ? gain : gainL;
+    const double gr = dual == 0 ? gain : gainR;
+    for (int i = 0; i < frames; ++i) out[0][i] *= gl;
+    if (nOut >= 2)
+      for (int i = 0; i < frames; ++i) out[1][i] *= gr;
+  }
+
+  for (int i = 0; i < frames; ++i) FeedOutputMeters(meters, meterMode, out[0][i], nOut >= 2 ? out[1][i] : 0.0);
+
+  CopyChannelBuffers(out, outputs, frames, std::min(nOut, 4), 0);
+
+  if (mEditorOpen) CountMeterRefresh(frames);
+}
+
+void PlendorV4::FeedAnalyser(double preA, double preB, double postA, double postB) {
+  if (mFillCount >= kSpectrumFrameSamples) {
+    mFillFrame.controlTag = kCtrlTagSpectrum;
+    mFillFrame.channelCount = 3;
+    mFillFrame.channelOffset = 0;
+    mFillFrame.size1 = kSpectrumFrameSamples;
+    mFillFrame.size2 = kSpectrumFrameSamples;
+    mFillFrame.sampleRate = float(mCachedSampleRate);
+    mFillFrame.flag = 0;
+    mFrameQueue.Push(mFillFrame);
+    mFillCount = 0;
+  }
+  const int mode = mCache.analyzerMode;
+  const double pre = mAnalyserDelay.Step(ReduceForAnalyser(mode, preA, preB));
+  const double post = ReduceForAnalyser(mode, postA, postB);
+  mFillFrame.samples[0][mFillCount] = float(pre);
+  mFillFrame.samples[2][mFillCount] = float(post);
+  ++mFillCount;
+}
+
+void PlendorV4::CountMeterRefresh(int frames) {
+  mMeterRefreshCounter += frames;
+  if (mMeterRefreshCounter >= mMeterRefreshPeriod) {
+    mMeterRefreshCounter %= mMeterRefreshPeriod;
+    mMeterRefresh = true;
+  }
+  mLedRefreshCounter += frames;
+  if (mLedRefreshCounter >= mLedRefreshPeriod) {
+    mLedRefreshCounter %= mLedRefreshPeriod;
+    mLedRefresh = true;
+  }
+}
+
+void PlendorV4::ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels) {
+  if (mCache.filterMode == 0) ProcessEqZeroLatency(in, out, frames, outputChannels);
+  else ProcessEqFir(in, out, frames, inputChannels, outputChannels);
+}
+
+void PlendorV4::StepBandFade(int b, bool anySolo) {
+  const bool on = mCache.bandActive[b] != 0 && (!anySolo || mCache.bandSolo[b] != 0);
+  mFades[b].Step(on ? 1.0 : 0.0);
+}
+
+void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels) {
+  const double target = BypassTarget() ? 1.0 : 0.0;
+  const bool listening = mCache.listenActive;
+  bool anySolo = false;
+  int routing[kNumBands];
+  for (int b = 0; b < kNumBands; ++b) {
+    anySolo = anySolo || mCache.bandSolo[b] != 0;
+    routing[b] = mCache.bandSource[b];
+  }
+  const bool stereoOut = outputChannels >= 2;
+
+  for (int i = 0; i < frames; ++i) {
+    const double inL = in[0][i];
+    const double inR = in[1][i];
+    mBypassState = (mBypassState - target) * mBypassCoefficient + target;
+    const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
+    if (target == 1.0 && !fading) {
+      out[0][i] = inL;
+      if (stereoOut) out[1][i] = inR;
+      continue;
+    }
+
+    double pL, pR;
+    if (listening) {
+      pL = mListen.ProcessLeft(inL);
+      pR = mListen.ProcessRight(inR);
+    } else {
+      double L = inL, R = inR;
+      for (int b = 0; b < kNumBands; ++b) {
+        StepBandFade(b, anySolo);
+        const BandFade& f = mFades[b];
+        if (f.mode == BandFade::kOff) continue;
+        const int r = routing[b];
+        if (r > 2) continue;
+        const double c = f.current;
+        if (r == 0 || r == 1) {
+          const double y = mBandsL[b].ProcessSample(L);
+          L = f.mode == BandFade::kOn ? y : y * c + (1.0 - c) * L;
+        }
+        if (r == 0 || r == 2) {
+          const double y = mBandsR[b].ProcessSample(R);
+          R = f.mode == BandFade::kOn ? y : y * c + (1.0 - c) * R;
+        }
+      }
+      double M = (L + R) / 2.0, S = (L - R) / 2.0;
+      for (int b = 0; b < kNumBands; ++b) {
+        StepBandFade(b, anySolo);
+        const BandFade& f = mFades[b];
+        if (f.mode == BandFade::kOff) continue;
+        const int r = routing[b];
+        const double c = f.current;
+        if (r == 3) {
+          const double y = mBandsL[b].ProcessSample(M);
+          M = f.mode == BandFade::kOn ? y : y * c + (1.0 - c) * M;
+        } else if (r == 4) {
+          const double y = mBandsR[b].ProcessSample(S);
+          S = f.mode == BandFade::kOn ? y : y * c + (1.0 - c) * S;
+        }
+      }
+      pL = M + S;
+      pR = M - S;
+    }
+    if (fading) {
+      out[0][i] = inL * mBypassState + (1.0 - mBypassState) * pL;
+      if (stereoOut) out[1][i] = inR * mBypassState + (1.0 - mBypassState) * pR;
+    } else {
+      out[0][i] = pL;
+      if (stereoOut) out[1][i] = pR;
+    }
+  }
+}
+
+void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputChannels, int outputChannels) {
+  const double target = BypassTarget() ? 1.0 : 0.0;
+  const bool listening = mCache.listenActive;
+  const bool stereoOut = outputChannels >= 2;
+  // Keep the dry input: the convolution may write in place.
+  double* dryL = in[0];
+  double* dryR = in[1];
+  mFir.Process(in, std::min(inputChannels, 2), out, std::min(outputChannels, 2), frames);
+  for (int i = 0; i < frames; ++i) {
+    mBypassState = (mBypassState - target) * mBypassCoefficient + target;
+    const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
+    const double dl = mDryDelayL.Step(dryL[i]);
+    const double dr = mDryDelayR.Step(dryR[i]);
+    if (target == 1.0 && !fading) {
+      out[0][i] = dl;
+      if (stereoOut) out[1][i] = dr;
+      continue;
+    }
+    double pL = out[0][i], pR = stereoOut ? out[1][i] : out[0][i];
+    if (listening) {
+      pL = mListen.ProcessLeft(dl);
+      pR = mListen.ProcessRight(dr);
+    }
+    if (fading) {
+      out[0][i] = dl * mBypassState + (1.0 - mBypassState) * pL;
+      if (stereoOut) out[1][i] = dr * mBypassState + (1.0 - mBypassState) * pR;
+    } else {
+      out[0][i] = pL;
+      if (stereoOut) out[1][i] = pR;
+    }
+  }
+}
