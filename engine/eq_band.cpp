@@ -313,6 +313,26 @@ double EqBand::ProcessSample(double x) {
   }
 }
 
+int EqBand::StagesPerSample() const {
+  if (mode_ == kModeKit) {
+    int stages = primary_.At(designs_[0]).GetStageCount();
+    if (type_ == kBandType_DLowCut || type_ == kBandType_DHighCut || type_ == kBandType_DTiltShelf) {
+      stages += secondary_.At(designs_[1]).GetStageCount();
+    }
+    return stages;
+  }
+  switch (type_) {
+    case kBandType_APeak: return correctionOn_ ? 2 : 1;
+    case kBandType_ALowCut:
+    case kBandType_AHighCut: return sectionCount_ + (evenOrder_ ? 0 : 1);
+    case kBandType_ATiltShelf: return 2;
+    case kBandType_AFlatTilt: return 4;
+    case kBandType_ABandPass:
+    case kBandType_ANotch: return sectionCount_;
+    default: return 1;
+  }
+}
+
 double EqBand::KitDb(filterkit::Filter& design, double normalizedFrequency) {
   return LinearToDb(std::abs(design.Response(normalizedFrequency)));
 }

@@ -58,6 +58,8 @@ class EqBand {
   double DesignRate() const { return rate_; }
   Mode GetMode() const { return mode_; }
   int SectionCount() const { return sectionCount_; }
+  // Second-order stages (sections or kit stages) one sample runs through.
+  int StagesPerSample() const;
   bool CorrectionOn() const { return correctionOn_; }
   double TiltGain() const { return tiltGain_; }
   double TiltOffsetDb() const { return tiltOffset_; }
@@ -76,6 +78,7 @@ class EqBand {
     filterkit::FilterDesign<BandStop1> bandStop;
 
     filterkit::Filter& At(int index);
+    const filterkit::Filter& At(int index) const { return const_cast<KitDesigns*>(this)->At(index); }
     void Reset();
   };
 

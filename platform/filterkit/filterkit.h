@@ -119,6 +119,7 @@ class Filter {
   virtual int GetParamCount() const = 0;
   virtual ParamInfo GetParamInfo(int index) const = 0;  // throws std::out_of_range past the count
   virtual int GetNumChannels() const { return 1; }
+  virtual int GetStageCount() const = 0;
   virtual Complex Response(double normalizedFrequency) const = 0;
   virtual void Reset() = 0;
   virtual void Process(int numSamples, float* const* channels) = 0;
@@ -157,6 +158,7 @@ class FilterDesign final : public Filter {
   const char* GetName() const override { return Design::kName; }
   int GetParamCount() const override { return Design::kParamCount; }
   ParamInfo GetParamInfo(int index) const override { return Design::GetParamInfo(index); }
+  int GetStageCount() const override { return design_.GetCascade().StageCount(); }
   Complex Response(double normalizedFrequency) const override {
     return design_.GetCascade().Response(normalizedFrequency);
   }
