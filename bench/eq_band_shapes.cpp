@@ -3,6 +3,7 @@
 // shapes after 60 s of silence, to show that no denormal slow-down sets in.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -60,6 +61,40 @@ void ShapeArgs(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_EqBandShape)->Apply(ShapeArgs);
+
+// The same pairs through EqBand::ProcessStereoBlock (both channels in one register, stages
+// pipelined for the "D" shapes; per sample otherwise).
+void BM_EqBandShapeStereoBlock(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  const int slope = static_cast<int>(state.range(1));
+  const double rate = static_cast<double>(state.range(2));
+  EqBand left, right;
+  SetUpPair(left, right, type, slope, rate);
+  state.SetLabel(std::string(kEqBandTypeTexts[type]) + " /" + kEqBandSlopeTexts[slope] + " stereo block");
+  const std::vector<double> inL = Noise(kBlock, 1), inR = Noise(kBlock, 2);
+  std::vector<double> l(kBlock), r(kBlock);
+  for (auto _ : state) {
+    std::copy(inL.begin(), inL.end(), l.begin());
+    std::copy(inR.begin(), inR.end(), r.begin());
+    EqBand::ProcessStereoBlock(left, right, l.data(), r.data(), kBlock);
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+  }
+  const double sectionSamples = 2.0 * kBlock * left.StagesPerSample();
+  state.counters["sections"] = left.StagesPerSample();
+  state.counters["ns_per_section"] = benchmark::Counter(
+      sectionSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void KitShapeArgs(benchmark::internal::Benchmark* b) {
+  for (int rate : {48000, 192000}) {
+    for (int type = kBandType_DPeak; type <= kBandType_DBandPass; ++type) {
+      for (int slope : {0, kEqBandSlopeCount - 1}) b->Args({type, slope, rate});
+    }
+  }
+}
+BENCHMARK(BM_EqBandShapeStereoBlock)->Apply(KitShapeArgs);
 
 // "D" shapes fed 60 s of silence before the timing, then timed on silence.
 void BM_EqBandAfterSilence(benchmark::State& state) {

@@ -48,6 +48,10 @@ class EqBand {
   void ResetState();
   void Design(int type, int slope, double frequency, double gain, double q, double rate);
   double ProcessSample(double x);
+  // A left and a right band over a block in place: bit-identical to ProcessSample on each
+  // sample of each channel. Two "D" bands of the same shape run both channels in one SIMD
+  // register with their stages pipelined; anything else runs sample by sample.
+  static void ProcessStereoBlock(EqBand& left, EqBand& right, double* l, double* r, int n);
   double ResponseDb(double frequency, double rate);
 
   EqBandType Type() const { return type_; }
