@@ -19,7 +19,6 @@ using WindowPtr = std::unique_ptr<double[]>;
 
 WindowPtr Window(int n, WindowType type) { return WindowPtr(MakeWindow(n, type, false)); }
 
-
 }  // namespace
 
 int FirLength(int filterMode, int oversamplingFactor) {
