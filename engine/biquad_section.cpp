@@ -65,10 +65,11 @@ Coefficients DividedByA0(Coefficients k) {
 // e^(s T), with the sums that vanish at low w0 kept in forms without cancellation.
 struct MatchedPoles {
   double a1, a2;
-  double rho;      // sqrt(a2) = e^(-z w0)
-  double s0;       // 1 + a1 + a2 = |1 - p1| |1 - p2|
-  double tMinus;   // (1 - a1 + a2) - 4 rho
-  double gap;      // 4 rho sin^2(w0/2) - s0
+  double rho;     // sqrt(a2) = e^(-z w0)
+  double s0;      // 1 + a1 + a2 = |1 - p1| |1 - p2|
+  double tMinus;  // (1 - a1 + a2) - 4 rho
+  double gap;     // 4 rho sin^2(w0/2) - s0
+  double R;       // |A(e^(j w0))|^2
 };
 
 MatchedPoles MatchedPolePair(double z, double w, bool complexPair) {
@@ -87,21 +88,34 @@ MatchedPoles MatchedPolePair(double z, double w, bool complexPair) {
     p.s0 = oneMinusRho * oneMinusRho + s2;
     p.tMinus = oneMinusRho * oneMinusRho - s2;
     // sin^2(w/2) - sin^2(theta/2) = sin((w + theta)/2) sin((w - theta)/2), w - theta = w z^2/(1 + c)
-    const double halfDiff = w * z * z / (1.0 + c) / 2.0;
-    p.gap = 4.0 * p.rho * std::sin((w + theta) / 2.0) * std::sin(halfDiff) -
-            oneMinusRho * oneMinusRho;
+    const double sinHalfDiff = std::sin(w * z * z / (1.0 + c) / 2.0);
+    const double sinHalfSum = std::sin((w + theta) / 2.0);
+    const double d2 = oneMinusRho * oneMinusRho;
+    p.gap = 4.0 * p.rho * sinHalfSum * sinHalfDiff - d2;
+    // |1 - p e^(-j w)|^2 |1 - conj(p) e^(-j w)|^2 with p = rho e^(j theta)
+    p.R = (d2 + 4.0 * p.rho * sinHalfDiff * sinHalfDiff) * (d2 + 4.0 * p.rho * sinHalfSum * sinHalfSum);
   } else {
     // Two real poles e^(-(z - r) w) and e^(-(z + r) w); z - r = 1/(z + r) does not cancel,
     // and the sum of the two exponentials cannot overflow where cosh would.
     const double r = SqrtPos(z * z - 1.0);
     const double slow = w / (z + r);
     const double fast = (z + r) * w;
-    p.a1 = -(std::exp(-slow) + std::exp(-fast));
-    p.s0 = std::expm1(-slow) * std::expm1(-fast);
-    const double sinhHalfR = std::sinh(r * w / 2.0);
-    p.tMinus = oneMinusRho * oneMinusRho + 4.0 * p.rho * sinhHalfR * sinhHalfR;
-    // sinh^2(r w/2) - sinh^2(z w/2) = -sinh((z + r) w/2) sinh((z - r) w/2)
-    p.gap = 4.0 * p.rho * (sinHalfW * sinHalfW - std::sinh(fast / 2.0) * std::sinh(slow / 2.0));
+    const double poleSlow = std::exp(-slow), poleFast = std::exp(-fast);
+    p.a1 = -(poleSlow + poleFast);
+    const double oneMinusSlow = -std::expm1(-slow), oneMinusFast = -std::expm1(-fast);
+    p.s0 = oneMinusSlow * oneMinusFast;
+    // 4 rho sinh^2(r w/2) = (e^(-slow/2) (1 - e^(-r w)))^2, which cannot overflow.
+    const double spread = std::exp(-slow / 2.0) * std::expm1(-r * w);
+    p.tMinus = oneMinusRho * oneMinusRho + spread * spread;
+    if (fast < 40.0) {
+      // sinh^2(r w/2) - sinh^2(z w/2) = -sinh((z + r) w/2) sinh((z - r) w/2)
+      p.gap = 4.0 * p.rho * (sinHalfW * sinHalfW - std::sinh(fast / 2.0) * std::sinh(slow / 2.0));
+    } else {
+      p.gap = 4.0 * p.rho * sinHalfW * sinHalfW - p.s0;  // rho is negligible here
+    }
+    const double p1 = sinHalfW * sinHalfW;
+    p.R = (oneMinusSlow * oneMinusSlow + 4.0 * poleSlow * p1) *
+          (oneMinusFast * oneMinusFast + 4.0 * poleFast * p1);
   }
   return p;
 }
@@ -123,27 +137,33 @@ Coefficients Matched(std::uint32_t design, double w, double gain, double q) {
   k.a1 = poles.a1;
   k.a2 = poles.a2;
 
+  // The magnitude-matching sums below are those of the textbook design, regrouped so
+  // that no step subtracts nearly equal quantities: at low w0 and high Q the direct
+  // forms lose every digit (several dB of error at f0 at high rates).
   const double sinHalfW = std::sin(w / 2.0);
   const double p1 = sinHalfW * sinHalfW;
   const double p0 = 1.0 - p1;
-  const double p2 = 4.0 * p0 * p1;
-  const double s0 = 1.0 + k.a1 + k.a2;
+  const double s0 = poles.s0;
   const double A0 = s0 * s0;
   const double t = 1.0 - k.a1 + k.a2;
-  const double A1 = t * t;
-  const double A2 = -4.0 * k.a2;
-  const double R = A0 * p0 + A1 * p1 + A2 * p2;
+  const double R = poles.R;
+  // |A|^2 as a polynomial in p = sin^2(w/2) is A0 + d1 p + 16 a2 p^2, and
+  // 16 a2 - A0/p1^2 = (4 rho p1 - s0)(4 rho p1 + s0)/p1^2.
+  const double d1 = poles.tMinus * (t + 4.0 * poles.rho) - A0;
+  const double curvatureGap = poles.gap * (4.0 * poles.rho * p1 + s0) / (p1 * p1);
 
   switch (design) {
     case kDesign_PeakMatched: {
-      const double R1 = R * g * g;
-      const double R2 = (-A0 + A1 + 4.0 * (p0 - p1) * A2) * g * g;
-      const double B2 = (R1 - R2 * p1 - A0) / (4.0 * p1 * p1);
-      const double B1 = R2 + A0 + 4.0 * (p1 - p0) * B2;
-      k.b1 = (s0 - SqrtPos(B1)) / 2.0;
-      const double v = s0 - k.b1;
-      k.b0 = (v + SqrtPos(v * v + B2)) / 2.0;
-      k.b2 = -B2 / (4.0 * k.b0);
+      // |B|^2 = A0 + n1 p + n2 p^2 meets g^2 |A|^2 with zero slope at w0.
+      const double gg = g * g;
+      const double n2 = 16.0 * k.a2 + (gg - 1.0) * curvatureGap;
+      const double n1 = gg * d1 + 2.0 * A0 * (gg - 1.0) / p1;
+      const double u = SqrtPos(n1 + A0 + n2);                   // b0 - b1 + b2
+      const double spread = SqrtPos((2.0 * A0 + 2.0 * s0 * u + n1) / 4.0);  // b0 - b2
+      k.b1 = (s0 - u) / 2.0;
+      const double v = s0 - k.b1;  // b0 + b2
+      k.b0 = (v + spread) / 2.0;
+      k.b2 = (v - spread) / 2.0;
       break;
     }
     case kDesign_HighPassMatched:
@@ -160,16 +180,12 @@ Coefficients Matched(std::uint32_t design, double w, double gain, double q) {
     }
     case kDesign_BandPassMatched: {
       // The numerator b0 (1 - z^-1)(1 - c z^-1) is fixed by 0 dB and zero slope of
-      // |H|^2 at w0. In p = sin^2(w/2) its squared magnitude is n1 p + n2 p^2 with
-      //   n1 = (t - 4 rho)(t + 4 rho) + s0^2 (2 - p1)/p1 = 4 b0^2 (1 - c)^2,
-      //   n2 = (4 rho p1 - s0)(4 rho p1 + s0)/p1^2      = 16 b0^2 c,
-      // and B1 = n1 + n2 = 4 b0^2 (1 + c)^2. Written this way no term is the small
-      // difference of large ones, so low w0 at high Q stays exact to a few ulps.
-      const double s0m = poles.s0;
-      const double n1 = poles.tMinus * (t + 4.0 * poles.rho) + s0m * s0m * (2.0 - p1) / p1;
-      const double n2 = poles.gap * (4.0 * poles.rho * p1 + s0m) / (p1 * p1);
-      const double m = SqrtPos(n1) / 2.0;   // b0 (1 - c)
-      const double kk = SqrtPos(n1 + n2) / 2.0;  // b0 (1 + c)
+      // |H|^2 at w0; its squared magnitude is n1 p + n2 p^2 with
+      //   n1 = d1 + 2 A0/p1 = 4 b0^2 (1 - c)^2,  n2 = curvatureGap = 16 b0^2 c,
+      // so that n1 + n2 = 4 b0^2 (1 + c)^2.
+      const double n1 = d1 + 2.0 * A0 / p1;
+      const double m = SqrtPos(n1) / 2.0;                       // b0 (1 - c)
+      const double kk = SqrtPos(n1 + curvatureGap) / 2.0;       // b0 (1 + c)
       k.b0 = (m + kk) / 2.0;
       k.b1 = -kk;
       k.b2 = (kk - m) / 2.0;

@@ -58,7 +58,9 @@ void RotatePointerArray(void** items, int count, int shift);
 
 class FirModes {
  public:
-  FirModes() = default;
+  static constexpr int kInitialLength = 2048;
+
+  FirModes() { SetLength(kInitialLength); }
   FirModes(const FirModes&) = delete;
   FirModes& operator=(const FirModes&) = delete;
 
