@@ -16,8 +16,8 @@ constexpr int kBands = 12;
 constexpr int kSectionsPerBand = 16;
 constexpr int kBlock = 512;
 
-// Twelve bands of matched band-pass sections spread over the spectrum, as the slope
-// "96 dB" band shapes stack them.
+// Twelve bands of sixteen sections each (peak, band-pass and notch designs in turn),
+// spread over the spectrum, as the steepest band shapes stack them.
 struct StereoBands {
   std::vector<BiquadSection> sections[2];
   std::vector<BiquadSection*> pointers[2];

@@ -166,7 +166,7 @@ TEST(BiquadSectionDesigns, EveryDesignStaysFiniteAtTheCorners) {
   std::vector<double> white(2048);
   for (double& v : white) v = noise(rng);
   for (std::uint32_t d = 0; d <= 22; ++d) {
-    for (double rate : {44100.0, 768000.0}) {
+    for (double rate : kRates) {
       for (double f : {10.0, 1000.0, 48000.0}) {
         for (double q : {0.01, 100.0}) {
           for (double g : {-48.0, 48.0}) {
