@@ -16,21 +16,24 @@ constexpr int kBands = 12;
 constexpr int kSectionsPerBand = 16;
 constexpr int kBlock = 512;
 
-// Twelve bands of matched band-pass sections spread over the spectrum, as the slope
-// "96 dB" band shapes stack them.
+// Twelve bands of sixteen sections each (peak, band-pass and notch designs in turn),
+// spread over the spectrum, as the steepest band shapes stack them.
 struct StereoBands {
   std::vector<BiquadSection> sections[2];
   std::vector<BiquadSection*> pointers[2];
 
-  explicit StereoBands(double rate) {
+  // oddHighCuts: every band an "A - High Cut" of odd order, a first-order double-rate
+  // section ahead of its second-order ones.
+  StereoBands(double rate, bool oddHighCuts = false) {
     for (int c = 0; c < 2; ++c) {
       sections[c].resize(kBands * kSectionsPerBand);
       for (int b = 0; b < kBands; ++b) {
         const double f = 30.0 * std::pow(2.0, b * 0.8) * (c ? 1.05 : 1.0);
         for (int s = 0; s < kSectionsPerBand; ++s) {
-          const std::uint32_t design = (b % 3 == 0) ? kDesign_PeakMatched
-                                       : (b % 3 == 1) ? kDesign_BandPassMatched
-                                                      : kDesign_NotchNyquistMatched;
+          std::uint32_t design = (b % 3 == 0) ? kDesign_PeakMatched
+                                 : (b % 3 == 1) ? kDesign_BandPassMatched
+                                                : kDesign_NotchNyquistMatched;
+          if (oddHighCuts) design = s == 0 ? kDesign_LowPass1DoubleRate : kDesign_LowPassMatched;
           sections[c][b * kSectionsPerBand + s].Design(design, f, 3.0, 2.0, rate);
         }
       }
@@ -52,7 +55,7 @@ void BM_Cascade(benchmark::State& state) {
     state.SkipWithError("kernel not available on this processor");
     return;
   }
-  StereoBands bands(rate);
+  StereoBands bands(rate, state.range(2) != 0);
   const int n = kBands * kSectionsPerBand;
   SectionCascade cascade;
   cascade.SetKernel(kernel);
@@ -125,8 +128,9 @@ void BM_BlockAfterMinuteOfSilence(benchmark::State& state) {
 
 void CascadeArgs(benchmark::internal::Benchmark* b) {
   for (int rate : {48000, 192000}) {
-    for (int k = 0; k < SectionCascade::kKernelCount; ++k) b->Args({k, rate});
+    for (int k = 0; k < SectionCascade::kKernelCount; ++k) b->Args({k, rate, 0});
   }
+  for (int k = 0; k < SectionCascade::kKernelCount; ++k) b->Args({k, 48000, 1});
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ Coefficients DividedByA0(Coefficients k) {
   return k;
 }
 
-// Poles of the matched designs: the analog poles (-z +- sqrt(z^2 - 1)) w0 mapped by
-// e^(s T), with the sums that vanish at low w0 kept in forms without cancellation.
+// Poles of the matched designs (matched second-order filters after Vicanek 2016): the
+// analog poles (-z +- sqrt(z^2 - 1)) w0 mapped by e^(s T), with the sums that vanish at
+// low w0 kept in forms without cancellation.
 struct MatchedPoles {
   double a1, a2;
   double rho;     // sqrt(a2) = e^(-z w0)

@@ -160,13 +160,44 @@ TEST(BiquadSectionDesigns, MagnitudeDbAgreesWithScipy) {
   }
 }
 
+TEST(BiquadSectionDesigns, MatchedDesignsEqualTheirDirectFormulasWhereThoseAreExact) {
+  // The direct formulas in extended precision, away from the low-f0/high-Q corner where
+  // they cancel; the sections' regrouped forms must give the same filters.
+  std::vector<Case> cases;
+  for (std::uint32_t d : {kDesign_PeakMatched, kDesign_HighPassMatched, kDesign_LowPassMatched,
+                          kDesign_BandPassMatched}) {
+    for (double rate : {44100.0, 96000.0}) {
+      for (double f : {2000.0, 6000.0, 12000.0, 20000.0}) {
+        for (double q : {0.05, 0.4, 0.7071, 2.0, 8.0}) {
+          for (double g : {-30.0, -3.0, 6.0, 30.0}) cases.push_back({d, f, g, q, rate});
+        }
+      }
+    }
+  }
+  std::vector<double> rows;
+  for (const Case& c : cases) rows.insert(rows.end(), {double(c.design), c.f, c.gain, c.q, c.rate});
+  const auto ref = testsupport::ParseDoubles(
+      testsupport::RunOracle("matched_direct.py", {}, testsupport::JoinDoubles(rows)));
+  ASSERT_EQ(ref.size(), 5 * cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    BiquadSection s;
+    s.Design(cases[i].design, cases[i].f, cases[i].gain, cases[i].q, cases[i].rate);
+    const double ours[] = {s.normalised[kCoefB0], s.normalised[kCoefB1], s.normalised[kCoefB2],
+                           s.normalised[kCoefA1], s.normalised[kCoefA2]};
+    const double scale = std::max({std::fabs(ref[5 * i]), std::fabs(ref[5 * i + 1]), 1e-3});
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_NEAR(ours[k], ref[5 * i + k], 1e-9 * (k < 3 ? scale : 2.0)) << Describe(cases[i]) << " coef " << k;
+    }
+  }
+}
+
 TEST(BiquadSectionDesigns, EveryDesignStaysFiniteAtTheCorners) {
   std::mt19937_64 rng(3);
   std::normal_distribution<double> noise(0.0, 1.0);
   std::vector<double> white(2048);
   for (double& v : white) v = noise(rng);
   for (std::uint32_t d = 0; d <= 22; ++d) {
-    for (double rate : {44100.0, 768000.0}) {
+    for (double rate : kRates) {
       for (double f : {10.0, 1000.0, 48000.0}) {
         for (double q : {0.01, 100.0}) {
           for (double g : {-48.0, 48.0}) {

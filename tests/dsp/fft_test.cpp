@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/spectrum_polar.h"
@@ -21,15 +22,41 @@ std::vector<double> Noise(int count, unsigned seed) {
 
 constexpr int kSizes[] = {2, 4, 8, 64, 1024, 8192};
 
+// Runs numpy on one input per size; returns the outputs in order.
+std::vector<std::vector<double>> Numpy(const char* mode, const std::vector<std::vector<double>>& inputs,
+                                       const std::vector<size_t>& outputSizes) {
+  std::vector<double> request;
+  for (const auto& in : inputs) {
+    request.push_back(static_cast<double>(std::string(mode) == "complex" ? in.size() / 2 : in.size()));
+    request.insert(request.end(), in.begin(), in.end());
+  }
+  const auto all = testsupport::ParseDoubles(
+      testsupport::RunOracle("fft.py", {mode}, testsupport::JoinDoubles(request)));
+  std::vector<std::vector<double>> out;
+  size_t at = 0;
+  for (size_t size : outputSizes) {
+    if (at + size > all.size()) break;
+    out.emplace_back(all.begin() + at, all.begin() + at + size);
+    at += size;
+  }
+  EXPECT_EQ(at, all.size());
+  return out;
+}
+
 TEST(ComplexFft, ForwardEqualsNumpyInThePositiveExponentConvention) {
+  std::vector<std::vector<double>> inputs;
+  std::vector<size_t> sizes;
   for (int n : kSizes) {
-    const auto x = Noise(2 * n, n);
-    const auto ref = testsupport::ParseDoubles(
-        testsupport::RunOracle("fft.py", {"complex"}, testsupport::JoinDoubles(x)));
-    ASSERT_EQ(ref.size(), x.size());
-    auto y = x;
+    inputs.push_back(Noise(2 * n, n));
+    sizes.push_back(2 * n);
+  }
+  const auto ref = Numpy("complex", inputs, sizes);
+  ASSERT_EQ(ref.size(), inputs.size());
+  for (size_t c = 0; c < inputs.size(); ++c) {
+    const int n = kSizes[c];
+    auto y = inputs[c];
     ComplexFft(y.data(), n, +1);
-    for (int i = 0; i < 2 * n; ++i) EXPECT_NEAR(y[i], ref[i], 1e-11 * std::sqrt(n)) << n << " " << i;
+    for (int i = 0; i < 2 * n; ++i) EXPECT_NEAR(y[i], ref[c][i], 1e-11 * std::sqrt(n)) << n << " " << i;
   }
 }
 
@@ -44,15 +71,21 @@ TEST(ComplexFft, InverseRestoresTheInput) {
 }
 
 TEST(RealFft, ForwardEqualsNumpyInThePositiveExponentConvention) {
-  for (int n : {4, 8, 16, 64, 1024, 8192}) {
-    const auto x = Noise(n, 3 * n);
-    const auto ref = testsupport::ParseDoubles(
-        testsupport::RunOracle("fft.py", {"real"}, testsupport::JoinDoubles(x)));
-    ASSERT_EQ(ref.size(), static_cast<size_t>(n + 2));
-    auto y = x;
+  const int realSizes[] = {4, 8, 16, 64, 1024, 8192};
+  std::vector<std::vector<double>> inputs;
+  std::vector<size_t> sizes;
+  for (int n : realSizes) {
+    inputs.push_back(Noise(n, 3 * n));
+    sizes.push_back(n + 2);
+  }
+  const auto ref = Numpy("real", inputs, sizes);
+  ASSERT_EQ(ref.size(), inputs.size());
+  for (size_t c = 0; c < inputs.size(); ++c) {
+    const int n = realSizes[c];
+    auto y = inputs[c];
     y.resize(n + 2, 0.0);
     RealFft(y.data(), n, +1);
-    for (int i = 0; i < n + 2; ++i) EXPECT_NEAR(y[i], ref[i], 1e-11 * std::sqrt(n)) << n << " " << i;
+    for (int i = 0; i < n + 2; ++i) EXPECT_NEAR(y[i], ref[c][i], 1e-11 * std::sqrt(n)) << n << " " << i;
     EXPECT_EQ(y[1], 0.0);
     EXPECT_EQ(y[n + 1], 0.0);
   }
