@@ -29,6 +29,7 @@ PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), inf
   mUpdateCheckNowRequested = false;
 
   mCache.FillDefaults();
+  InitDsp();
   DefineParams();
 
   mEditorScale = GetParam(kGuiScale)->Value();
@@ -76,13 +77,6 @@ void PlendorV4::EditorOpened() {
 
 void PlendorV4::EditorClosed() { mEditorOpen = false; }
 
-void PlendorV4::HandleParamChange(int paramIdx, int source, int sampleOffset) {
-  // The handler arrives with the engine it feeds.
-  (void)paramIdx;
-  (void)source;
-  (void)sampleOffset;
-}
-
 void PlendorV4::GestureBegin() {}
 
 void PlendorV4::GestureEnd() {
@@ -108,14 +102,6 @@ void PlendorV4::BypassChanged(bool bypassed) {
   // The display reads the host's bypass flag itself.
   (void)bypassed;
   UpdateSpectrumSettings();
-}
-
-void PlendorV4::ResetDsp() {
-  // The engine arrives with the processing road; until then there is nothing to rebuild.
-}
-
-void PlendorV4::UpdateSpectrumSettings() {
-  // The display control arrives with the editor.
 }
 
 int PlendorV4::IdentifyHostName(const char* name) { return IdentifyHost(name); }

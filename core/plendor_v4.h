@@ -85,16 +85,30 @@ class PlendorV4 : public IPlugAU,
   bool MeterRefreshPending() const { return mMeterRefresh; }
   bool LedRefreshPending() const { return mLedRefresh; }
 
- protected:
-  // The seams that later parts of the system fill: the undo history, the display, the
-  // editor's controls.
-  virtual void RecordChange(int index, int secondIndex) { (void)index; (void)secondIndex; }
-  virtual void UpdateSpectrumSettings() {}
-  virtual void SyncCurveVisibility(int band) { (void)band; }
-  virtual void UpdateBandControlStates() {}
-  virtual void UpdateEditorLayout() {}
-
  private:
+  // Services of the undo history, the presets, the reference curves, the display and the
+  // editor's controls, which the handler and the idle tick call (pending_services.cpp).
+  void RecordChange(int index, int secondIndex);
+  void ClearUndo();
+  void Undo();
+  void Redo();
+  void DumpPresetSource();
+  void LoadPresetFromMenu();
+  void SavePresetFromMenu();
+  void SaveDefaultPreset();
+  void RescanUserPresets();
+  void SaveReferenceFromMenu();
+  void LoadReferenceFromMenu();
+  void LoadReferenceFromAudio(const std::string& path);
+  void PerformDisplayEvent();
+  void ResetDisplayAnalyser();
+  void UpdateSpectrumSettings();
+  void SyncCurveVisibility(int band);
+  void UpdateBandControlStates();
+  void UpdateEditorLayout();
+  void UpdateMeterDisplays();
+  void DeliverSpectrumFrame(const SpectrumFrame& frame);
+
   void DefineParams();
 
   // Engine set-up.
@@ -141,6 +155,7 @@ class PlendorV4 : public IPlugAU,
   int mReferenceLoadState = 0;
   std::string mReferencePath;
   int mReferenceLoadTicks = 0;
+  std::string mReferenceResultText;
 
   double mEditorScale = 1.0;
   int mEditorWidth = 872;

@@ -1,0 +1,56 @@
+// The plug-in's periodic main-thread work: the latency hand-over, and while the editor
+// is open, what the handler and the audio thread only requested.
+#include "core/host_identification.h"
+#include "core/plendor_v4.h"
+
+void PlendorV4::IdleTick() {
+  if (GetHost() != kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
+  if (!mEditorOpen) return;
+
+  AutomaticUpdateCheck(mCache.onlineUpdateCheck != 0);
+  if (mAboutRequested) {
+    mAboutRequested = false;
+    ShowAbout();
+  }
+  if (mUpdateCheckNowRequested) {
+    mUpdateCheckNowRequested = false;
+    UpdateCheckNow();
+  }
+  if (mMessagePending) {
+    mMessagePending = false;
+    if (IGraphics* ui = GetUI()) ui->ShowMessageBox(mMessageText.c_str(), mMessageTitle.c_str(), kMB_OK);
+  }
+
+  switch (mReferenceLoadState) {
+    case 7:
+      if (mReferenceLoadTicks == 0) {
+        mReferenceLoadTicks = 1;
+        break;
+      }
+      mReferenceLoadTicks = 0;
+      mReferenceLoadState = 8;
+      [[fallthrough]];
+    case 8:
+      mReferenceLoadState = 9;
+      LoadReferenceFromAudio(mReferencePath);
+      if (IGraphics* ui = GetUI())
+        ui->ShowMessageBox(mReferenceResultText.c_str(), mReferencePath.c_str(), kMB_OK);
+      mReferenceLoadState = 0;
+      mReferencePath.clear();
+      break;
+    default:
+      break;
+  }
+
+  if (mMeterRefresh) {
+    mMeterRefresh = false;
+    UpdateMeterDisplays();
+  }
+  if (mLedRefresh) mLedRefresh = false;
+
+  if (mFrameQueue.TakeDiscardRequest()) {
+    mFrameQueue.DropAll();
+  } else {
+    while (mFrameQueue.Pop(mTakeFrame)) DeliverSpectrumFrame(mTakeFrame);
+  }
+}
