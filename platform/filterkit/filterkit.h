@@ -89,7 +89,7 @@ class CascadeState {
   double ProcessSample(const Cascade& cascade, double x);
 
  private:
-  friend void ProcessStereoBlock(const Cascade&, CascadeState&, const Cascade&, CascadeState&, double*, double*, int);
+  friend struct StereoAccess;
 
   struct StageState {
     double w1 = 0, w2 = 0;
@@ -101,8 +101,16 @@ class CascadeState {
 // and the stages are pipelined across samples (stage s works on sample t - s). The result is
 // bit-identical to ProcessSample on each channel, sample after sample. Cascades of different
 // stage counts run one channel at a time.
+// The widest kernel the processor runs is chosen at run time; every kernel gives the same bits.
 void ProcessStereoBlock(const Cascade& left, CascadeState& leftState, const Cascade& right,
                         CascadeState& rightState, double* l, double* r, int n);
+
+enum class StereoKernel { kScalar, kSse2, kAvx2, kAvx512 };
+bool StereoKernelAvailable(StereoKernel kernel);
+// As ProcessStereoBlock with a chosen kernel (for tests and benchmarks); an unavailable one
+// falls back to the scalar form.
+void ProcessStereoBlockWith(StereoKernel kernel, const Cascade& left, CascadeState& leftState, const Cascade& right,
+                            CascadeState& rightState, double* l, double* r, int n);
 
 enum class Kind { kLowPass, kHighPass, kBandPass, kBandStop, kLowShelf, kHighShelf, kBandShelf, kOther };
 enum class ParamId { kSampleRate, kOrder, kFrequency, kBandwidth, kGain };
