@@ -87,7 +87,15 @@ void RunAvx2(StereoArrays& arrays, int count, double* l, double* r, int n) {
     case 5: Run<5>(arrays, count, l, r, n); break;
     case 6: Run<6>(arrays, count, l, r, n); break;
     case 7: Run<7>(arrays, count, l, r, n); break;
-    default: Run<8>(arrays, count, l, r, n); break;
+    case 8: Run<8>(arrays, count, l, r, n); break;
+    case 9: Run<9>(arrays, count, l, r, n); break;
+    case 10: Run<10>(arrays, count, l, r, n); break;
+    case 11: Run<11>(arrays, count, l, r, n); break;
+    case 12: Run<12>(arrays, count, l, r, n); break;
+    case 13: Run<13>(arrays, count, l, r, n); break;
+    case 14: Run<14>(arrays, count, l, r, n); break;
+    case 15: Run<15>(arrays, count, l, r, n); break;
+    default: Run<16>(arrays, count, l, r, n); break;
   }
 }
 

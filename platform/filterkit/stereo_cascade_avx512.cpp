@@ -90,7 +90,11 @@ void RunAvx512(StereoArrays& arrays, int count, double* l, double* r, int n) {
     case 1: Run<1>(arrays, count, l, r, n); break;
     case 2: Run<2>(arrays, count, l, r, n); break;
     case 3: Run<3>(arrays, count, l, r, n); break;
-    default: Run<4>(arrays, count, l, r, n); break;
+    case 4: Run<4>(arrays, count, l, r, n); break;
+    case 5: Run<5>(arrays, count, l, r, n); break;
+    case 6: Run<6>(arrays, count, l, r, n); break;
+    case 7: Run<7>(arrays, count, l, r, n); break;
+    default: Run<8>(arrays, count, l, r, n); break;
   }
 }
 

@@ -8,16 +8,18 @@
 namespace filterkit {
 namespace wide {
 
-// Coefficients and memory of a whole cascade, both channels interleaved per stage:
+constexpr int kMaxChainStages = kMaxChain * kMaxStages;
+
+// Coefficients and memory of a whole chain of stages, both channels interleaved per stage:
 // element 2s is the left channel's value for stage s, 2s + 1 the right's. Unused stages are 0.
 struct StereoArrays {
-  alignas(64) double a1[2 * kMaxStages];
-  alignas(64) double a2[2 * kMaxStages];
-  alignas(64) double b0[2 * kMaxStages];
-  alignas(64) double b1[2 * kMaxStages];
-  alignas(64) double b2[2 * kMaxStages];
-  alignas(64) double w1[2 * kMaxStages];
-  alignas(64) double w2[2 * kMaxStages];
+  alignas(64) double a1[2 * kMaxChainStages];
+  alignas(64) double a2[2 * kMaxChainStages];
+  alignas(64) double b0[2 * kMaxChainStages];
+  alignas(64) double b1[2 * kMaxChainStages];
+  alignas(64) double b2[2 * kMaxChainStages];
+  alignas(64) double w1[2 * kMaxChainStages];
+  alignas(64) double w2[2 * kMaxChainStages];
 };
 
 bool HaveAvx512();

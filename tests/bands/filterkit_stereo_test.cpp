@@ -49,7 +49,13 @@ TEST(FilterKitStereo, EveryKernelIsBitIdenticalToThePlainForm) {
           el[i] = plainL.ProcessSample(left, l[i]);
           er[i] = plainR.ProcessSample(right, r[i]);
         }
-        filterkit::ProcessStereoBlockWith(kernel, left, blockL, right, blockR, l.data(), r.data(), block);
+        filterkit::StereoChain chain;
+        chain.length = 1;
+        chain.left[0] = &left;
+        chain.leftState[0] = &blockL;
+        chain.right[0] = &right;
+        chain.rightState[0] = &blockR;
+        filterkit::ProcessStereoChainWith(kernel, chain, l.data(), r.data(), block);
         ASSERT_EQ(l, el) << "kernel " << int(kernel) << " stages " << stages << " block " << block;
         ASSERT_EQ(r, er) << "kernel " << int(kernel) << " stages " << stages << " block " << block;
       }
@@ -58,3 +64,41 @@ TEST(FilterKitStereo, EveryKernelIsBitIdenticalToThePlainForm) {
 }
 
 }  // namespace
+
+// Two cascades in series per channel (up to 32 stages) run as one pipeline.
+TEST(FilterKitStereo, ChainsAreBitIdenticalToTheirLinksInSeries) {
+  const StereoKernel kernels[] = {StereoKernel::kScalar, StereoKernel::kSse2, StereoKernel::kAvx2,
+                                  StereoKernel::kAvx512};
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  const int lengths[][2] = {{1, 1}, {8, 1}, {8, 8}, {16, 16}, {3, 14}};
+  for (StereoKernel kernel : kernels) {
+    if (!filterkit::StereoKernelAvailable(kernel)) continue;
+    for (const auto& len : lengths) {
+      filterkit::Cascade left[2], right[2];
+      filterkit::CascadeState blockL[2], blockR[2], plainL[2], plainR[2];
+      filterkit::StereoChain chain;
+      chain.length = 2;
+      for (int i = 0; i < 2; ++i) {
+        left[i] = RandomCascade(len[i], rng);
+        right[i] = RandomCascade(len[i], rng);
+        chain.left[i] = &left[i];
+        chain.leftState[i] = &blockL[i];
+        chain.right[i] = &right[i];
+        chain.rightState[i] = &blockR[i];
+      }
+      for (int block : {1, 4, 31, 64}) {
+        std::vector<double> l(block), r(block), el(block), er(block);
+        for (int k = 0; k < block; ++k) {
+          l[k] = uniform(rng);
+          r[k] = uniform(rng);
+          el[k] = plainL[1].ProcessSample(left[1], plainL[0].ProcessSample(left[0], l[k]));
+          er[k] = plainR[1].ProcessSample(right[1], plainR[0].ProcessSample(right[0], r[k]));
+        }
+        filterkit::ProcessStereoChainWith(kernel, chain, l.data(), r.data(), block);
+        ASSERT_EQ(l, el) << "kernel " << int(kernel) << " links " << len[0] << "+" << len[1] << " block " << block;
+        ASSERT_EQ(r, er) << "kernel " << int(kernel) << " links " << len[0] << "+" << len[1] << " block " << block;
+      }
+    }
+  }
+}
