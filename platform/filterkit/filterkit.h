@@ -13,6 +13,9 @@
 //   input so that denormal numbers never reach a recursion. Setting new parameters keeps the
 //   state (a running filter is redesigned without a click); only Reset clears it.
 // - Response(f) is the complex response of the current cascade at f = frequency / sample rate.
+// - ProcessStereoBlock / ProcessStereoChain run a left and a right channel together (one SIMD
+//   register, stages pipelined across samples, the widest kernel chosen at run time) and give
+//   exactly the bits of ProcessSample on each channel.
 // - Nothing allocates: designs, layouts and state are fixed-size.
 #pragma once
 
