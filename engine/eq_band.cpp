@@ -342,11 +342,13 @@ void EqBand::ProcessStereoBlock(EqBand& left, EqBand& right, double* l, double* 
     for (int i = 0; i < n; ++i) r[i] = right.ProcessSample(r[i]);
     return;
   }
-  filterkit::ProcessStereo(left.primary_.At(left.designs_[0]), right.primary_.At(right.designs_[0]), l, r, n);
+  filterkit::StereoChain chain;
+  filterkit::AppendToChain(chain, left.primary_.At(left.designs_[0]), right.primary_.At(right.designs_[0]));
   const EqBandType t = left.type_;
   if (t == kBandType_DLowCut || t == kBandType_DHighCut || t == kBandType_DTiltShelf) {
-    filterkit::ProcessStereo(left.secondary_.At(left.designs_[1]), right.secondary_.At(right.designs_[1]), l, r, n);
+    filterkit::AppendToChain(chain, left.secondary_.At(left.designs_[1]), right.secondary_.At(right.designs_[1]));
   }
+  filterkit::ProcessStereoChain(chain, l, r, n);
 }
 
 double EqBand::KitDb(filterkit::Filter& design, double normalizedFrequency) {
