@@ -365,20 +365,26 @@ void PlendorV4::HandleOversamplingChange(bool selectFactor, bool& redesign, bool
 }
 
 void PlendorV4::ApplyLevmatchGain() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (mCache.levmatchMode != 0) {
-    const double difference = mMatcher.MatchedDifference();
-    SetParamFromUi(kLevmatchLiteGain, false, difference);
-    RecordChange(kLevmatchLiteGain, -1);
-    mMatcher.SetManualGain(difference);
-    mCache.levmatchMode = 0;
+  // The engine changes under the lock; the parameters, which tell the host, after it.
+  double gain = 0.0;
+  bool wasMatching = false;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    wasMatching = mCache.levmatchMode != 0;
+    if (wasMatching) {
+      gain = mMatcher.MatchedDifference();
+      mMatcher.SetManualGain(gain);
+      mCache.levmatchMode = 0;
+      mMatcher.Setup(0, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
+    } else {
+      mMatcher.SetManualGain(0.0);
+    }
+  }
+  SetParamFromUi(kLevmatchLiteGain, false, gain);
+  RecordChange(kLevmatchLiteGain, -1);
+  if (wasMatching) {
     if (GetParam(kLevmatchLiteMode)->Value() != 0.0) SetParamFromUi(kLevmatchLiteMode, false, 0.0);
     RecordChange(kLevmatchLiteMode, -1);
-    mMatcher.Setup(0, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
-  } else {
-    SetParamFromUi(kLevmatchLiteGain, false, 0.0);
-    RecordChange(kLevmatchLiteGain, -1);
-    mMatcher.SetManualGain(0.0);
   }
 }
 

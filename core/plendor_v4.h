@@ -122,6 +122,7 @@ class PlendorV4 : public IPlugAU,
   void SetMeterDelays();
 
   // Processing road.
+  void ProcessPiece(double** inputs, double** outputs, int frames);
   void ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels);
   void ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels);
   void ProcessEqFir(double** in, double** out, int frames, int inputChannels, int outputChannels);

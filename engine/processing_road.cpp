@@ -32,9 +32,22 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
 
   if (GetHost() == kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
 
+  // A block larger than the engine was set up for runs in pieces that fit its buffers.
+  const int piece = std::max(1, mInputWork.Length());
+  const int nIn = std::min(NInChansConnected(), 4);
+  const int nOut = std::min(NOutChansConnected(), 4);
+  double* in[4] = {};
+  double* out[4] = {};
+  for (int offset = 0; offset < frames; offset += piece) {
+    for (int c = 0; c < nIn; ++c) in[c] = inputs[c] + offset;
+    for (int c = 0; c < nOut; ++c) out[c] = outputs[c] + offset;
+    ProcessPiece(in, out, std::min(piece, frames - offset));
+  }
+}
+
+void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   const int nIn = NInChansConnected();
   const int nOut = NOutChansConnected();
-  frames = std::min(frames, mInputWork.Length());
   double** in = mInputWork.Get();
   double** out = mOutputWork.Get();
 
@@ -61,11 +74,11 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
     ProcessEq(upIn, mOversampler.ProcessingChannels(), n, nIn, nOut);
     int m = 0;
     for (int c = 0; c < nOut && c < 2; ++c) m = mOversampler.Downsample(c, mOversampler.ProcessingChannels()[c], n);
-    if (m == frames) {
-      CopyChannelBuffers(mOversampler.DownsampledChannels(), coreOut, frames, std::min(nOut, 2), 0);
-    } else {
-      ClearChannelBuffers(coreOut, frames, 2);
-    }
+    // While the stages prime they return less than a block: what they return is the
+    // block's end, behind silence, so that nothing is lost and the latency holds.
+    m = std::clamp(m, 0, frames);
+    ClearChannelBuffers(coreOut, frames - m, 2);
+    CopyChannelBuffers(mOversampler.DownsampledChannels(), coreOut, m, std::min(nOut, 2), frames - m);
   }
 
   if (mCache.phase != 0) {
