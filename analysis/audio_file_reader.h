@@ -65,6 +65,7 @@ class AudioFileReader {
   uint16_t GetNumChannels() const { return mNumChannels; }
   uint32_t GetChannelMask() const { return mChannelMask; }
   bool IsReady() const { return mReady.load(); }
+  bool IsBusy() const { return mBusy.load(); }
 
   // Replaces the samples by frames x channels zeros (none for 0 frames) and stores the
   // header values. kAudioFile_ErrFormat for zero channels.

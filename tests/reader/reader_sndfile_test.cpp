@@ -172,7 +172,7 @@ struct LayoutCase {
 std::vector<LayoutCase> Layouts() {
   std::string pcm16;  // 3 stereo frames of 16-bit
   for (int i = 0; i < 12; ++i) pcm16 += char(i * 29 + 3);
-  std::string pcm8 = "\x01\x80\xff\x7f\x00";  // 5 mono 8-bit frames: odd data size
+  const std::string pcm8("\x01\x80\xff\x7f\x00", 5);  // 5 mono 8-bit frames: odd data size
   std::string pcm24;
   for (int i = 0; i < 9; ++i) pcm24 += char(i * 53 + 11);  // 3 mono 24-bit frames: odd
 
