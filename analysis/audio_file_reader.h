@@ -10,7 +10,8 @@
 // Sample replacement: a call that changes the samples first clears the ready flag, then
 // waits (yielding the processor) while a user of GetChannel(..., markBusy = true) still
 // holds a channel pointer, and only then frees the old array. A holder releases the
-// samples with GetChannel(any, false).
+// samples with GetChannel(any, false). A holder must not replace the samples itself: the
+// replacement would wait for it forever.
 //
 // Not thread-safe otherwise: one thread reads and replaces; another may only hold
 // channel pointers through the busy flag.
