@@ -169,6 +169,88 @@ void PlendorV4::StepBandFade(int b, bool anySolo) {
   mFades[b].Step(on ? 1.0 : 0.0);
 }
 
+bool PlendorV4::BandsAreSettled(bool anySolo) const {
+  for (int b = 0; b < kNumBands; ++b) {
+    const bool on = mCache.bandActive[b] != 0 && (!anySolo || mCache.bandSolo[b] != 0);
+    if (mFades[b].mode != (on ? BandFade::kOn : BandFade::kOff)) return false;
+  }
+  return true;
+}
+
+// One pass over a block, every band at a settled fade: the bands of `first` routing run
+// on `a` through `bankA` and those of `second` on `b` through `bankB`, in band order. Band
+// after band over the whole block gives what sample after sample gives, bit for bit; runs
+// of bands that are only sections go through the SIMD cascade together.
+void PlendorV4::RunPassAsBlock(EqBand* bankA, EqBand* bankB, int routeA, int routeB, int routeBoth,
+                               const bool* on, const int* routing, double* a, double* b, int frames) {
+  BiquadSection* chainA[SectionCascade::kMaxSectionsPerChannel];
+  BiquadSection* chainB[SectionCascade::kMaxSectionsPerChannel];
+  int countA = 0, countB = 0;
+  auto flush = [&] {
+    if (countA + countB == 0) return;
+    mCascade.SetChains(chainA, countA, chainB, countB);
+    mCascade.Process(a, b, frames);
+    countA = countB = 0;
+  };
+  BiquadSection* sections[EqBand::kMaxSections + 2];
+  for (int j = 0; j < kNumBands; ++j) {
+    if (!on[j]) continue;
+    const bool toA = routing[j] == routeA || routing[j] == routeBoth;
+    const bool toB = routing[j] == routeB || routing[j] == routeBoth;
+    if (!toA && !toB) continue;
+    const int nA = toA ? bankA[j].SectionChain(sections) : 0;
+    if (nA >= 0 && toA) {
+      for (int k = 0; k < nA; ++k) chainA[countA++] = sections[k];
+    }
+    const int nB = toB ? bankB[j].SectionChain(sections) : 0;
+    if (nB >= 0 && toB) {
+      for (int k = 0; k < nB; ++k) chainB[countB++] = sections[k];
+    }
+    if (nA >= 0 && nB >= 0) continue;
+    // A band that is not only sections runs on its own, after what came before it.
+    flush();
+    if (nA < 0 && nB < 0) {
+      EqBand::ProcessStereoBlock(bankA[j], bankB[j], a, b, frames);
+    } else if (nA < 0) {
+      for (int i = 0; i < frames; ++i) a[i] = bankA[j].ProcessSample(a[i]);
+    } else {
+      for (int i = 0; i < frames; ++i) b[i] = bankB[j].ProcessSample(b[i]);
+    }
+  }
+  flush();
+}
+
+void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anySolo, const int* routing) {
+  bool on[kNumBands];
+  for (int j = 0; j < kNumBands; ++j) {
+    on[j] = mCache.bandActive[j] != 0 && (!anySolo || mCache.bandSolo[j] != 0);
+    // The road steps every fade twice a sample; a settled fade that reached its target
+    // exactly stays there, so only one still converging needs the steps.
+    BandFade& f = mFades[j];
+    const double target = on[j] ? 1.0 : 0.0;
+    if (f.state != target)
+      for (int i = 0; i < 2 * frames; ++i) f.Step(target);
+  }
+  double* L = out[0];
+  double* R = out[1];
+  std::copy(in[0], in[0] + frames, L);
+  std::copy(in[1], in[1] + frames, R);
+  RunPassAsBlock(mBandsL, mBandsR, 1, 2, 0, on, routing, L, R, frames);
+  for (int i = 0; i < frames; ++i) {
+    const double m = (L[i] + R[i]) / 2.0, s = (L[i] - R[i]) / 2.0;
+    L[i] = m;
+    R[i] = s;
+  }
+  RunPassAsBlock(mBandsL, mBandsR, 3, 4, -1, on, routing, L, R, frames);
+  for (int i = 0; i < frames; ++i) {
+    const double m = L[i], s = R[i];
+    L[i] = m + s;
+    R[i] = m - s;
+  }
+  if (mBypassState != 0.0)
+    for (int i = 0; i < frames; ++i) mBypassState = (mBypassState - 0.0) * mBypassCoefficient + 0.0;
+}
+
 void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels) {
   const double target = BypassTarget() ? 1.0 : 0.0;
   const bool listening = mCache.listenActive;
@@ -179,6 +261,10 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
     routing[b] = mCache.bandSource[b];
   }
   const bool stereoOut = outputChannels >= 2;
+  if (!listening && target == 0.0 && mBypassState <= kFadeLow && BandsAreSettled(anySolo)) {
+    RunBandsAsBlock(in, out, frames, anySolo, routing);
+    return;
+  }
 
   for (int i = 0; i < frames; ++i) {
     const double inL = in[0][i];
