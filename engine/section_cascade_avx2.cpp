@@ -1,0 +1,25 @@
+// SectionCascade group kernel for AVX2: 2 section(s) x 2 channels per vector, 6 vectors in flight.
+#include "engine/biquad_section.h"
+#include "engine/section_cascade_kernels.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+typedef double VecD __attribute__((vector_size(32)));
+typedef long long VecI __attribute__((vector_size(32)));
+
+#include "engine/section_cascade_pipeline.inc"
+
+void KernelAvx2(const CascadeGroupJob& job) { RunPipelineGroup<VecD, VecI, 4, 6>(job); }
+
+}  // namespace
+
+#pragma GCC pop_options
+
+bool CascadeKernelAvx2(CascadeGroupKernel* kernel, CascadeKernelShape* shape) {
+  *kernel = KernelAvx2;
+  *shape = {4, 6};
+  return true;
+}

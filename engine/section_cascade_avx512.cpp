@@ -1,0 +1,25 @@
+// SectionCascade group kernel for AVX512: 4 section(s) x 2 channels per vector, 6 vectors in flight.
+#include "engine/biquad_section.h"
+#include "engine/section_cascade_kernels.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl")
+
+namespace {
+
+typedef double VecD __attribute__((vector_size(64)));
+typedef long long VecI __attribute__((vector_size(64)));
+
+#include "engine/section_cascade_pipeline.inc"
+
+void KernelAvx512(const CascadeGroupJob& job) { RunPipelineGroup<VecD, VecI, 8, 6>(job); }
+
+}  // namespace
+
+#pragma GCC pop_options
+
+bool CascadeKernelAvx512(CascadeGroupKernel* kernel, CascadeKernelShape* shape) {
+  *kernel = KernelAvx512;
+  *shape = {8, 6};
+  return true;
+}
