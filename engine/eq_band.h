@@ -1,0 +1,110 @@
+// One equaliser band for one channel: five settings (type, slope, frequency, gain, Q) at a
+// design rate turned into a filter that runs one sample at a time.
+//
+// Contract
+// - Setup is the entry for every change of settings or rate. A change of type or slope clears
+//   the memory; a change of frequency, gain or Q keeps it (the running filter is redesigned).
+//   The frequency is held to 10 Hz .. 0.99 x Nyquist of the design rate.
+// - "A - Peak" at the host rate (noCorrection false) is split into a reduced peak and a
+//   correction high shelf, so that its shape near Nyquist follows the band at four times the
+//   rate. The engine passes noCorrection true for oversampled processing and design banks.
+// - ProcessSample is real-time safe: no allocation, at most 16 sections or two kit designs.
+// - ResponseDb(f, rate): magnitude in dB. The "A" shapes answer from their sections' snapshots,
+//   which a call with a negative frequency takes (do that before reading a curve); the "D"
+//   shapes answer from their current design.
+// - Not copyable (it owns its designs and their memory).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/band_param_smoother.h"
+#include "engine/biquad_section.h"
+#include "engine/eq_band_type.h"
+#include "engine/geometric_band_designs.h"
+#include "platform/filterkit/filterkit.h"
+
+class EqBand {
+ public:
+  static constexpr int kMaxSections = 16;
+
+  // Indices of the kit designs in a design set.
+  enum KitDesignIndex : std::int32_t {
+    kKitBandShelf = 0,
+    kKitHighPass = 1,
+    kKitLowPass = 2,
+    kKitHighShelf = 3,
+    kKitLowShelf = 4,
+    kKitBandPass = 5,
+    kKitBandStop = 6,
+  };
+  enum Mode : std::int32_t { kModeSections = 0, kModeKit = 1 };
+
+  EqBand();
+  EqBand(const EqBand&) = delete;
+  EqBand& operator=(const EqBand&) = delete;
+
+  void Setup(int type, int slope, bool noCorrection, bool smoothing, double frequency, double gain, double q,
+             double rate);
+  void ResetState();
+  void Design(int type, int slope, double frequency, double gain, double q, double rate);
+  double ProcessSample(double x);
+  double ResponseDb(double frequency, double rate);
+
+  EqBandType Type() const { return type_; }
+  int Slope() const { return slope_; }
+  double Frequency() const { return frequency_; }
+  double Gain() const { return gain_; }  // for "A - Peak" with correction: the reduced gain
+  double Q() const { return q_; }
+  double DesignRate() const { return rate_; }
+  Mode GetMode() const { return mode_; }
+  int SectionCount() const { return sectionCount_; }
+  bool CorrectionOn() const { return correctionOn_; }
+  double TiltGain() const { return tiltGain_; }
+  double TiltOffsetDb() const { return tiltOffset_; }
+  const BiquadSection& Section(int index) const { return sections_[index]; }
+  const BiquadSection& CorrectionSection() const { return correction_; }
+  const BiquadSection& FirstOrderSection() const { return firstOrder_; }
+
+ private:
+  struct KitDesigns {
+    filterkit::FilterDesign<BandShelf1> bandShelf;
+    filterkit::FilterDesign<filterkit::butterworth::HighPass> highPass;
+    filterkit::FilterDesign<filterkit::butterworth::LowPass> lowPass;
+    filterkit::FilterDesign<filterkit::butterworth::HighShelf> highShelf;
+    filterkit::FilterDesign<filterkit::butterworth::LowShelf> lowShelf;
+    filterkit::FilterDesign<BandPass1> bandPass;
+    filterkit::FilterDesign<BandStop1> bandStop;
+
+    filterkit::Filter& At(int index);
+    void Reset();
+  };
+
+  void DesignKit(EqBandType type, int slope, double f, double g, double q, double rate);
+  void DesignSections(EqBandType type, int n, double f, double g, double q, double rate);
+  void DesignFlatTilt(double f, double g, double rate);
+  void SmoothAndDesign();
+  double KitDb(filterkit::Filter& design, double normalizedFrequency);
+
+  EqBandType type_ = kBandType_APeak;
+  double frequency_ = 0;
+  double gain_ = 0;
+  double q_ = 0;
+  std::int32_t slope_ = 0;
+  BandParamSmoother frequencySmoother_, gainSmoother_, qSmoother_;
+  bool smoothingOn_ = false;
+  double rate_ = 0;
+  Mode mode_ = kModeSections;
+  std::int32_t designs_[4] = {0, 0, 0, 0};
+  std::int32_t sectionCount_ = 0;
+  bool evenOrder_ = false;
+  double tiltGain_ = 1;
+  double tiltOffset_ = 0;
+  BiquadSection sections_[kMaxSections];
+  double work_[1] = {0};
+  KitDesigns primary_;
+  KitDesigns secondary_;
+  BiquadSection correction_;
+  bool correctionOn_ = false;
+  double smoothingTimeMs_ = 1000;
+  BiquadSection firstOrder_;
+};

@@ -1,0 +1,107 @@
+// The FIR filter modes: the combined response of the bands as two finite impulse
+// responses per stage (left/right and mid/side), run by two convolution engines.
+//
+// "MinimumPhase" keeps the bands' own phase: the impulses are the bands run on a unit
+// impulse at the processing rate, cut to N samples by the falling half of a squared
+// Hann window of 2N points. "LinearPhase" keeps their magnitude with zero phase,
+// centred at N/2. Each engine delays by N, so the modes' latency is 2N (minimum
+// phase) or 3N (linear phase) samples at the processing rate.
+//
+// Threads: SetLength, Build and Load are set-up operations (main thread, under the
+// plug-in mutex; they allocate and plan FFTs). Process runs on the audio thread and
+// never allocates or locks.
+#pragma once
+
+#include <vector>
+
+#include "platform/convolution/partitioned_convolver.h"
+
+class EqBand;
+
+// "Filter Mode" values: 0 "Zero Latency", 1..3 "MinimumPhase Eco/High/Max",
+// 4..6 "LinearPhase Eco/High/Max".
+constexpr int kFilterModeZeroLatency = 0;
+constexpr int kFilterModeCount = 7;
+
+// N = factor x 2048, 4096 or 16384 for the Eco, High and Max modes; 0 for mode 0
+// or an unknown mode.
+int FirLength(int filterMode, int oversamplingFactor);
+bool IsLinearPhaseFilterMode(int filterMode);
+
+// One band's cached settings, as the impulses need them. routing: 0 "All",
+// 1 "Left", 2 "Right", 3 "Mid", 4 "Side".
+struct FirBandSettings {
+  bool active = false;
+  int type = 0;
+  int routing = 0;
+  int slope = 0;
+  double gain = 0.0;
+  double frequency = 1000.0;
+  double q = 0.7071;
+  bool solo = false;
+};
+
+// Replaces an impulse of n samples by a linear-phase impulse of the same length with
+// the same magnitude response (zero phase, then a circular shift by n/2). For the
+// power-of-two lengths used it is exactly symmetric: x[n/2 + d] = x[n/2 - d].
+void MakeLinearPhaseImpulse(double* impulse, int n);
+
+// Offered, not called by the modes. type 0: times the falling half of a 2n-point
+// squared Hann window; 1: times an n-point Hann window; 2: the first half times the
+// second half of an n-point Hann window and the second half times its first half;
+// other types: unchanged.
+void ApplyHalfWindow(double* values, int n, int type);
+
+// Offered, not called by the modes: circular shift, item i moves to (i + shift) mod
+// count (negative shifts wrap).
+void RotatePointerArray(void** items, int count, int shift);
+
+class FirModes {
+ public:
+  FirModes() = default;
+  FirModes(const FirModes&) = delete;
+  FirModes& operator=(const FirModes&) = delete;
+
+  // Sets N and makes the four impulses N samples long (zeros).
+  void SetLength(int n);
+  int Length() const { return length_; }
+
+  // Largest block Process will be given (host block x oversampling factor); takes
+  // effect at the next Load, which then starts the engines afresh.
+  void SetMaxBlockSize(int frames);
+
+  // Computes the four impulses from the bands. designLeft/designRight: the design
+  // band banks (count bands each), borrowed at hostRate x factor and set back to
+  // 2 x hostRate before returning (their memory cleared).
+  void Build(EqBand* designLeft, EqBand* designRight, const FirBandSettings* bands, int count,
+             double hostRate, int factor, int filterMode);
+
+  // Hands the impulses to the engines (FFT size 2N) and updates the latency. reset
+  // starts both engines afresh; force re-applies the latency even when unchanged.
+  // When the latency changed or force is set, the engines are reset and primed with
+  // N zeros on inputChannels channels, and the call returns true: the caller then sets
+  // its dry delay lines to the new Latency(). A load that keeps the latency keeps the
+  // engines' history and plays on without a gap.
+  bool Load(int filterMode, bool reset, bool force, int inputChannels);
+  int Latency() const { return latency_; }
+
+  // Both convolution stages over one block at the processing rate: in (nIn channels)
+  // through the left/right engine into out (nOut channels), then with two outputs
+  // through mid/side and back. in and out may be the same buffers. Output the
+  // engines do not yet have is silence at the start of the block.
+  void Process(const double* const* in, int nIn, double* const* out, int nOut, int frames);
+
+  const std::vector<double>& LeftImpulse() const { return left_; }
+  const std::vector<double>& RightImpulse() const { return right_; }
+  const std::vector<double>& MidImpulse() const { return mid_; }
+  const std::vector<double>& SideImpulse() const { return side_; }
+  convkit::PartitionedConvolver& LeftRightEngine() { return leftRight_; }
+  convkit::PartitionedConvolver& MidSideEngine() { return midSide_; }
+
+ private:
+  int length_ = 0;
+  int latency_ = 0;
+  std::vector<double> left_, right_, mid_, side_;
+  convkit::PartitionedConvolver leftRight_;
+  convkit::PartitionedConvolver midSide_;
+};

@@ -1,0 +1,267 @@
+#include "platform/convolution/partitioned_convolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "tests/support/alloc_counter.h"
+
+namespace {
+
+using convkit::PartitionedConvolver;
+using Signal = std::vector<double>;
+
+Signal Random(size_t n, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  Signal s(n);
+  for (auto& v : s) v = dist(rng);
+  return s;
+}
+
+// Plain-loop convolution at one output index.
+double DirectAt(const Signal& h, const Signal& x, long t) {
+  double sum = 0.0;
+  const long last = std::min<long>(t, static_cast<long>(h.size()) - 1);
+  for (long i = 0; i <= last; ++i) {
+    if (t - i < static_cast<long>(x.size())) sum += h[i] * x[t - i];
+  }
+  return sum;
+}
+
+double Peak(const Signal& s) {
+  double m = 0.0;
+  for (double v : s) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+// Primes with `latency` zeros, then feeds `x` in blocks of the given sizes (cycled),
+// checking that each Add makes exactly the block's size available; returns the
+// consumed output of both channels.
+struct Outputs {
+  Signal out[2];
+};
+
+Outputs Feed(PartitionedConvolver& conv, const Signal* x, int channels,
+         const std::vector<int>& blocks, bool prime = true) {
+  if (prime) {
+    conv.Add(nullptr, conv.Latency(), channels);
+    EXPECT_EQ(conv.Avail(), 0);
+  }
+  Outputs run;
+  size_t pos = 0;
+  size_t b = 0;
+  while (pos < x[0].size()) {
+    const int n = static_cast<int>(std::min<size_t>(blocks[b++ % blocks.size()], x[0].size() - pos));
+    const double* in[2] = {x[0].data() + pos, channels > 1 ? x[1].data() + pos : nullptr};
+    conv.Add(in, n, channels);
+    EXPECT_EQ(conv.Avail(), n) << "at input sample " << pos;
+    const int avail = conv.Avail();
+    for (int c = 0; c < 2; ++c) run.out[c].insert(run.out[c].end(), conv.Get(c), conv.Get(c) + avail);
+    conv.Advance(avail);
+    pos += n;
+  }
+  return run;
+}
+
+// Output indices worth checking: the edges of the delay, and a spread across the rest.
+std::vector<long> CheckPoints(long total, long latency) {
+  std::vector<long> t;
+  for (long i = 0; i < 8; ++i) t.push_back(i);
+  for (long i = latency - 8; i < latency + 70; ++i) t.push_back(i);
+  for (long i = total - 40; i < total; ++i) t.push_back(i);
+  const long stride = std::max<long>(1, total / 400);
+  for (long i = 0; i < total; i += stride) t.push_back(i + (i * 7919) % stride);
+  for (auto& v : t) v = std::clamp<long>(v, 0, total - 1);
+  return t;
+}
+
+
+class ConvolverMatchesDirect : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConvolverMatchesDirect, EveryBlockSizeDelayedByExactlyTheLatency) {
+  const int length = GetParam();
+  const Signal h[2] = {Random(length, 1 + length), Random(length, 2 + length)};
+  // Long enough to fill every partition and run well past the impulse.
+  const size_t inputLength = static_cast<size_t>(length) * 2 + 5000;
+  const Signal x[2] = {Random(inputLength, 3), Random(inputLength, 4)};
+  const double* imp[2] = {h[0].data(), h[1].data()};
+
+  for (int block : {1, 7, 64, 1000, 4096}) {
+    SCOPED_TRACE(::testing::Message() << "length " << length << " block " << block);
+    PartitionedConvolver conv;
+    ASSERT_TRUE(conv.SetImpulse(imp, 2, length, 2 * length));
+    ASSERT_EQ(conv.Latency(), length);
+    const Outputs run = Feed(conv, x, 2, {block});
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_EQ(run.out[c].size(), inputLength);
+      const double scale = Peak(run.out[c]);
+      ASSERT_GT(scale, 1.0);
+      double worst = 0.0;
+      for (long t : CheckPoints(static_cast<long>(inputLength), length)) {
+        const double want = t < length ? 0.0 : DirectAt(h[c], x[c], t - length);
+        worst = std::max(worst, std::fabs(run.out[c][t] - want));
+      }
+      EXPECT_LE(worst, 1e-9 * scale) << "channel " << c;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirLengths, ConvolverMatchesDirect,
+                         ::testing::Values(2048, 4096, 8192, 16384, 32768, 65536));
+
+TEST(PartitionedConvolver, IrregularBlocksIncludingEmptyOnes) {
+  const int length = 4096;
+  const Signal h = Random(length, 11);
+  const Signal x[1] = {Random(30000, 12)};
+  const double* imp[1] = {h.data()};
+  PartitionedConvolver conv;
+  ASSERT_TRUE(conv.SetImpulse(imp, 1, length, 2 * length));
+  const Outputs run = Feed(conv, x, 1, {0, 3, 517, 0, 1, 2047, 129, 4096, 33});
+  double worst = 0.0;
+  for (long t : CheckPoints(30000, length)) {
+    const double want = t < length ? 0.0 : DirectAt(h, x[0], t - length);
+    worst = std::max(worst, std::fabs(run.out[0][t] - want));
+  }
+  EXPECT_LE(worst, 1e-9 * Peak(run.out[0]));
+  // One input channel: the second output hears silence.
+  EXPECT_EQ(Peak(run.out[1]), 0.0);
+}
+
+TEST(PartitionedConvolver, ShorterImpulseIsZeroPaddedAndWithoutPrimingOutputIsReleasedLate) {
+  const int length = 300;
+  const Signal h = Random(length, 21);
+  const Signal x[1] = {Random(9000, 22)};
+  const double* imp[1] = {h.data()};
+  PartitionedConvolver conv;
+  ASSERT_TRUE(conv.SetImpulse(imp, 1, length, 2048));
+  // Without priming the first Latency() samples produce nothing; the stream itself
+  // is not delayed.
+  Signal out;
+  size_t pos = 0;
+  while (pos < x[0].size()) {
+    const int n = static_cast<int>(std::min<size_t>(100, x[0].size() - pos));
+    const double* in[1] = {x[0].data() + pos};
+    conv.Add(in, n, 1);
+    pos += n;
+    EXPECT_EQ(conv.Avail() + static_cast<long>(out.size()),
+              std::max<long>(0, static_cast<long>(pos) - 1024));
+    out.insert(out.end(), conv.Get(0), conv.Get(0) + conv.Avail());
+    conv.Advance(conv.Avail());
+  }
+  for (long t = 0; t < static_cast<long>(out.size()); t += 37) {
+    EXPECT_NEAR(out[t], DirectAt(h, x[0], t), 1e-12) << t;
+  }
+}
+
+TEST(PartitionedConvolver, SameSizeSwapKeepsHistoryAndSwitchesCleanly) {
+  const int length = 4096;
+  const Signal h1 = Random(length, 31), h2 = Random(length, 32);
+  const Signal x = Random(40000, 33);
+  const double* imp1[1] = {h1.data()};
+  const double* imp2[1] = {h2.data()};
+  PartitionedConvolver conv;
+  ASSERT_TRUE(conv.SetImpulse(imp1, 1, length, 2 * length));
+  conv.Add(nullptr, length, 1);  // prime
+  const long swapAt = 13456;      // input samples (after priming) before the swap
+  Signal out;
+  long pos = 0;
+  while (pos < static_cast<long>(x.size())) {
+    if (pos == swapAt) {
+      ASSERT_TRUE(conv.SetImpulse(imp2, 1, length, 2 * length));
+    }
+    const int n = static_cast<int>(std::min<long>(pos < swapAt ? std::min<long>(256, swapAt - pos) : 256,
+                                                  static_cast<long>(x.size()) - pos));
+    const double* in[1] = {x.data() + pos};
+    conv.Add(in, n, 1);
+    ASSERT_EQ(conv.Avail(), n);
+    out.insert(out.end(), conv.Get(0), conv.Get(0) + n);
+    conv.Advance(n);
+    pos += n;
+  }
+  const double tol = 1e-9 * Peak(out);
+  long switched = -1;
+  for (long t = length; t < static_cast<long>(out.size()); t += 1) {
+    const double old = DirectAt(h1, x, t - length);
+    const double fresh = DirectAt(h2, x, t - length);
+    const bool isOld = std::fabs(out[t] - old) <= tol;
+    const bool isNew = std::fabs(out[t] - fresh) <= tol;
+    ASSERT_TRUE(isOld || isNew) << "output " << t << " is neither impulse's";
+    if (switched < 0 && isNew && !isOld) switched = t;
+    if (switched >= 0) {
+      ASSERT_TRUE(isNew) << "output " << t << " fell back to the old impulse";
+    }
+    // Every sample around the switch, spot checks elsewhere.
+    if (t < swapAt - length || t > swapAt + 2 * length) t += 97;
+  }
+  // Released output before the swap stays; the new impulse, with the whole input
+  // history, takes over within one latency.
+  EXPECT_GE(switched, swapAt);
+  EXPECT_LE(switched, swapAt + length);
+}
+
+TEST(PartitionedConvolver, ResetClearsHistoryAndInvalidateDropsTheSetUp) {
+  const int length = 2048;
+  const Signal h = Random(length, 41);
+  const Signal x[1] = {Random(7000, 42)};
+  const double* imp[1] = {h.data()};
+  PartitionedConvolver conv;
+  ASSERT_TRUE(conv.SetImpulse(imp, 1, length, 2 * length));
+  Feed(conv, x, 1, {333});
+  conv.Reset();
+  const Outputs after = Feed(conv, x, 1, {333});
+  for (long t : CheckPoints(7000, length)) {
+    EXPECT_NEAR(after.out[0][t], t < length ? 0.0 : DirectAt(h, x[0], t - length), 1e-9);
+  }
+  conv.Invalidate();
+  EXPECT_FALSE(conv.HasImpulse());
+  EXPECT_EQ(conv.Avail(), 0);
+  conv.Add(nullptr, 100, 1);  // harmless without an impulse
+  ASSERT_TRUE(conv.SetImpulse(imp, 1, length, 2 * length));
+  const Outputs fresh = Feed(conv, x, 1, {64});
+  EXPECT_EQ(fresh.out[0], after.out[0]);
+}
+
+TEST(PartitionedConvolver, RejectsInvalidSetUp) {
+  const Signal h(4096, 0.5);
+  const double* imp[1] = {h.data()};
+  PartitionedConvolver conv;
+  EXPECT_FALSE(conv.SetImpulse(imp, 1, 4096, 6000));   // not a power of two
+  EXPECT_FALSE(conv.SetImpulse(imp, 1, 4096, 4096));   // longer than half the FFT
+  EXPECT_FALSE(conv.SetImpulse(imp, 3, 100, 4096));    // channels
+  EXPECT_FALSE(conv.SetImpulse(imp, 1, 100, 4096, 3)); // partition cap
+  EXPECT_FALSE(conv.HasImpulse());
+}
+
+TEST(PartitionedConvolver, AudioPathNeverAllocates) {
+  const int length = 16384;
+  const Signal h = Random(length, 51);
+  const double* imp[1] = {h.data()};
+  PartitionedConvolver conv;
+  ASSERT_TRUE(conv.SetImpulse(imp, 1, length, 2 * length));
+  const Signal x = Random(4 * length, 52);
+  size_t allocations = 0;
+  {
+    testsupport::AllocationGuard guard;
+    conv.Add(nullptr, length, 2);
+    size_t pos = 0;
+    for (int n : {1, 64, 0, 1000, 4096, 7, 256}) {
+      for (int rep = 0; rep < 10; ++rep) {
+        const double* in[2] = {x.data() + pos, x.data() + pos};
+        conv.Add(in, n, 2);
+        const int avail = conv.Avail();
+        volatile double sink = avail > 0 ? conv.Get(1)[avail - 1] : 0.0;
+        (void)sink;
+        conv.Advance(avail);
+        pos += n;
+      }
+    }
+    allocations = guard.Count();
+  }
+  EXPECT_EQ(allocations, 0u);
+}
+
+}  // namespace
