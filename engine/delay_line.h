@@ -1,0 +1,35 @@
+// A sample delay of a settable length inside a fixed capacity.
+//
+// Allocate() makes the buffer (main thread, under the plug-in mutex); Step() runs on the
+// audio thread and never allocates. A length of 0 passes the input through; a length
+// above the capacity is cut to the capacity.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class DelayLine {
+ public:
+  // New cleared buffer of `capacity` samples (at least 1); length = capacity, position 0.
+  void Allocate(int32_t capacity);
+  // Sets the delay to min(length, capacity) when it differs; the contents stay.
+  void SetLength(int32_t length);
+  void Clear();  // zeroes the buffer, position 0
+
+  double Step(double in) {
+    if (length_ <= 0) return in;
+    const double out = buffer_[position_];
+    buffer_[position_] = in;
+    position_ = position_ + 1 < length_ ? position_ + 1 : 0;
+    return out;
+  }
+
+  int32_t Capacity() const { return capacity_; }
+  int32_t Length() const { return length_; }
+
+ private:
+  std::vector<double> buffer_;
+  int32_t capacity_ = 0;
+  int32_t length_ = 0;
+  int32_t position_ = 0;
+};

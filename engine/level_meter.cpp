@@ -1,0 +1,216 @@
+#include "engine/level_meter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ballistic_coefficient.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct ModeSetup {
+  int32_t type;
+  double windowSeconds;
+  double releaseSeconds;
+  double offsetDb;
+};
+
+// Indexed by MeterMode.
+constexpr ModeSetup kModeSetups[] = {
+    {kMeterTypePeak, 0.0, 0.3, 0.0},        // "Peak"
+    {kMeterTypeRms, 0.6, 0.0, -3.0},        // "RMS"
+    {kMeterTypeLoudnessM, 0.4, 0.0, 0.0},   // "EBU ML"
+    {kMeterTypeLoudnessS, 3.0, 0.0, 0.0},   // "EBU SL"
+    {kMeterTypeVu, 0.27, 0.0, -18.0},       // "VU"
+};
+
+// The slower ballistics of the averaging types use base 345 instead of 10.
+double Base345Coefficient(double seconds, double sampleRate) {
+  const double samples = seconds * sampleRate;
+  if (!(samples > 0.0)) return 0.0;
+  return std::pow(345.0, -1.0 / samples);
+}
+
+}  // namespace
+
+LevelMeter::LevelMeter() { Setup(kMeterTypeMeanSquare, 0.0, 0.3, 0.0, 0.3, 0.0, 44100.0, 0.0); }
+
+void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
+                       double holdSeconds, double releaseSeconds, double offsetDb,
+                       double sampleRate, double delayMs) {
+  const double fs = sampleRate;
+  type_ = type;
+  mainWindow_.Configure(0.4, fs, 0.75, 0);
+  secondWindow_.Configure(0.3, fs, 0.75, 0);
+  vu_.u = (1.0 - std::exp(-27.31819698773733 / fs)) * 0.5;
+  fastVu_.u = vu_.u;
+  attack_ = release_ = 0.0;
+  holdLength_ = 0;
+
+  switch (type) {
+    case kMeterTypeMeanSquare:
+    case kMeterTypeRms:
+      attack_ = BallisticCoefficient(attackSeconds, fs);
+      release_ = BallisticCoefficient(releaseSeconds, fs);
+      mainWindow_.Configure(windowSeconds, fs, 1.0, type == kMeterTypeRms ? 1 : 0);
+      break;
+    case kMeterTypeVu:
+      vu_.u = (1.0 - std::exp(-2.0 * kPi / (windowSeconds * fs))) * 0.5;
+      break;
+    case kMeterTypeAverage:
+      attack_ = Base345Coefficient(attackSeconds, fs);
+      release_ = Base345Coefficient(releaseSeconds, fs);
+      secondWindow_.Configure(windowSeconds, fs, 1.0, 0);
+      break;
+    case kMeterTypePeak:
+      attack_ = BallisticCoefficient(attackSeconds, fs);
+      release_ = BallisticCoefficient(releaseSeconds, fs);
+      break;
+    case kMeterTypeFastVu:
+      attack_ = Base345Coefficient(attackSeconds, fs);
+      release_ = Base345Coefficient(releaseSeconds, fs);
+      fastVu_.u = (1.0 - std::exp(-628.3185307179587 / fs)) * 0.5;
+      break;
+    default:  // the loudness windows: a value every 0.1 s
+      mainWindow_.Configure(windowSeconds, fs, 1.0 - 100.0 / (1000.0 * windowSeconds), 0);
+      break;
+  }
+  holdLength_ = static_cast<int32_t>(holdSeconds * fs);
+
+  weightA_.Design(fs);
+  weightB_.Design(fs);
+
+  loudnessDbFactor_ = 8.685889638065037;
+  displayScale_.store(offsetDb >= 144.0 ? 0.0 : std::pow(10.0, -offsetDb / 20.0),
+                      std::memory_order_relaxed);
+
+  const int32_t capacity = std::max(1, static_cast<int32_t>(fs));
+  const int32_t delay = static_cast<int32_t>(delayMs / 1000.0 * fs);
+  delayA_.Allocate(capacity);
+  delayB_.Allocate(capacity);
+  delayA_.SetLength(delay);
+  delayB_.SetLength(delay);
+
+  ballisticState_ = 0;
+  holdCounter_ = 0;
+  smoothed_ = 0.0;
+  level_.store(0.0, std::memory_order_relaxed);
+  weightA_.Clear();
+  weightB_.Clear();
+  windowLevel_ = 0.0;
+  averageLevel_ = 0.0;
+  vu_.Clear();
+  fastVu_.Clear();
+}
+
+void LevelMeter::SetMode(int32_t meterMode, double sampleRate, double /*unused*/) {
+  const ModeSetup& m = kModeSetups[meterMode >= 1 && meterMode <= 4 ? meterMode : 0];
+  Setup(m.type, m.windowSeconds, 0.0, 0.0, m.releaseSeconds, m.offsetDb, sampleRate, 0.0);
+  hold_.Setup(BallisticCoefficient(0.0, sampleRate), BallisticCoefficient(0.0, sampleRate),
+              static_cast<int32_t>(3.0 * sampleRate));
+}
+
+void LevelMeter::Reset() {
+  ballisticState_ = 0;
+  holdCounter_ = 0;
+  smoothed_ = 0.0;
+  level_.store(0.0, std::memory_order_relaxed);
+  weightA_.Clear();
+  weightB_.Clear();
+  mainWindow_.Clear();
+  secondWindow_.Clear();
+  windowLevel_ = 0.0;
+  averageLevel_ = 0.0;
+  vu_.Clear();
+  fastVu_.Clear();
+  hold_.Clear();
+}
+
+double LevelMeter::WindowLevel() const {
+  const double meanSquare = mainWindow_.MeanSquare();
+  if (type_ == kMeterTypeMeanSquare || type_ == kMeterTypeRms) return std::sqrt(meanSquare);
+  // Loudness in LUFS, then back to an amplitude; a silent window gives 0.
+  const double loudness = std::log(meanSquare) * 4.342944819 - 0.691;
+  return std::exp(loudness / loudnessDbFactor_);
+}
+
+void LevelMeter::Process(int32_t select, double a, double b) {
+  a = delayA_.Step(a);
+  b = delayB_.Step(b);
+  const bool firstOnly = select == kMeterSelectLeft || select == kMeterSelectMid;
+  const bool secondOnly = select == kMeterSelectRight || select == kMeterSelectSide;
+
+  double h = 0.0;
+  switch (type_) {
+    case kMeterTypeMeanSquare:
+      if (mainWindow_.Add(secondOnly ? 0.0 : a, firstOnly ? 0.0 : b)) windowLevel_ = WindowLevel();
+      h = windowLevel_;
+      break;
+    case kMeterTypeRms:
+      if (firstOnly) b = a;
+      if (secondOnly) a = b;
+      if (mainWindow_.Add(a, b)) windowLevel_ = WindowLevel();
+      h = windowLevel_;
+      break;
+    case kMeterTypeVu:
+    case kMeterTypeAverage:
+    case kMeterTypeFastVu: {
+      if (firstOnly) b = a;
+      if (secondOnly) a = b;
+      const double x = (std::fabs(a) + std::fabs(b)) * 0.5;
+      if (type_ == kMeterTypeVu) {
+        h = vu_.Process(x);
+      } else if (type_ == kMeterTypeFastVu) {
+        h = fastVu_.Process(x);
+      } else {
+        if (secondWindow_.AddValue(x)) averageLevel_ = secondWindow_.MeanSquare() * (kPi / 2.0);
+        h = averageLevel_;
+      }
+      break;
+    }
+    case kMeterTypePeak:
+      if (firstOnly) b = 0.0;
+      if (secondOnly) a = 0.0;
+      h = std::max(std::fabs(a), std::fabs(b));
+      break;
+    default:  // loudness
+      if (firstOnly) b = 0.0;
+      if (secondOnly) a = 0.0;
+      a = weightA_.Process(a);
+      b = weightB_.Process(b);
+      if (firstOnly) b = 0.0;
+      if (secondOnly) a = 0.0;
+      if (mainWindow_.Add(a, b)) windowLevel_ = WindowLevel();
+      h = windowLevel_;
+      break;
+  }
+
+  double v = smoothed_;
+  if (h > v) {
+    v = (v - h) * attack_ + h;
+    ballisticState_ = 0;
+  } else if (ballisticState_ == 0) {
+    ballisticState_ = 1;
+    holdCounter_ = 1;
+    if (holdLength_ <= 0) {
+      ballisticState_ = 2;
+      v = (v - h) * release_ + h;
+    }
+  } else if (ballisticState_ == 1) {
+    if (holdCounter_++ >= holdLength_) {
+      ballisticState_ = 2;
+      v = (v - h) * release_ + h;
+    }
+  } else {
+    v = (v - h) * release_ + h;
+  }
+  smoothed_ = v;
+  level_.store(v, std::memory_order_relaxed);
+}
+
+void LevelMeter::UpdateHoldAndOver(PeakHoldEnvelope& over) {
+  const double shown = Level() * DisplayScale();
+  hold_.Update(std::fabs(shown));
+  over.Update(shown > 1.0 ? 1.0 : 0.0);
+}

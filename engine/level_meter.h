@@ -1,0 +1,87 @@
+// One level meter: one or two channels in, one level out, in linear amplitude.
+//
+// Setup()/SetMode() configure it and allocate (main thread, under the plug-in mutex);
+// Process() takes one sample pair on the audio thread and never allocates. The level,
+// the display scale, the display dB factor and the held peak are relaxed atomics, so the
+// editor may read them without the lock: a value may be a block old, never torn.
+//
+// A display reads Level() x DisplayScale() (the mode's offset, e.g. +3 dB for RMS so that
+// a sine reads its peak); UpdateHoldAndOver() feeds that value to the held peak and an
+// over indicator after each Process().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/delay_line.h"
+#include "engine/k_weighting.h"
+#include "engine/mean_square_window.h"
+#include "engine/meter_modes.h"
+#include "engine/peak_hold_envelope.h"
+#include "engine/vu_ballistic.h"
+
+class LevelMeter {
+ public:
+  // Type 0, no window, attack and release 0.3 s, no hold, offset 0 dB, 44100 Hz, no delay.
+  LevelMeter();
+  LevelMeter(const LevelMeter&) = delete;
+  LevelMeter& operator=(const LevelMeter&) = delete;
+
+  // type: LevelMeterType. Times in seconds; offset in dB (144 or more: display scale 0);
+  // delay of both inputs in ms, at most one second. Clears the meter.
+  void Setup(int32_t type, double windowSeconds, double attackSeconds, double holdSeconds,
+             double releaseSeconds, double offsetDb, double sampleRate, double delayMs);
+  // Maps a MeterMode (anything outside 1..4 is "Peak") onto Setup and resets the held
+  // peak: it jumps to each new maximum, stays 3 s, then drops to the current value.
+  // The last argument is not used.
+  void SetMode(int32_t meterMode, double sampleRate, double unused);
+  // Clears the levels, filters, windows, ballistics and held peak; keeps the settings.
+  void Reset();
+
+  // One sample pair; select is a MeterChannelSelect.
+  void Process(int32_t select, double a, double b);
+  // Held peak <- |level x scale|; over <- 1 when level x scale is above 1, else 0.
+  void UpdateHoldAndOver(PeakHoldEnvelope& over);
+
+  double Level() const { return level_.load(std::memory_order_relaxed); }
+  double DisplayScale() const { return displayScale_.load(std::memory_order_relaxed); }
+  double DisplayDbFactor() const { return displayDbFactor_.load(std::memory_order_relaxed); }
+  void SetDisplayDbFactor(double factor) {
+    displayDbFactor_.store(factor, std::memory_order_relaxed);
+  }
+  const PeakHoldEnvelope& Hold() const { return hold_; }
+  PeakHoldEnvelope& Hold() { return hold_; }
+
+  int32_t Type() const { return type_; }
+  const KWeighting& Weighting(int channel) const { return channel == 0 ? weightA_ : weightB_; }
+  const MeanSquareWindow& MainWindow() const { return mainWindow_; }
+
+ private:
+  double WindowLevel() const;
+
+  // Ballistics of the level.
+  double attack_ = 0.0;
+  double release_ = 0.0;
+  int32_t holdLength_ = 0;
+  int32_t holdCounter_ = 0;
+  int32_t ballisticState_ = 0;  // 0 after a rise, 1 holding, 2 releasing
+  double smoothed_ = 0.0;
+  std::atomic<double> level_{0.0};
+
+  KWeighting weightA_;
+  KWeighting weightB_;
+  MeanSquareWindow mainWindow_;
+  double windowLevel_ = 0.0;  // h of the last publication of the main window
+  VuBallistic vu_;
+  MeanSquareWindow secondWindow_;
+  double averageLevel_ = 0.0;
+  VuBallistic fastVu_;
+
+  double loudnessDbFactor_ = 8.685889638065037;  // 20/ln 10
+  std::atomic<double> displayScale_{1.0};
+  int32_t type_ = kMeterTypeMeanSquare;
+  DelayLine delayA_;
+  DelayLine delayB_;
+  std::atomic<double> displayDbFactor_{8.685889638065037};
+  PeakHoldEnvelope hold_;
+};

@@ -1,0 +1,54 @@
+#include "engine/loudness_matcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ballistic_coefficient.h"
+
+namespace {
+
+// Levels floor at -144 dB.
+double PowerToDb(double power) {
+  const double amplitude = std::sqrt(power);
+  return amplitude <= 6.309e-8 ? -144.0 : 20.0 * std::log10(amplitude);
+}
+
+double DbToGain(double db) { return db <= -144.0 ? 0.0 : std::pow(10.0, db / 20.0); }
+
+double Follow(double state, double p, double rise, double fall) {
+  return (state - p) * (state < p ? rise : fall) + p;
+}
+
+}  // namespace
+
+LoudnessMatcher::LoudnessMatcher() { Setup(kLoudnessMatchOff, 0, 44100.0, 12.0); }
+
+void LoudnessMatcher::Setup(int32_t mode, int32_t latency, double sampleRate, double range) {
+  mode_.store(mode, std::memory_order_relaxed);
+  const double seconds = mode == kLoudnessMatchSlow ? 3.0 : mode == kLoudnessMatchFast ? 0.6 : 0.3;
+  const double c = BallisticCoefficient(seconds, sampleRate);
+  inRise_ = inFall_ = outRise_ = outFall_ = c;
+  inEnergy_ = outEnergy_ = 0.0;
+  if (mode != kLoudnessMatchOff) manualGain_.store(0.0, std::memory_order_relaxed);
+  inputDelay_.Allocate(std::max<int32_t>(1, latency));
+  inputDelay_.SetLength(latency);
+  matched_.store(0.0, std::memory_order_relaxed);
+  range_ = range;
+}
+
+double LoudnessMatcher::ComputeGain(bool stereo, double inL, double inR, double outL,
+                                    double outR) {
+  double e;
+  if (mode_.load(std::memory_order_relaxed) == kLoudnessMatchOff) {
+    e = manualGain_.load(std::memory_order_relaxed);
+  } else {
+    if (!stereo) inR = outR = 0.0;
+    const double p = std::fabs(inputDelay_.Step(inL * inL + inR * inR));
+    const double q = std::fabs(outL * outL + outR * outR);
+    inEnergy_ = Follow(inEnergy_, p, inRise_, inFall_);
+    outEnergy_ = Follow(outEnergy_, q, outRise_, outFall_);
+    e = std::clamp(PowerToDb(inEnergy_) - PowerToDb(outEnergy_), -range_, range_);
+    matched_.store(e, std::memory_order_relaxed);
+  }
+  return DbToGain(e);
+}

@@ -1,0 +1,51 @@
+// Held peak with attack, hold and release: the meters' peak hold and the over indicators.
+//
+// Update(x): a rise above the value follows x by the attack coefficient and restarts the
+// hold; otherwise the value is held for `holdLength` samples after the last rise and then
+// released toward x by the release coefficient each sample. Values below 1e-8 read 0.
+// Update runs on the audio thread; Value() may be read from any thread (relaxed atomic).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class PeakHoldEnvelope {
+ public:
+  enum State : int32_t { kIdle = 0, kHolding = 1, kReleasing = 4 };
+
+  // Coefficients are per sample (BallisticCoefficient); clears value, counter and state.
+  void Setup(double attackCoefficient, double releaseCoefficient, int32_t holdLength);
+  void Clear();  // value and state 0; the configuration stays
+
+  void Update(double x) {
+    double value = value_.load(std::memory_order_relaxed);
+    if (x > value) {
+      value = (value - x) * attack_ + x;
+      counter_ = 0;
+      state_ = kHolding;
+    } else if (state_ == kReleasing) {
+      value = (value - x) * release_ + x;
+    } else if (state_ == kHolding) {
+      if (counter_++ >= holdLength_) {
+        state_ = kReleasing;
+        value = (value - x) * release_ + x;
+      }
+    }
+    if (value < 1e-8) value = 0.0;
+    value_.store(value, std::memory_order_relaxed);
+  }
+
+  double Value() const { return value_.load(std::memory_order_relaxed); }
+  int32_t GetState() const { return state_; }
+  int32_t HoldLength() const { return holdLength_; }
+  double AttackCoefficient() const { return attack_; }
+  double ReleaseCoefficient() const { return release_; }
+
+ private:
+  double attack_ = 0.0;
+  double release_ = 0.0;
+  int32_t holdLength_ = 0;
+  int32_t counter_ = 0;
+  std::atomic<double> value_{0.0};
+  int32_t state_ = kIdle;
+};

@@ -1,0 +1,2 @@
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+list(APPEND TEST_EXTRA_LIBS PkgConfig::EBUR128)
