@@ -61,8 +61,9 @@ Coefficients DividedByA0(Coefficients k) {
   return k;
 }
 
-// Poles of the matched designs: the analog poles (-z +- sqrt(z^2 - 1)) w0 mapped by
-// e^(s T), with the sums that vanish at low w0 kept in forms without cancellation.
+// Poles of the matched designs (matched second-order filters after Vicanek 2016): the
+// analog poles (-z +- sqrt(z^2 - 1)) w0 mapped by e^(s T), with the sums that vanish at
+// low w0 kept in forms without cancellation.
 struct MatchedPoles {
   double a1, a2;
   double rho;     // sqrt(a2) = e^(-z w0)
@@ -88,11 +89,11 @@ MatchedPoles MatchedPolePair(double z, double w, bool complexPair) {
     p.s0 = oneMinusRho * oneMinusRho + s2;
     p.tMinus = oneMinusRho * oneMinusRho - s2;
     // sin^2(w/2) - sin^2(theta/2) = sin((w + theta)/2) sin((w - theta)/2), w - theta = w z^2/(1 + c)
-    const double halfDiff = w * z * z / (1.0 + c) / 2.0;
+    const double sinHalfDiff = std::sin(w * z * z / (1.0 + c) / 2.0);
     const double sinHalfSum = std::sin((w + theta) / 2.0);
-    p.gap = 4.0 * p.rho * sinHalfSum * std::sin(halfDiff) - oneMinusRho * oneMinusRho;
-    const double sinHalfDiff = std::sin(halfDiff);
     const double d2 = oneMinusRho * oneMinusRho;
+    p.gap = 4.0 * p.rho * sinHalfSum * sinHalfDiff - d2;
+    // |1 - p e^(-j w)|^2 |1 - conj(p) e^(-j w)|^2 with p = rho e^(j theta)
     p.R = (d2 + 4.0 * p.rho * sinHalfDiff * sinHalfDiff) * (d2 + 4.0 * p.rho * sinHalfSum * sinHalfSum);
   } else {
     // Two real poles e^(-(z - r) w) and e^(-(z + r) w); z - r = 1/(z + r) does not cancel,

@@ -38,7 +38,7 @@ KernelEntry Entry(SectionCascade::Kernel kernel) {
   return ok ? e : KernelEntry{};
 }
 
-// Designs whose Process takes two steps per call; they cannot join the pipeline.
+// Designs whose Process takes two steps per call.
 bool IsDoubleRate(const BiquadSection& s) {
   return s.design == kDesign_LowPassDoubleRate || s.design == kDesign_LowPass1DoubleRate;
 }
@@ -99,6 +99,8 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
   const int counts[2] = {countL, countR};
   std::fill(coef_, coef_ + sizeof(coef_) / sizeof(coef_[0]), 0.0);
   std::fill(state_, state_ + sizeof(state_) / sizeof(state_[0]), 0.0);
+  std::fill(kind_, kind_ + sizeof(kind_) / sizeof(kind_[0]), 0.0);
+  bool doubleRate = false;
   for (int c = 0; c < 2; ++c) {
     for (int s = 0; s < counts[c]; ++s) {
       const BiquadSection& sec = *chain_[c][firsts[c] + s];
@@ -114,6 +116,10 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
       state[1 * L] = sec.x2;
       state[2 * L] = sec.y1;
       state[3 * L] = sec.y2;
+      if (IsDoubleRate(sec)) {
+        kind_[v * L + lane] = static_cast<double>(sec.design);
+        doubleRate = true;
+      }
     }
   }
   CascadeGroupJob job;
@@ -124,6 +130,8 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
   job.count[1] = countR;
   job.coef = coef_;
   job.state = state_;
+  job.kind = kind_;
+  job.doubleRate = doubleRate;
   entry.run(job);
   for (int c = 0; c < 2; ++c) {
     for (int s = 0; s < counts[c]; ++s) {
@@ -147,21 +155,10 @@ void SectionCascade::Process(double* left, double* right, int frames) {
   }
   const KernelEntry entry = Entry(kernel_);
   const int groupSize = entry.shape.vectors * entry.shape.lanes / 2;
-  double* io[2] = {left, right};
   int next[2] = {0, 0};
   while (next[0] < count_[0] || next[1] < count_[1]) {
-    int take[2] = {0, 0};
-    for (int c = 0; c < 2; ++c) {
-      // The channels are independent: a double-rate section runs on its own right away.
-      while (next[c] < count_[c] && IsDoubleRate(*chain_[c][next[c]])) {
-        RunScalarChain(c, next[c], 1, io[c], frames);
-        ++next[c];
-      }
-      while (take[c] < groupSize && next[c] + take[c] < count_[c] &&
-             !IsDoubleRate(*chain_[c][next[c] + take[c]])) {
-        ++take[c];
-      }
-    }
+    int take[2];
+    for (int c = 0; c < 2; ++c) take[c] = std::min(groupSize, count_[c] - next[c]);
     if (take[0] + take[1] > 0) RunGroup(next[0], take[0], next[1], take[1], left, right, frames);
     next[0] += take[0];
     next[1] += take[1];

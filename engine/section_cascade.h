@@ -9,8 +9,8 @@
 //
 // How: both channels share one SIMD register and the chain is pipelined across samples
 // (section s works on sample t - s while section s + 1 works on sample t - s - 1), so
-// many sections are in flight; the arithmetic per section is exactly Process()'s.
-// Double-rate designs run through BiquadSection::Process in place, between the groups.
+// many sections are in flight; the arithmetic per section is exactly Process()'s,
+// including the two steps of the double-rate designs.
 //
 // Real-time: Process() does not allocate, lock or branch on shape per sample. The
 // kernel is chosen once (runtime CPU dispatch: AVX-512VL, AVX2, SSE2, scalar).
@@ -59,4 +59,5 @@ class SectionCascade {
   // Lane-layout scratch for the widest kernel: [vector][coefficient or state][lane].
   alignas(64) double coef_[8 * 5 * 8] = {};
   alignas(64) double state_[8 * 4 * 8] = {};
+  alignas(64) double kind_[8 * 8] = {};
 };

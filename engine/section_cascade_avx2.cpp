@@ -1,9 +1,13 @@
-// SectionCascade group kernel for AVX2: 2 section(s) x 2 channels per vector, 6 vectors in flight.
+// SectionCascade group kernel for AVX2: 2 sections x 2 channels per vector, 6 vectors in flight.
 #include "engine/biquad_section.h"
 #include "engine/section_cascade_kernels.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -16,7 +20,11 @@ void KernelAvx2(const CascadeGroupJob& job) { RunPipelineGroup<VecD, VecI, 4, 6>
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool CascadeKernelAvx2(CascadeGroupKernel* kernel, CascadeKernelShape* shape) {
   *kernel = KernelAvx2;

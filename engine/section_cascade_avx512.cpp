@@ -1,9 +1,13 @@
-// SectionCascade group kernel for AVX512: 4 section(s) x 2 channels per vector, 6 vectors in flight.
+// SectionCascade group kernel for AVX-512 (F + VL): 4 sections x 2 channels per vector, 6 vectors in flight.
 #include "engine/biquad_section.h"
 #include "engine/section_cascade_kernels.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512vl"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512vl")
+#endif
 
 namespace {
 
@@ -16,7 +20,11 @@ void KernelAvx512(const CascadeGroupJob& job) { RunPipelineGroup<VecD, VecI, 8, 
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool CascadeKernelAvx512(CascadeGroupKernel* kernel, CascadeKernelShape* shape) {
   *kernel = KernelAvx512;

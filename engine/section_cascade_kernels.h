@@ -12,6 +12,8 @@ struct CascadeGroupJob {
   int count[2];    // sections per channel in this group, 0..V*K
   double* coef;    // [V][5][L]: b0, b1, b2, a1, a2 (normalised)
   double* state;   // [V][4][L]: x1, x2, y1, y2
+  const double* kind;  // [V][L]: the lane's design when it takes two steps (12, 15), else 0
+  bool doubleRate;     // any lane takes two steps
 };
 
 struct CascadeKernelShape {

@@ -26,20 +26,21 @@ struct Chains {
 
 constexpr std::uint32_t kPlainDesigns[] = {0, 3, 4, 9, 10, 11, 13, 14, 17, 18, 19, 20};
 
-Chains RandomChains(std::mt19937_64& rng, int countL, int countR, bool withDoubleRate) {
+// doubleRatePercent: share of sections with the two-step designs 12 and 15.
+Chains RandomChains(std::mt19937_64& rng, int countL, int countR, int doubleRatePercent) {
   std::uniform_real_distribution<double> logf(std::log(20.0), std::log(20000.0));
   std::uniform_real_distribution<double> gain(-24.0, 24.0);
   std::uniform_real_distribution<double> logq(std::log(0.3), std::log(10.0));
   std::uniform_real_distribution<double> mem(-0.5, 0.5);
   std::uniform_int_distribution<int> pick(0, sizeof(kPlainDesigns) / sizeof(kPlainDesigns[0]) - 1);
-  std::uniform_int_distribution<int> oneIn(0, 9);
+  std::uniform_int_distribution<int> percent(0, 99);
   Chains ch;
   const int counts[2] = {countL, countR};
   for (int c = 0; c < 2; ++c) {
     ch.sections[c].resize(counts[c]);
     for (auto& s : ch.sections[c]) {
       std::uint32_t design = kPlainDesigns[pick(rng)];
-      if (withDoubleRate && oneIn(rng) == 0) design = oneIn(rng) < 5 ? 12 : 15;
+      if (percent(rng) < doubleRatePercent) design = percent(rng) < 50 ? 12 : 15;
       s.Design(design, std::exp(logf(rng)), gain(rng), std::exp(logq(rng)), 96000.0);
       // Start from a running state so that the memory hand-over is exercised too.
       s.x1 = mem(rng);
@@ -72,15 +73,15 @@ void ExpectSameMemory(const BiquadSection& a, const BiquadSection& b, int c, int
 
 struct Shape {
   int countL, countR, frames, blocks;
-  bool doubleRate;
+  int doubleRatePercent;
 };
 
 // Full groups, partial groups, channels of different lengths, blocks shorter than the
 // pipeline, one-sample blocks, an empty channel and double-rate sections in the chain.
 constexpr Shape kShapes[] = {
-    {192, 192, 512, 3, false}, {1, 1, 64, 2, false},   {7, 13, 100, 3, false},
-    {40, 25, 9, 5, false},     {24, 24, 1, 40, false}, {0, 30, 128, 2, false},
-    {96, 96, 257, 2, true},    {33, 17, 64, 4, true},
+    {192, 192, 512, 3, 0}, {1, 1, 64, 2, 0},    {7, 13, 100, 3, 0},   {40, 25, 9, 5, 0},
+    {24, 24, 1, 40, 0},    {0, 30, 128, 2, 0},  {96, 96, 257, 2, 10}, {33, 17, 64, 4, 10},
+    {48, 48, 200, 3, 50},  {5, 70, 31, 3, 100},
 };
 
 class SectionCascadeKernels : public ::testing::TestWithParam<SectionCascade::Kernel> {};
@@ -93,7 +94,7 @@ TEST_P(SectionCascadeKernels, BitIdenticalToSectionBySection) {
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(testing::Message() << shape.countL << "/" << shape.countR << " sections, "
                                     << shape.frames << " frames");
-    Chains fast = RandomChains(rng, shape.countL, shape.countR, shape.doubleRate);
+    Chains fast = RandomChains(rng, shape.countL, shape.countR, shape.doubleRatePercent);
     Chains slow = fast;
     slow.Point();
     SectionCascade cascade;
@@ -129,7 +130,7 @@ TEST_P(SectionCascadeKernels, RedesignBetweenBlocksAndSwitchingPathsStaySeamless
   if (!SectionCascade::KernelAvailable(kernel)) GTEST_SKIP() << "not on this processor";
   std::mt19937_64 rng(99);
   std::normal_distribution<double> noise(0.0, 0.3);
-  Chains fast = RandomChains(rng, 50, 50, false);
+  Chains fast = RandomChains(rng, 50, 50, 0);
   Chains slow = fast;
   slow.Point();
   SectionCascade cascade;
@@ -162,7 +163,7 @@ TEST_P(SectionCascadeKernels, ProcessDoesNotAllocate) {
   const SectionCascade::Kernel kernel = GetParam();
   if (!SectionCascade::KernelAvailable(kernel)) GTEST_SKIP() << "not on this processor";
   std::mt19937_64 rng(5);
-  Chains ch = RandomChains(rng, 192, 192, true);
+  Chains ch = RandomChains(rng, 192, 192, 10);
   SectionCascade cascade;
   cascade.SetKernel(kernel);
   cascade.SetChains(ch.pointers[0].data(), 192, ch.pointers[1].data(), 192);
