@@ -1,27 +1,11 @@
 #include "analysis/band_analyser.h"
 
 #include <cmath>
+#include <memory>
+
+#include "engine/window.h"
 
 namespace {
-
-// 7-term Blackman-Harris window scaled to a unit coefficient sum.
-// TODO(dsp-utilities): take it from MakeWindow once the shared window generator lands.
-std::vector<double> BlackmanHarris7UnitSum(int n) {
-  constexpr double c[7] = {0.2712203605850388,  -0.4334446123274422,  0.2180041228929303,
-                           -0.06578534329560609, 0.01076186730534183, -0.0007700127105808265,
-                           0.00001368088305992921};
-  std::vector<double> w(n);
-  const double d = 2.0 * M_PI / (n - 1);
-  double sum = 0.0;
-  for (int j = 0; j < n; ++j) {
-    double v = 0.0;
-    for (int k = 0; k < 7; ++k) v += c[k] * std::cos(k * j * d);
-    w[j] = v;
-    sum += v;
-  }
-  for (auto& v : w) v /= sum;
-  return w;
-}
 
 // Level lift of the window by FFT size: +6 dB, +9 dB at 16384, +12 dB at 32768.
 double WindowLift(int fftSize) {
@@ -39,8 +23,9 @@ void BandAnalyser::Init() {
   for (auto& s : mSpectra) s.assign(mBins, 0.0);
   mChannelArrays.clear();
   if (mPerChannelArrays) mChannelArrays.assign(mPerChannelCount, std::vector<double>(mBins, 0.0));
-  mWindow = BlackmanHarris7UnitSum(mFftSize);
+  const std::unique_ptr<double[]> window(MakeWindow(mFftSize, kWindow_BlackmanHarris7, true));
   const double lift = WindowLift(mFftSize);
+  mWindow.assign(window.get(), window.get() + mFftSize);
   for (auto& v : mWindow) v *= lift;
   BuildBandTable(mResolutionType);
   mFrameCounter = 1;

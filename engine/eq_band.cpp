@@ -313,6 +313,42 @@ double EqBand::ProcessSample(double x) {
   }
 }
 
+int EqBand::StagesPerSample() const {
+  if (mode_ == kModeKit) {
+    int stages = primary_.At(designs_[0]).GetStageCount();
+    if (type_ == kBandType_DLowCut || type_ == kBandType_DHighCut || type_ == kBandType_DTiltShelf) {
+      stages += secondary_.At(designs_[1]).GetStageCount();
+    }
+    return stages;
+  }
+  switch (type_) {
+    case kBandType_APeak: return correctionOn_ ? 2 : 1;
+    case kBandType_ALowCut:
+    case kBandType_AHighCut: return sectionCount_ + (evenOrder_ ? 0 : 1);
+    case kBandType_ATiltShelf: return 2;
+    case kBandType_AFlatTilt: return 4;
+    case kBandType_ABandPass:
+    case kBandType_ANotch: return sectionCount_;
+    default: return 1;
+  }
+}
+
+void EqBand::ProcessStereoBlock(EqBand& left, EqBand& right, double* l, double* r, int n) {
+  const bool paired = left.mode_ == kModeKit && right.mode_ == kModeKit && !left.smoothingOn_ &&
+                      !right.smoothingOn_ && left.type_ == right.type_ && left.designs_[0] == right.designs_[0] &&
+                      left.designs_[1] == right.designs_[1];
+  if (!paired) {
+    for (int i = 0; i < n; ++i) l[i] = left.ProcessSample(l[i]);
+    for (int i = 0; i < n; ++i) r[i] = right.ProcessSample(r[i]);
+    return;
+  }
+  filterkit::ProcessStereo(left.primary_.At(left.designs_[0]), right.primary_.At(right.designs_[0]), l, r, n);
+  const EqBandType t = left.type_;
+  if (t == kBandType_DLowCut || t == kBandType_DHighCut || t == kBandType_DTiltShelf) {
+    filterkit::ProcessStereo(left.secondary_.At(left.designs_[1]), right.secondary_.At(right.designs_[1]), l, r, n);
+  }
+}
+
 double EqBand::KitDb(filterkit::Filter& design, double normalizedFrequency) {
   return LinearToDb(std::abs(design.Response(normalizedFrequency)));
 }

@@ -48,6 +48,10 @@ class EqBand {
   void ResetState();
   void Design(int type, int slope, double frequency, double gain, double q, double rate);
   double ProcessSample(double x);
+  // A left and a right band over a block in place: bit-identical to ProcessSample on each
+  // sample of each channel. Two "D" bands of the same shape run both channels in one SIMD
+  // register with their stages pipelined; anything else runs sample by sample.
+  static void ProcessStereoBlock(EqBand& left, EqBand& right, double* l, double* r, int n);
   double ResponseDb(double frequency, double rate);
 
   EqBandType Type() const { return type_; }
@@ -58,6 +62,8 @@ class EqBand {
   double DesignRate() const { return rate_; }
   Mode GetMode() const { return mode_; }
   int SectionCount() const { return sectionCount_; }
+  // Second-order stages (sections or kit stages) one sample runs through.
+  int StagesPerSample() const;
   bool CorrectionOn() const { return correctionOn_; }
   double TiltGain() const { return tiltGain_; }
   double TiltOffsetDb() const { return tiltOffset_; }
@@ -76,6 +82,7 @@ class EqBand {
     filterkit::FilterDesign<BandStop1> bandStop;
 
     filterkit::Filter& At(int index);
+    const filterkit::Filter& At(int index) const { return const_cast<KitDesigns*>(this)->At(index); }
     void Reset();
   };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/eq_band.h"
+#include "engine/window.h"
 #include "platform/convolution/in_place_complex_fft.h"
 
 namespace {
@@ -13,18 +15,9 @@ constexpr int kBaseLengths[kFilterModeCount] = {0, 2048, 4096, 16384, 2048, 4096
 
 enum Routing { kRouteAll = 0, kRouteLeft = 1, kRouteRight = 2, kRouteMid = 3, kRouteSide = 4 };
 
-// Window values as the shared window generator defines them (d = 2 pi / (n - 1)).
-// TODO(dsp-utilities): use MakeWindow once the shared window generator lands.
-double Hann(int j, int n) {
-  const double d = 2.0 * M_PI / (n - 1);
-  return 0.5 - 0.5 * std::cos(j * d);
-}
+using WindowPtr = std::unique_ptr<double[]>;
 
-double HannSquared(int j, int n) {
-  const double v = Hann(j, n);
-  return v * v;
-}
-
+WindowPtr Window(int n, WindowType type) { return WindowPtr(MakeWindow(n, type, false)); }
 
 }  // namespace
 
@@ -62,16 +55,21 @@ void MakeLinearPhaseImpulse(double* impulse, int n) {
 void ApplyHalfWindow(double* values, int n, int type) {
   if (n < 2) return;
   switch (type) {
-    case 0:
-      for (int i = 0; i < n; ++i) values[i] *= HannSquared(n + i, 2 * n);
+    case 0: {
+      const WindowPtr w = Window(2 * n, kWindow_HannSquared);
+      for (int i = 0; i < n; ++i) values[i] *= w[n + i];
       break;
-    case 1:
-      for (int i = 0; i < n; ++i) values[i] *= Hann(i, n);
+    }
+    case 1: {
+      const WindowPtr w = Window(n, kWindow_Hann);
+      for (int i = 0; i < n; ++i) values[i] *= w[i];
       break;
+    }
     case 2: {
+      const WindowPtr w = Window(n, kWindow_Hann);
       const int half = n / 2;
-      for (int i = 0; i < half; ++i) values[i] *= Hann(half + i, n);
-      for (int i = half; i < n; ++i) values[i] *= Hann(i - half, n);
+      for (int i = 0; i < half; ++i) values[i] *= w[half + i];
+      for (int i = half; i < n; ++i) values[i] *= w[i - half];
       break;
     }
     default:
@@ -123,6 +121,8 @@ void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSetti
   }
 
   const int n = length_;
+  // The falling half of a squared Hann window of 2N points: 1 at the start, 0 at the end.
+  const WindowPtr window = n > 0 ? Window(2 * n, kWindow_HannSquared) : nullptr;
   for (int o = 0; o < n; ++o) {
     double l = o == 0 ? 1.0 : 0.0, r = l;
     for (int b : pairBands) {
@@ -138,8 +138,7 @@ void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSetti
         s = designRight[b].ProcessSample(s);
       }
     }
-    // The falling half of a squared Hann window of 2N points: 1 at the start, 0 at the end.
-    const double w = HannSquared(n + o, 2 * n);
+    const double w = window[n + o];
     left_[o] = l * w;
     right_[o] = r * w;
     mid_[o] = m * w;
@@ -180,14 +179,24 @@ namespace {
 
 void RunStage(convkit::PartitionedConvolver& engine, const double* const* in, int nIn,
               double* const* out, int nOut, int frames) {
-  engine.Add(in, frames, nIn);
-  const int avail = std::min(engine.Avail(), frames);
-  const int missing = frames - avail;
-  for (int c = 0; c < std::min(nOut, convkit::PartitionedConvolver::kChannels); ++c) {
-    std::fill(out[c], out[c] + missing, 0.0);
-    std::memcpy(out[c] + missing, engine.Get(c), sizeof(double) * avail);
+  // Blocks above the engine's output room go through in pieces. The engine's output
+  // only ever lags at the start of a stream, so the silence of each piece joins up
+  // with the block's beginning.
+  const int outChannels = std::min(nOut, convkit::PartitionedConvolver::kChannels);
+  for (int start = 0; start < frames;) {
+    const int n = std::min(frames - start, engine.MaxBlockSize());
+    const double* piece[convkit::PartitionedConvolver::kChannels] = {nullptr, nullptr};
+    for (int c = 0; c < std::min(nIn, convkit::PartitionedConvolver::kChannels); ++c) piece[c] = in[c] + start;
+    engine.Add(piece, n, nIn);
+    const int avail = std::min(engine.Avail(), n);
+    const int missing = n - avail;
+    for (int c = 0; c < outChannels; ++c) {
+      std::fill(out[c] + start, out[c] + start + missing, 0.0);
+      std::memcpy(out[c] + start + missing, engine.Get(c), sizeof(double) * avail);
+    }
+    engine.Advance(avail);
+    start += n;
   }
-  engine.Advance(avail);
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ void RotatePointerArray(void** items, int count, int shift);
 
 class FirModes {
  public:
-  FirModes() = default;
+  static constexpr int kInitialLength = 2048;
+
+  FirModes() { SetLength(kInitialLength); }
   FirModes(const FirModes&) = delete;
   FirModes& operator=(const FirModes&) = delete;
 
@@ -66,7 +68,8 @@ class FirModes {
   void SetLength(int n);
   int Length() const { return length_; }
 
-  // Largest block Process will be given (host block x oversampling factor); takes
+  // Largest block Process is expected to get (host block x oversampling factor),
+  // which sizes the engines' output room; larger blocks are run in pieces. Takes
   // effect at the next Load, which then starts the engines afresh.
   void SetMaxBlockSize(int frames);
 

@@ -13,6 +13,13 @@ using filterkit::Complex;
 using filterkit::Layout;
 using filterkit::PoleZeroPair;
 
+// a^2 - 1 with a = cos((wc + wc2)/2) / cos((wc - wc2)/2), written without the cancellation
+// that would cost narrow bands at low frequencies most of their digits.
+double ASquaredMinusOne(double wc, double wc2) {
+  const double c = std::cos((wc - wc2) / 2);
+  return -std::sin(wc) * std::sin(wc2) / (c * c);
+}
+
 // Adds each analog pair as the two digital pairs its first pole and zero map to.
 template <class Transform>
 void MapPairs(const Transform& transform, const Layout& analog, Layout& digital, bool conjugateEqualZeros) {
@@ -53,12 +60,13 @@ GeometricBandPassTransform::GeometricBandPassTransform(double sampleRate, double
   b2_ = b_ * b_;
   ab_ = a_ * b_;
   ab2_ = 2 * ab_;
+  aa1_ = ASquaredMinusOne(wc_, wc2_);
 }
 
 std::pair<Complex, Complex> GeometricBandPassTransform::TransformPoint(Complex c) const {
   if (filterkit::IsInfinite(c)) return {-1.0, 1.0};
   c = (1.0 + c) / (1.0 - c);
-  const double k = b2_ * (a2_ - 1);
+  const double k = b2_ * aa1_;
   Complex v = std::sqrt((4 * (k + 1) * c + 8 * (k - 1)) * c + 4 * (k + 1));
   const Complex u = -v + ab2_ * c + ab2_;
   v = v + ab2_ * c + ab2_;
@@ -81,12 +89,13 @@ GeometricBandStopTransform::GeometricBandStopTransform(double sampleRate, double
   b_ = std::tan((wc_ - wc2_) / 2);
   a2_ = a_ * a_;
   b2_ = b_ * b_;
+  aa1_ = ASquaredMinusOne(wc_, wc2_);
   normalW_ = centre / sampleRate < 0.25 ? kPi : 0.0;
 }
 
 std::pair<Complex, Complex> GeometricBandStopTransform::TransformPoint(Complex c) const {
   c = filterkit::IsInfinite(c) ? Complex(-1.0) : (1.0 + c) / (1.0 - c);
-  Complex u = std::sqrt((4 * (b2_ + a2_ - 1) * c + 8 * (b2_ - a2_ + 1)) * c + 4 * (a2_ + b2_ - 1));
+  Complex u = std::sqrt((4 * (b2_ + aa1_) * c + 8 * (b2_ - aa1_)) * c + 4 * (aa1_ + b2_));
   const Complex v = -u / 2.0 + a_ - a_ * c;
   u = u / 2.0 + a_ - a_ * c;
   const Complex d = (b_ + 1) + (b_ - 1) * c;

@@ -27,6 +27,7 @@ class GeometricBandPassTransform {
  private:
   double wc_, wc2_;
   double a_, b_, a2_, b2_, ab_, ab2_;
+  double aa1_;  // a^2 - 1
 };
 
 class GeometricBandStopTransform {
@@ -39,5 +40,6 @@ class GeometricBandStopTransform {
  private:
   double wc_, wc2_;
   double a_, b_, a2_, b2_;
+  double aa1_;  // a^2 - 1
   double normalW_;
 };

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,9 +12,11 @@
 namespace convkit {
 namespace {
 
-// A spectral product over one partition costs about half a forward FFT of twice
-// its size, so two partitions make one step of roughly the weight of an FFT.
-constexpr int kPartitionsPerStep = 2;
+// Relative cost of the steps (measured with FFTW on x86-64): an FFT of 2L real
+// values costs about 0.2 ns x 2L log2(2L), a spectral product about 0.45 ns per bin,
+// so an FFT weighs about ten partitions' products. Steps are spread by weight.
+constexpr double kFftWeightPerPoint = 0.2;
+constexpr double kProductWeightPerBin = 0.45;
 
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -21,7 +24,6 @@ struct FftwFree {
   void operator()(void* p) const { fftw_free(p); }
 };
 using RealBuffer = std::unique_ptr<double[], FftwFree>;
-using ComplexBuffer = std::unique_ptr<fftw_complex[], FftwFree>;
 
 RealBuffer MakeReal(size_t n) {
   RealBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * n)));
@@ -29,10 +31,35 @@ RealBuffer MakeReal(size_t n) {
   return b;
 }
 
-ComplexBuffer MakeComplex(size_t n) {
-  ComplexBuffer b(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * n)));
-  std::memset(b.get(), 0, sizeof(fftw_complex) * n);
-  return b;
+// A spectrum in split form (real parts, then imaginary parts) so that the spectral
+// products vectorise; both halves start on a 64-byte boundary, as FFTW's plans
+// expect of every array they run on.
+struct Spectrum {
+  RealBuffer data;
+  double* re = nullptr;
+  double* im = nullptr;
+};
+
+int SplitStride(int bins) { return (bins + 7) / 8 * 8; }
+
+Spectrum MakeSpectrum(int bins) {
+  Spectrum s;
+  const int stride = SplitStride(bins);
+  s.data = MakeReal(2 * static_cast<size_t>(stride));
+  s.re = s.data.get();
+  s.im = s.data.get() + stride;
+  return s;
+}
+
+// acc += h x over n bins. Compiled for several instruction sets, picked at load time.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void MultiplyAccumulate(const double* __restrict hr, const double* __restrict hi,
+                        const double* __restrict xr, const double* __restrict xi,
+                        double* __restrict ar, double* __restrict ai, int n) {
+  for (int k = 0; k < n; ++k) {
+    ar[k] += hr[k] * xr[k] - hi[k] * xi[k];
+    ai[k] += hr[k] * xi[k] + hi[k] * xr[k];
+  }
 }
 
 }  // namespace
@@ -42,18 +69,18 @@ struct PartitionedConvolver::State {
     RealBuffer frame;  // [previous partition | partition being filled], 2L
     RealBuffer work;   // the frame of the partition whose output is being computed
     RealBuffer tout;   // inverse FFT output, 2L
-    ComplexBuffer acc; // sum of spectral products, L + 1 bins
-    std::vector<ComplexBuffer> fdl;  // spectra of the last P input frames (ring)
-    std::vector<ComplexBuffer> h;    // impulse partition spectra, scaled by 1/2L
+    Spectrum acc;                // sum of spectral products, L + 1 bins
+    std::vector<Spectrum> fdl;   // spectra of the last P input frames (ring)
+    std::vector<Spectrum> h;     // impulse partition spectra, scaled by 1/2L
     RealBuffer ring;   // output ring of C samples, mirrored to 2C for contiguous reads
   };
 
   int L = 0;       // partition size
   int bins = 0;    // L + 1
   int parts = 0;   // P
-  int macSteps = 0;
-  int unitsPerChannel = 0;
+  int unitsPerChannel = 0;  // forward FFT, one step per partition, inverse FFT
   int units = 0;
+  std::vector<double> unitStart;  // cumulative weight before each step, then the total
   int64_t cap = 0;  // ring capacity C
   int maxBlock = 0;
   fftw_plan forward = nullptr;
@@ -83,6 +110,10 @@ void PartitionedConvolver::SetMaxBlockSize(int samples) {
   max_block_ = std::max(1, samples);
 }
 
+int PartitionedConvolver::MaxBlockSize() const {
+  return state_ ? state_->maxBlock : max_block_;
+}
+
 bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels, int length,
                                       int fftSize, int maxPartition) {
   if (!IsPowerOfTwo(fftSize) || fftSize < 8 || length < 0 || length > fftSize / 2 ||
@@ -101,30 +132,44 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
     s->L = L;
     s->bins = L + 1;
     s->parts = latency / L;
-    s->macSteps = (s->parts + kPartitionsPerStep - 1) / kPartitionsPerStep;
-    s->unitsPerChannel = s->macSteps + 2;
+    s->unitsPerChannel = s->parts + 2;
     s->units = kChannels * s->unitsPerChannel;
+    const double fftWeight = kFftWeightPerPoint * 2 * L * std::log2(2.0 * L);
+    const double productWeight = kProductWeightPerBin * s->bins;
+    double w = 0.0;
+    for (int u = 0; u < s->units; ++u) {
+      s->unitStart.push_back(w);
+      const int step = u % s->unitsPerChannel;
+      w += step == 0 || step == s->parts + 1 ? fftWeight : productWeight;
+    }
+    s->unitStart.push_back(w);
     s->maxBlock = max_block_;
     s->cap = static_cast<int64_t>(latency) + 2 * L + max_block_;
     for (auto& c : s->ch) {
       c.frame = MakeReal(2 * L);
       c.work = MakeReal(2 * L);
       c.tout = MakeReal(2 * L);
-      c.acc = MakeComplex(s->bins);
+      c.acc = MakeSpectrum(s->bins);
       for (int p = 0; p < s->parts; ++p) {
-        c.fdl.push_back(MakeComplex(s->bins));
-        c.h.push_back(MakeComplex(s->bins));
+        c.fdl.push_back(MakeSpectrum(s->bins));
+        c.h.push_back(MakeSpectrum(s->bins));
       }
       c.ring = MakeReal(static_cast<size_t>(2 * s->cap));
     }
     s->scratch = MakeReal(2 * L);
     {
       std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-      // Planning may scribble on the arrays; they are cleared below.
-      s->forward = fftw_plan_dft_r2c_1d(2 * L, s->ch[0].work.get(), s->ch[0].acc.get(),
-                                        FFTW_MEASURE);
-      s->inverse = fftw_plan_dft_c2r_1d(2 * L, s->ch[0].acc.get(), s->ch[0].tout.get(),
-                                        FFTW_MEASURE);
+      // Estimated plans: measuring takes about half a second per size the first time
+      // (under the caller's lock) for no gain measurable here.
+      fftw_iodim dim;
+      dim.n = 2 * L;
+      dim.is = 1;
+      dim.os = 1;
+      State::Channel& c0 = s->ch[0];
+      s->forward = fftw_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, c0.work.get(), c0.acc.re,
+                                                c0.acc.im, FFTW_ESTIMATE);
+      s->inverse = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, c0.acc.re, c0.acc.im,
+                                                c0.tout.get(), FFTW_ESTIMATE);
     }
     state_ = std::move(s);
     fft_size_ = fftSize;
@@ -142,7 +187,7 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
       const int begin = p * L;
       const int end = std::min(length, begin + L);
       for (int i = begin; i < end; ++i) t[i - begin] = src[i] * scale;
-      fftw_execute_dft_r2c(s.forward, t, s.ch[c].h[p].get());
+      fftw_execute_split_dft_r2c(s.forward, t, s.ch[c].h[p].re, s.ch[c].h[p].im);
     }
   }
   // The partition in progress is recomputed with the new spectra, so each output
@@ -168,8 +213,9 @@ void PartitionedConvolver::ClearHistory() {
     std::fill(c.frame.get(), c.frame.get() + 2 * L, 0.0);
     std::fill(c.work.get(), c.work.get() + 2 * L, 0.0);
     std::fill(c.tout.get(), c.tout.get() + 2 * L, 0.0);
-    std::memset(c.acc.get(), 0, sizeof(fftw_complex) * s.bins);
-    for (auto& f : c.fdl) std::memset(f.get(), 0, sizeof(fftw_complex) * s.bins);
+    const size_t spectrum = 2 * static_cast<size_t>(SplitStride(s.bins));
+    std::fill(c.acc.data.get(), c.acc.data.get() + spectrum, 0.0);
+    for (auto& f : c.fdl) std::fill(f.data.get(), f.data.get() + spectrum, 0.0);
     std::fill(c.ring.get(), c.ring.get() + 2 * s.cap, 0.0);
   }
   s.fdlHead = 0;
@@ -200,9 +246,12 @@ void PartitionedConvolver::Add(const double* const* in, int n, int channels) {
     s.totalIn += m;
     offset += m;
     if (s.workPending) {
-      const int target = static_cast<int>(
-          (static_cast<int64_t>(s.units) * s.fill + L - 1) / L);
-      RunUnitsUpTo(target);
+      // Every step that starts before this share of the period's weight runs now;
+      // at the period's end that is all of them.
+      const double share = s.unitStart[s.units] * s.fill / L;
+      int target = s.unitsDone;
+      while (target < s.units && s.unitStart[target] < share) ++target;
+      RunUnitsUpTo(s.fill == L ? s.units : target);
     }
     if (s.fill == L) BeginPeriod();
   }
@@ -230,24 +279,16 @@ void PartitionedConvolver::RunUnitsUpTo(int target) {
     const int step = u % s.unitsPerChannel;
     State::Channel& ch = s.ch[c];
     if (step == 0) {
-      fftw_execute_dft_r2c(s.forward, ch.work.get(), ch.fdl[s.fdlHead].get());
-      std::memset(ch.acc.get(), 0, sizeof(fftw_complex) * s.bins);
-    } else if (step <= s.macSteps) {
-      const int p0 = (step - 1) * kPartitionsPerStep;
-      const int p1 = std::min(s.parts, p0 + kPartitionsPerStep);
-      double* acc = &ch.acc[0][0];
-      for (int p = p0; p < p1; ++p) {
-        const int slot = (s.fdlHead - p + s.parts) % s.parts;
-        const double* h = &ch.h[p][0][0];
-        const double* x = &ch.fdl[slot][0][0];
-        for (int k = 0; k < 2 * s.bins; k += 2) {
-          const double hr = h[k], hi = h[k + 1], xr = x[k], xi = x[k + 1];
-          acc[k] += hr * xr - hi * xi;
-          acc[k + 1] += hr * xi + hi * xr;
-        }
-      }
+      const Spectrum& x = ch.fdl[s.fdlHead];
+      fftw_execute_split_dft_r2c(s.forward, ch.work.get(), x.re, x.im);
+      std::fill(ch.acc.re, ch.acc.re + s.bins, 0.0);
+      std::fill(ch.acc.im, ch.acc.im + s.bins, 0.0);
+    } else if (step <= s.parts) {
+      const int p = step - 1;
+      const Spectrum& x = ch.fdl[(s.fdlHead - p + s.parts) % s.parts];
+      MultiplyAccumulate(ch.h[p].re, ch.h[p].im, x.re, x.im, ch.acc.re, ch.acc.im, s.bins);
     } else {
-      fftw_execute_dft_c2r(s.inverse, ch.acc.get(), ch.tout.get());
+      fftw_execute_split_dft_c2r(s.inverse, ch.acc.re, ch.acc.im, ch.tout.get());
       if (c == 0 && s.produced + L - s.consumed > s.cap) {
         s.consumed = s.produced + L - s.cap;  // the reader fell behind: drop its oldest
       }

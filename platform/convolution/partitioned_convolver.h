@@ -18,11 +18,13 @@
 //   everything anew. Reset() clears history and pending output, keeps the impulse.
 //
 // Cost: the impulse is cut into partitions of P = min(fftSize / 4, max partition)
-// samples (uniformly partitioned overlap-save). The work for one partition of input
-// (forward FFT, the spectral products, inverse FFT) runs while the next partition
-// arrives, a share proportional to the samples that each Add brings, so every host
-// block costs about the same whatever its size. P <= Latency() / 2 keeps the output
-// in time.
+// samples (uniformly partitioned overlap-save; with the latency given, the largest
+// partition allowed is also the cheapest per sample, its size only bounds the
+// largest single step). The work for one partition of input (forward FFT, one
+// spectral product per partition, inverse FFT, per channel) runs while the next
+// partition arrives, each Add doing the share of that work's estimated cost that
+// its samples bring, so every host block costs about the same whatever its size.
+// P <= Latency() / 2 keeps the output in time.
 //
 // Threads: SetImpulse, Invalidate, Reset, SetMaxBlockSize and destruction are set-up
 // operations (they plan FFTs under a process-wide lock and may allocate); they must
@@ -42,7 +44,7 @@ namespace convkit {
 class PartitionedConvolver {
  public:
   static constexpr int kChannels = 2;
-  static constexpr int kDefaultMaxPartition = 1024;
+  static constexpr int kDefaultMaxPartition = 4096;
   static constexpr int kDefaultMaxBlockSize = 8192;
 
   PartitionedConvolver();
@@ -59,7 +61,7 @@ class PartitionedConvolver {
   void Reset();
   // Takes effect at the next SetImpulse, which then starts afresh.
   void SetMaxBlockSize(int samples);
-  int MaxBlockSize() const { return max_block_; }
+  int MaxBlockSize() const;  // of the current set-up, once there is one
 
   // Audio path. in[c] for c < channels (1 or 2); a missing channel, or in == nullptr,
   // is silence. Any n >= 0.

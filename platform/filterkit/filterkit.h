@@ -89,11 +89,20 @@ class CascadeState {
   double ProcessSample(const Cascade& cascade, double x);
 
  private:
+  friend void ProcessStereoBlock(const Cascade&, CascadeState&, const Cascade&, CascadeState&, double*, double*, int);
+
   struct StageState {
     double w1 = 0, w2 = 0;
   };
   std::array<StageState, kMaxStages> stages_{};
 };
+
+// Runs a left and a right cascade over a block in place: both channels share one SIMD register
+// and the stages are pipelined across samples (stage s works on sample t - s). The result is
+// bit-identical to ProcessSample on each channel, sample after sample. Cascades of different
+// stage counts run one channel at a time.
+void ProcessStereoBlock(const Cascade& left, CascadeState& leftState, const Cascade& right,
+                        CascadeState& rightState, double* l, double* r, int n);
 
 enum class Kind { kLowPass, kHighPass, kBandPass, kBandStop, kLowShelf, kHighShelf, kBandShelf, kOther };
 enum class ParamId { kSampleRate, kOrder, kFrequency, kBandwidth, kGain };
@@ -119,10 +128,13 @@ class Filter {
   virtual int GetParamCount() const = 0;
   virtual ParamInfo GetParamInfo(int index) const = 0;  // throws std::out_of_range past the count
   virtual int GetNumChannels() const { return 1; }
+  virtual int GetStageCount() const = 0;
   virtual Complex Response(double normalizedFrequency) const = 0;
   virtual void Reset() = 0;
   virtual void Process(int numSamples, float* const* channels) = 0;
   virtual void Process(int numSamples, double* const* channels) = 0;
+  virtual const Cascade& GetCascade() const = 0;
+  virtual CascadeState& GetState() = 0;
 
   // Redesigns from the parameters; the state is kept.
   void SetParams(const Params& params) {
@@ -157,6 +169,7 @@ class FilterDesign final : public Filter {
   const char* GetName() const override { return Design::kName; }
   int GetParamCount() const override { return Design::kParamCount; }
   ParamInfo GetParamInfo(int index) const override { return Design::GetParamInfo(index); }
+  int GetStageCount() const override { return design_.GetCascade().StageCount(); }
   Complex Response(double normalizedFrequency) const override {
     return design_.GetCascade().Response(normalizedFrequency);
   }
@@ -172,6 +185,8 @@ class FilterDesign final : public Filter {
     for (int i = 0; i < numSamples; ++i) samples[i] = state_.ProcessSample(design_.GetCascade(), samples[i]);
   }
   const Design& GetDesign() const { return design_; }
+  const Cascade& GetCascade() const override { return design_.GetCascade(); }
+  CascadeState& GetState() override { return state_; }
 
  protected:
   void ApplyParams(const Params& params) override { design_.ApplyParams(params); }
@@ -180,6 +195,11 @@ class FilterDesign final : public Filter {
   Design design_;
   CascadeState state_;
 };
+
+// Two one-channel filters over a left and a right block at once (see ProcessStereoBlock).
+inline void ProcessStereo(Filter& left, Filter& right, double* l, double* r, int n) {
+  ProcessStereoBlock(left.GetCascade(), left.GetState(), right.GetCascade(), right.GetState(), l, r, n);
+}
 
 namespace butterworth {
 

@@ -353,9 +353,10 @@ TEST(FirModes, NoBandOnDelaysByTheLatencyScaledByTheWindowStart) {
       v.resize(total);
       for (auto& s : v) s = dist(rng);
     }
-    for (int pos = 0; pos < total; pos += 256) {
-      const int frames = std::min(256, total - pos);
-      double l[256], r[256];
+    // Blocks above the engines' output room (256) go through in pieces.
+    for (int pos = 0; pos < total; pos += 700) {
+      const int frames = std::min(700, total - pos);
+      double l[700], r[700];
       std::copy(in[0].begin() + pos, in[0].begin() + pos + frames, l);
       std::copy(in[1].begin() + pos, in[1].begin() + pos + frames, r);
       double* io[2] = {l, r};
