@@ -63,8 +63,8 @@ def main():
         for c in range(channels):
             if not channel_on[c]:
                 continue
-            spec = np.fft.rfft(history[c] * window)[:bins]
-            m = np.abs(spec) * gain
+            spectrum = np.fft.rfft(history[c] * window)[:bins]
+            m = np.abs(spectrum) * gain
             mt = 10.0 ** ((level_db(m) + tilt) / 20.0)
             s = smoothed[c]
             coeff = np.where(mt > s, attack, release)
