@@ -86,12 +86,21 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
       for (int i = 0; i < frames; ++i) out[c][i] = -out[c][i];
   }
 
-  for (int i = 0; i < frames; ++i) {
-    const double inR = nIn >= 2 ? in[1][i] : 0.0;
-    const double outR = nOut >= 2 ? out[1][i] : 0.0;
-    const double g = mMatcher.ComputeGain(true, in[0][i], inR, out[0][i], outR);
-    out[0][i] *= g;
-    if (nOut >= 2) out[1][i] *= g;
+  if (mMatcher.Mode() == 0) {
+    // Switched off, the matcher's gain is the manual one, the same for the whole block.
+    const double g = mMatcher.ComputeGain(true, 0.0, 0.0, 0.0, 0.0);
+    if (g != 1.0) {
+      for (int c = 0; c < std::min(nOut, 2); ++c)
+        for (int i = 0; i < frames; ++i) out[c][i] *= g;
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      const double inR = nIn >= 2 ? in[1][i] : 0.0;
+      const double outR = nOut >= 2 ? out[1][i] : 0.0;
+      const double g = mMatcher.ComputeGain(true, in[0][i], inR, out[0][i], outR);
+      out[0][i] *= g;
+      if (nOut >= 2) out[1][i] *= g;
+    }
   }
 
   const bool feedOn = mCache.hold != 1 && mCache.filterBypass <= 0 && !GetBypassed() &&
