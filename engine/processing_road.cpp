@@ -53,13 +53,16 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
 
   CopyChannelBuffers(inputs, in, frames, std::min(nIn, 4), 0);
 
+  // Channels 2 and 3 of the output work buffers hold the meters' feeds.
   const MeterBank meters{mMeterA, mMeterB, mOverA, mOverB};
   const int meterMode = mCache.mainMeterChannelMode;
+  double* meterL = out[2];
+  double* meterR = out[3];
   for (int i = 0; i < frames; ++i) {
-    const double left = mInMeterDelayL.Step(in[0][i]);
-    const double right = mInMeterDelayR.Step(nIn >= 2 ? in[1][i] : 0.0);
-    FeedInputMeters(meters, meterMode, left, right);
+    meterL[i] = mInMeterDelayL.Step(in[0][i]);
+    meterR[i] = mInMeterDelayR.Step(nIn >= 2 ? in[1][i] : 0.0);
   }
+  FeedInputMetersBlock(meters, meterMode, meterL, meterR, frames);
 
   double* coreIn[2] = {in[0], nIn == 2 && nOut == 2 ? in[1] : in[0]};
   double* coreOut[2] = {out[0], out[1]};
@@ -128,7 +131,8 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
       for (int i = 0; i < frames; ++i) out[1][i] *= gr;
   }
 
-  for (int i = 0; i < frames; ++i) FeedOutputMeters(meters, meterMode, out[0][i], nOut >= 2 ? out[1][i] : 0.0);
+  if (nOut < 2) std::fill(meterR, meterR + frames, 0.0);
+  FeedOutputMetersBlock(meters, meterMode, out[0], nOut >= 2 ? out[1] : meterR, frames);
 
   CopyChannelBuffers(out, outputs, frames, std::min(nOut, 4), 0);
 
