@@ -235,6 +235,14 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   }
 
   if (redesign) {
+    // A band edit in a FIR mode builds the impulses and their spectra before taking the
+    // lock (nothing there is the audio thread's), and only swaps them in under it.
+    const bool firEdit = mCache.filterMode > 0 && !resetMarker;
+    bool firPrepared = false;
+    if (firEdit) {
+      BuildFirImpulses();
+      firPrepared = mFir.PrepareSwap();
+    }
     std::lock_guard<std::mutex> lock(mMutex);
     const int k = OversamplingFactor(mCache.osMode);
     for (int b = 0; b < kNumBands; ++b)
@@ -246,8 +254,9 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
         mFades[b].Reset(mCachedSampleRate * k, 0.05);
       }
     }
-    if (mCache.filterMode > 0) {
-      BuildFirImpulses();
+    const bool swapped = firPrepared && mFir.CommitSwap();
+    if (!swapped && mCache.filterMode > 0) {
+      if (!firEdit) BuildFirImpulses();
       LoadFirImpulses(resetMarker, resetMarker);
     }
     mComputedLatency = ComputeLatency();
