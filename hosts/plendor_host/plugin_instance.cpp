@@ -167,6 +167,30 @@ bool PluginInstance::HasEditor() const {
   return value != 0;
 }
 
+int PluginInstance::Latency() const {
+  int32_t latency = 0;
+  uint32_t size = sizeof latency;
+  if (GetProperty(kPvPropertyLatency, kPvScopeGlobal, 0, &latency, &size) != kPvNoErr)
+    throw std::runtime_error("cannot read the latency");
+  return latency;
+}
+
+void PluginInstance::RunIdle() {
+  const PvStatus s = SetProperty(kPvPropertyRunIdle, kPvScopeGlobal, 0, nullptr, 0);
+  if (s != kPvNoErr) throw std::runtime_error("the plug-in refuses the idle tick (" + StatusText(s) + ")");
+}
+
+void PluginInstance::AddPropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData) {
+  const PvStatus s = Method<PvAddPropertyListenerProc>(kPvSelectAddPropertyListener)(mInterface, id, proc, userData);
+  if (s != kPvNoErr)
+    throw std::runtime_error("cannot listen to property " + std::to_string(id) + " (" + StatusText(s) + ")");
+}
+
+void PluginInstance::RemovePropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData) {
+  Method<PvRemovePropertyListenerWithUserDataProc>(kPvSelectRemovePropertyListenerWithUserData)(
+      mInterface, id, proc, userData);
+}
+
 PvStatus PluginInstance::Render(uint32_t frames, const PvBufferList& input, PvBufferList& output,
                                 double sampleTime) {
   uint32_t flags = 0;
