@@ -11,6 +11,7 @@
 #include "core/param_ids.h"
 #include "core/plendor_v4.h"
 #include "core/ui_command.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_dir.h"
 
@@ -156,6 +157,17 @@ TEST_F(UndoHistory, KeepsTheLast255ChangesAndUndoStopsThere) {
   EXPECT_NEAR(Value(kDBOffset), values[45], kTol);
   EXPECT_EQ(plug->calls.size(), 1u);  // only the command itself
   EXPECT_EQ(plug->UndoPosition(), 0);
+  EXPECT_EQ(plug->UndoCount(), 255);
+}
+
+TEST_F(UndoHistory, RecordingAllocatesNothingOnceItsStorageIsReserved) {
+  IParam* type = plug->GetParam(kType);
+  testsupport::AllocationGuard guard;
+  for (int k = 0; k < 300; ++k) {
+    type->Set(k % 2 ? 4.0 : 6.0);
+    plug->RecordChange(kType, -1);
+  }
+  EXPECT_EQ(guard.Count(), 0u);
   EXPECT_EQ(plug->UndoCount(), 255);
 }
 
