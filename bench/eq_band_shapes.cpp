@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/eq_band.h"
+#include "engine/geometric_band_designs.h"
+#include "platform/filterkit/filterkit.h"
 
 namespace {
 
@@ -95,6 +97,37 @@ void KitShapeArgs(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_EqBandShapeStereoBlock)->Apply(KitShapeArgs);
+
+// One kit chain (a "D - Band Pass" of the given slope, both channels) through each stereo
+// kernel: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512.
+void BM_KitStereoKernel(benchmark::State& state) {
+  const auto kernel = static_cast<filterkit::StereoKernel>(state.range(0));
+  const int slope = static_cast<int>(state.range(1));
+  if (!filterkit::StereoKernelAvailable(kernel)) {
+    state.SkipWithError("kernel not available on this processor");
+    return;
+  }
+  filterkit::FilterDesign<BandPass1> left, right;
+  left.SetParams({48000, double(slope + 1), 1000, 2});
+  right.SetParams({48000, double(slope + 1), 1000, 2});
+  filterkit::StereoChain chain;
+  filterkit::AppendToChain(chain, left, right);
+  const std::vector<double> inL = Noise(kBlock, 1), inR = Noise(kBlock, 2);
+  std::vector<double> l(kBlock), r(kBlock);
+  for (auto _ : state) {
+    std::copy(inL.begin(), inL.end(), l.begin());
+    std::copy(inR.begin(), inR.end(), r.begin());
+    filterkit::ProcessStereoChainWith(kernel, chain, l.data(), r.data(), kBlock);
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+  }
+  const int stages = left.GetStageCount();
+  state.counters["sections"] = stages;
+  state.counters["ns_per_section"] = benchmark::Counter(
+      2.0 * kBlock * stages * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KitStereoKernel)->ArgsProduct({{0, 1, 2, 3}, {0, 3, 7, 15}});
 
 // "D" shapes fed 60 s of silence before the timing, then timed on silence.
 void BM_EqBandAfterSilence(benchmark::State& state) {

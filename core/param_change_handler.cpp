@@ -235,6 +235,14 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   }
 
   if (redesign) {
+    // A band edit in a FIR mode builds the impulses and their spectra before taking the
+    // lock (nothing there is the audio thread's), and only swaps them in under it.
+    const bool firEdit = mCache.filterMode > 0 && !resetMarker;
+    bool firPrepared = false;
+    if (firEdit) {
+      BuildFirImpulses();
+      firPrepared = mFir.PrepareSwap();
+    }
     std::lock_guard<std::mutex> lock(mMutex);
     const int k = OversamplingFactor(mCache.osMode);
     for (int b = 0; b < kNumBands; ++b)
@@ -246,8 +254,9 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
         mFades[b].Reset(mCachedSampleRate * k, 0.05);
       }
     }
-    if (mCache.filterMode > 0) {
-      BuildFirImpulses();
+    const bool swapped = firPrepared && mFir.CommitSwap();
+    if (!swapped && mCache.filterMode > 0) {
+      if (!firEdit) BuildFirImpulses();
       LoadFirImpulses(resetMarker, resetMarker);
     }
     mComputedLatency = ComputeLatency();
@@ -365,20 +374,26 @@ void PlendorV4::HandleOversamplingChange(bool selectFactor, bool& redesign, bool
 }
 
 void PlendorV4::ApplyLevmatchGain() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (mCache.levmatchMode != 0) {
-    const double difference = mMatcher.MatchedDifference();
-    SetParamFromUi(kLevmatchLiteGain, false, difference);
-    RecordChange(kLevmatchLiteGain, -1);
-    mMatcher.SetManualGain(difference);
-    mCache.levmatchMode = 0;
+  // The engine changes under the lock; the parameters, which tell the host, after it.
+  double gain = 0.0;
+  bool wasMatching = false;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    wasMatching = mCache.levmatchMode != 0;
+    if (wasMatching) {
+      gain = mMatcher.MatchedDifference();
+      mMatcher.SetManualGain(gain);
+      mCache.levmatchMode = 0;
+      mMatcher.Setup(0, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
+    } else {
+      mMatcher.SetManualGain(0.0);
+    }
+  }
+  SetParamFromUi(kLevmatchLiteGain, false, gain);
+  RecordChange(kLevmatchLiteGain, -1);
+  if (wasMatching) {
     if (GetParam(kLevmatchLiteMode)->Value() != 0.0) SetParamFromUi(kLevmatchLiteMode, false, 0.0);
     RecordChange(kLevmatchLiteMode, -1);
-    mMatcher.Setup(0, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
-  } else {
-    SetParamFromUi(kLevmatchLiteGain, false, 0.0);
-    RecordChange(kLevmatchLiteGain, -1);
-    mMatcher.SetManualGain(0.0);
   }
 }
 

@@ -84,18 +84,25 @@ void PlendorV4::GestureEnd() {
 }
 
 void PlendorV4::ResetAudio() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  const double rate = GetSampleRate();
-  if (rate != mCachedSampleRate || GetBlockSize() != mCachedBlockSize) {
-    mCachedSampleRate = rate;
-    mCachedBlockSize = GetBlockSize();
-    ResetDsp();
+  bool rebuilt = false;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const double rate = GetSampleRate();
+    if (rate != mCachedSampleRate || GetBlockSize() != mCachedBlockSize) {
+      mCachedSampleRate = rate;
+      mCachedBlockSize = GetBlockSize();
+      ResetDsp();
+      mPendingLatency = mComputedLatency;
+      rebuilt = true;
+    }
+    mCachedInChannels = NInChansConnected();
+    mCachedOutChannels = NOutChansConnected();
+  }
+  // The host hears of it once the lock is released: a host may call back in.
+  if (rebuilt) {
     UpdateSpectrumSettings();
-    mPendingLatency = mComputedLatency;
     if (mComputedLatency != GetLatency()) ReportLatency(mComputedLatency);
   }
-  mCachedInChannels = NInChansConnected();
-  mCachedOutChannels = NOutChansConnected();
 }
 
 void PlendorV4::BypassChanged(bool bypassed) {

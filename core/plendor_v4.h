@@ -30,6 +30,7 @@
 #include "engine/listen_filter.h"
 #include "engine/loudness_matcher.h"
 #include "engine/oversampler.h"
+#include "engine/section_cascade.h"
 #include "engine/peak_hold_envelope.h"
 #include "engine/spectrum_frame.h"
 #include "platform/plug/iplug_au.h"
@@ -122,10 +123,15 @@ class PlendorV4 : public IPlugAU,
   void SetMeterDelays();
 
   // Processing road.
+  void ProcessPiece(double** inputs, double** outputs, int frames);
   void ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels);
   void ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels);
   void ProcessEqFir(double** in, double** out, int frames, int inputChannels, int outputChannels);
   void StepBandFade(int band, bool anySolo);
+  bool BandsAreSettled(bool anySolo) const;
+  void RunBandsAsBlock(double** in, double** out, int frames, bool anySolo, const int* routing);
+  void RunPassAsBlock(EqBand* bankA, EqBand* bankB, int routeA, int routeB, int routeBoth, const bool* on,
+                      const int* routing, double* a, double* b, int frames);
   void FeedAnalyser(double preA, double preB, double postA, double postB);
   void CountMeterRefresh(int frames);
   bool BypassTarget() const;
@@ -177,6 +183,7 @@ class PlendorV4 : public IPlugAU,
   EqBand mDesignL[kNumBands];  // kept at twice the host rate; the display's responses
   EqBand mDesignR[kNumBands];
   BandFade mFades[kNumBands];
+  SectionCascade mCascade;
   ListenFilter mListen;
   double mBypassCoefficient = 0.0;
   double mBypassState = 0.0;   // 0 processed, 1 dry

@@ -5,6 +5,7 @@
 
 struct BandFade {
   enum Mode { kOff = 0, kOn = 1, kFading = 2 };
+  static constexpr double kSnap = 1e-12;
 
   double coefficient = 0.0;
   double state = 0.0;
@@ -25,6 +26,9 @@ struct BandFade {
 
   void Step(double target) {
     state = (state - target) * coefficient + target;
+    // The smoother never lands on its target by itself: on the way to 0 it would end in
+    // denormals, and near 1 it stalls an ulp short. Land it once it is inaudibly close.
+    if (std::fabs(state - target) < kSnap) state = target;
     current = state;
     if (std::fabs(state - offValue) < 1e-4) mode = kOff;
     else if (std::fabs(state - onValue) < 1e-4) mode = kOn;

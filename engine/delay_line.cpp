@@ -10,8 +10,11 @@ void DelayLine::Allocate(int32_t capacity) {
 }
 
 void DelayLine::SetLength(int32_t length) {
-  length = std::max<int32_t>(0, length);
-  if (length != length_) length_ = std::min(length, capacity_);
+  length = std::min(std::max<int32_t>(0, length), capacity_);
+  if (length == length_) return;
+  // A longer delay first plays what it exposes: silence, never stale samples.
+  if (length > length_) std::fill(buffer_.begin() + length_, buffer_.begin() + length, 0.0);
+  length_ = length;
 }
 
 void DelayLine::Clear() {

@@ -10,8 +10,11 @@ namespace {
 
 constexpr int kMaxDelaySamples = 131072;
 constexpr int kMeterDelayCapacity = 2 * kMaxDelaySamples;
-constexpr int kInitialFirLength = 2048;
 constexpr int kMaxOversamplingFactor = 4;
+// The dry path of the FIR modes waits for the longest of them: LinearPhase Max at the
+// largest factor, three impulse lengths.
+const int kDryDelayCapacity = 3 * FirLength(6, kMaxOversamplingFactor);
+constexpr int kInitialFirLength = 2048;
 constexpr double kBandFadeSeconds = 0.05;
 constexpr double kBypassFadeSeconds = 0.05;
 constexpr double kLoudnessRangeDb = 12.0;
@@ -37,7 +40,7 @@ void PlendorV4::InitDsp() {
   mReference = ReferenceSpectrum{};
   mMaxDelay = kMaxDelaySamples;
   mFir.SetLength(kInitialFirLength);
-  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->Allocate(kMaxDelaySamples);
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->Allocate(kDryDelayCapacity);
   for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->Allocate(kMeterDelayCapacity);
   ResetDsp();
 }

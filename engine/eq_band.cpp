@@ -313,6 +313,35 @@ double EqBand::ProcessSample(double x) {
   }
 }
 
+int EqBand::SectionChain(BiquadSection** out) {
+  if (smoothingOn_ || mode_ != kModeSections) return -1;
+  int n = 0;
+  switch (type_) {
+    case kBandType_APeak:
+      out[n++] = &sections_[0];
+      if (correctionOn_) out[n++] = &correction_;
+      return n;
+    case kBandType_ALowCut:
+    case kBandType_AHighCut:
+      if (!evenOrder_) out[n++] = &firstOrder_;
+      for (int i = 0; i < sectionCount_; ++i) out[n++] = &sections_[i];
+      return n;
+    case kBandType_ATiltShelf:
+      out[n++] = &sections_[0];
+      out[n++] = &sections_[1];
+      return n;
+    case kBandType_AFlatTilt:
+      return -1;
+    case kBandType_ABandPass:
+    case kBandType_ANotch:
+      for (int i = 0; i < sectionCount_; ++i) out[n++] = &sections_[i];
+      return n;
+    default:
+      out[n++] = &sections_[0];
+      return n;
+  }
+}
+
 int EqBand::StagesPerSample() const {
   if (mode_ == kModeKit) {
     int stages = primary_.At(designs_[0]).GetStageCount();
@@ -342,11 +371,13 @@ void EqBand::ProcessStereoBlock(EqBand& left, EqBand& right, double* l, double* 
     for (int i = 0; i < n; ++i) r[i] = right.ProcessSample(r[i]);
     return;
   }
-  filterkit::ProcessStereo(left.primary_.At(left.designs_[0]), right.primary_.At(right.designs_[0]), l, r, n);
+  filterkit::StereoChain chain;
+  filterkit::AppendToChain(chain, left.primary_.At(left.designs_[0]), right.primary_.At(right.designs_[0]));
   const EqBandType t = left.type_;
   if (t == kBandType_DLowCut || t == kBandType_DHighCut || t == kBandType_DTiltShelf) {
-    filterkit::ProcessStereo(left.secondary_.At(left.designs_[1]), right.secondary_.At(right.designs_[1]), l, r, n);
+    filterkit::AppendToChain(chain, left.secondary_.At(left.designs_[1]), right.secondary_.At(right.designs_[1]));
   }
+  filterkit::ProcessStereoChain(chain, l, r, n);
 }
 
 double EqBand::KitDb(filterkit::Filter& design, double normalizedFrequency) {

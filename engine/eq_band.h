@@ -53,6 +53,10 @@ class EqBand {
   // register with their stages pipelined; anything else runs sample by sample.
   static void ProcessStereoBlock(EqBand& left, EqBand& right, double* l, double* r, int n);
   double ResponseDb(double frequency, double rate);
+  // The sections one sample runs through, in order, when the band is nothing but
+  // sections (an "A" shape without an output gain or smoothing): their count, written to
+  // `out` (room for kMaxSections + 2). -1 otherwise.
+  int SectionChain(BiquadSection** out);
 
   EqBandType Type() const { return type_; }
   int Slope() const { return slope_; }

@@ -175,6 +175,20 @@ bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
   return true;
 }
 
+bool FirModes::PrepareSwap() {
+  const int n = length_;
+  if (n <= 0) return false;
+  const double* pair[2] = {left_.data(), right_.data()};
+  const double* ms[2] = {mid_.data(), side_.data()};
+  return leftRight_.PrepareImpulse(pair, 2, n, 2 * n) && midSide_.PrepareImpulse(ms, 2, n, 2 * n);
+}
+
+bool FirModes::CommitSwap() {
+  const bool a = leftRight_.CommitPreparedImpulse();
+  const bool b = midSide_.CommitPreparedImpulse();
+  return a && b;
+}
+
 namespace {
 
 void RunStage(convkit::PartitionedConvolver& engine, const double* const* in, int nIn,

@@ -88,6 +88,14 @@ class FirModes {
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return latency_; }
 
+  // A load that keeps the length and the latency (a band edit), in two halves: Prepare
+  // computes the engines' new spectra off the audio path (main thread, without the
+  // plug-in mutex); Commit swaps them in (under the mutex). Same result as Load with reset
+  // and force off. Prepare returns false when the engines are not set up for this length;
+  // Load is then the way.
+  bool PrepareSwap();
+  bool CommitSwap();
+
   // Both convolution stages over one block at the processing rate: in (nIn channels)
   // through the left/right engine into out (nOut channels), then with two outputs
   // through mid/side and back. in and out may be the same buffers. Output the

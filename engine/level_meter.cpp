@@ -214,3 +214,10 @@ void LevelMeter::UpdateHoldAndOver(PeakHoldEnvelope& over) {
   hold_.Update(std::fabs(shown));
   over.Update(shown > 1.0 ? 1.0 : 0.0);
 }
+
+void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, int n, PeakHoldEnvelope& over) {
+  for (int i = 0; i < n; ++i) {
+    Process(select, a[i], b[i]);
+    UpdateHoldAndOver(over);
+  }
+}

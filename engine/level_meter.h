@@ -42,6 +42,8 @@ class LevelMeter {
   void Process(int32_t select, double a, double b);
   // Held peak <- |level x scale|; over <- 1 when level x scale is above 1, else 0.
   void UpdateHoldAndOver(PeakHoldEnvelope& over);
+  // Process and UpdateHoldAndOver for each of n sample pairs.
+  void ProcessBlock(int32_t select, const double* a, const double* b, int n, PeakHoldEnvelope& over);
 
   double Level() const { return level_.load(std::memory_order_relaxed); }
   double DisplayScale() const { return displayScale_.load(std::memory_order_relaxed); }

@@ -1,10 +1,16 @@
 #include "engine/listen_filter.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+constexpr double kMaxListenCentre = 22000.0;
+}  // namespace
 
 void ListenFilter::Setup(double processingRate) {
   const double m = width * 0.999 + 0.001;
-  const double K = 1.0 / std::tan(M_PI * centre / processingRate);
+  const double fc = std::min({centre, kMaxListenCentre, 0.499 * processingRate});
+  const double K = 1.0 / std::tan(M_PI * fc / processingRate);
   const double norm = (m + K) * K + 1.0;
   const double a1 = 2.0 * (1.0 - K * K) / norm;
   const double a2 = ((K - m) * K + 1.0) / norm;
@@ -27,4 +33,13 @@ void ListenFilter::ClearStages() {
     s.gain = 1.0;
     s.lastIntermediate = s.lastOutput = 0.0;
   }
+}
+
+void ListenFilter::Start(double processingRate) {
+  for (auto& s : stages) {
+    s.w1 = s.w2 = 0.0;
+    s.lastIntermediate = s.lastOutput = 0.0;
+  }
+  Setup(processingRate);
+  listening = true;
 }

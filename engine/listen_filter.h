@@ -33,8 +33,12 @@ struct ListenFilter {
   double gainDb = 0.0;
   bool listening = false;
 
-  // Coefficients from the listen settings at the processing rate; memory is kept.
+  // Coefficients from the listen settings at the processing rate; memory is kept. The
+  // centre is held below 22 kHz and below the processing Nyquist, where the band-pass
+  // would turn unstable.
   void Setup(double processingRate);
+  // Listening starts: fresh memory, coefficients for the rate.
+  void Start(double processingRate);
   // Clears every stage's memory and sets its gain to 1.
   void ClearStages();
 

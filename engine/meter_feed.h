@@ -20,3 +20,7 @@ struct MeterBank {
 
 void FeedInputMeters(const MeterBank& meters, int32_t channelMode, double a, double b);
 void FeedOutputMeters(const MeterBank& meters, int32_t channelMode, double a, double b);
+
+// The same for n sample pairs; a and b are left as they are.
+void FeedInputMetersBlock(const MeterBank& meters, int32_t channelMode, const double* a, const double* b, int n);
+void FeedOutputMetersBlock(const MeterBank& meters, int32_t channelMode, const double* a, const double* b, int n);

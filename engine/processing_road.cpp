@@ -32,21 +32,37 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
 
   if (GetHost() == kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
 
+  // A block larger than the engine was set up for runs in pieces that fit its buffers.
+  const int piece = std::max(1, mInputWork.Length());
+  const int nIn = std::min(NInChansConnected(), 4);
+  const int nOut = std::min(NOutChansConnected(), 4);
+  double* in[4] = {};
+  double* out[4] = {};
+  for (int offset = 0; offset < frames; offset += piece) {
+    for (int c = 0; c < nIn; ++c) in[c] = inputs[c] + offset;
+    for (int c = 0; c < nOut; ++c) out[c] = outputs[c] + offset;
+    ProcessPiece(in, out, std::min(piece, frames - offset));
+  }
+}
+
+void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   const int nIn = NInChansConnected();
   const int nOut = NOutChansConnected();
-  frames = std::min(frames, mInputWork.Length());
   double** in = mInputWork.Get();
   double** out = mOutputWork.Get();
 
   CopyChannelBuffers(inputs, in, frames, std::min(nIn, 4), 0);
 
+  // Channels 2 and 3 of the output work buffers hold the meters' feeds.
   const MeterBank meters{mMeterA, mMeterB, mOverA, mOverB};
   const int meterMode = mCache.mainMeterChannelMode;
+  double* meterL = out[2];
+  double* meterR = out[3];
   for (int i = 0; i < frames; ++i) {
-    const double left = mInMeterDelayL.Step(in[0][i]);
-    const double right = mInMeterDelayR.Step(nIn >= 2 ? in[1][i] : 0.0);
-    FeedInputMeters(meters, meterMode, left, right);
+    meterL[i] = mInMeterDelayL.Step(in[0][i]);
+    meterR[i] = mInMeterDelayR.Step(nIn >= 2 ? in[1][i] : 0.0);
   }
+  FeedInputMetersBlock(meters, meterMode, meterL, meterR, frames);
 
   double* coreIn[2] = {in[0], nIn == 2 && nOut == 2 ? in[1] : in[0]};
   double* coreOut[2] = {out[0], out[1]};
@@ -61,11 +77,11 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
     ProcessEq(upIn, mOversampler.ProcessingChannels(), n, nIn, nOut);
     int m = 0;
     for (int c = 0; c < nOut && c < 2; ++c) m = mOversampler.Downsample(c, mOversampler.ProcessingChannels()[c], n);
-    if (m == frames) {
-      CopyChannelBuffers(mOversampler.DownsampledChannels(), coreOut, frames, std::min(nOut, 2), 0);
-    } else {
-      ClearChannelBuffers(coreOut, frames, 2);
-    }
+    // While the stages prime they return less than a block: what they return is the
+    // block's end, behind silence, so that nothing is lost and the latency holds.
+    m = std::clamp(m, 0, frames);
+    ClearChannelBuffers(coreOut, frames - m, 2);
+    CopyChannelBuffers(mOversampler.DownsampledChannels(), coreOut, m, std::min(nOut, 2), frames - m);
   }
 
   if (mCache.phase != 0) {
@@ -73,12 +89,21 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
       for (int i = 0; i < frames; ++i) out[c][i] = -out[c][i];
   }
 
-  for (int i = 0; i < frames; ++i) {
-    const double inR = nIn >= 2 ? in[1][i] : 0.0;
-    const double outR = nOut >= 2 ? out[1][i] : 0.0;
-    const double g = mMatcher.ComputeGain(true, in[0][i], inR, out[0][i], outR);
-    out[0][i] *= g;
-    if (nOut >= 2) out[1][i] *= g;
+  if (mMatcher.Mode() == 0) {
+    // Switched off, the matcher's gain is the manual one, the same for the whole block.
+    const double g = mMatcher.ComputeGain(true, 0.0, 0.0, 0.0, 0.0);
+    if (g != 1.0) {
+      for (int c = 0; c < std::min(nOut, 2); ++c)
+        for (int i = 0; i < frames; ++i) out[c][i] *= g;
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      const double inR = nIn >= 2 ? in[1][i] : 0.0;
+      const double outR = nOut >= 2 ? out[1][i] : 0.0;
+      const double g = mMatcher.ComputeGain(true, in[0][i], inR, out[0][i], outR);
+      out[0][i] *= g;
+      if (nOut >= 2) out[1][i] *= g;
+    }
   }
 
   const bool feedOn = mCache.hold != 1 && mCache.filterBypass <= 0 && !GetBypassed() &&
@@ -106,7 +131,8 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
       for (int i = 0; i < frames; ++i) out[1][i] *= gr;
   }
 
-  for (int i = 0; i < frames; ++i) FeedOutputMeters(meters, meterMode, out[0][i], nOut >= 2 ? out[1][i] : 0.0);
+  if (nOut < 2) std::fill(meterR, meterR + frames, 0.0);
+  FeedOutputMetersBlock(meters, meterMode, out[0], nOut >= 2 ? out[1] : meterR, frames);
 
   CopyChannelBuffers(out, outputs, frames, std::min(nOut, 4), 0);
 
@@ -156,6 +182,88 @@ void PlendorV4::StepBandFade(int b, bool anySolo) {
   mFades[b].Step(on ? 1.0 : 0.0);
 }
 
+bool PlendorV4::BandsAreSettled(bool anySolo) const {
+  for (int b = 0; b < kNumBands; ++b) {
+    const bool on = mCache.bandActive[b] != 0 && (!anySolo || mCache.bandSolo[b] != 0);
+    if (mFades[b].mode != (on ? BandFade::kOn : BandFade::kOff)) return false;
+  }
+  return true;
+}
+
+// One pass over a block, every band at a settled fade: the bands of `first` routing run
+// on `a` through `bankA` and those of `second` on `b` through `bankB`, in band order. Band
+// after band over the whole block gives what sample after sample gives, bit for bit; runs
+// of bands that are only sections go through the SIMD cascade together.
+void PlendorV4::RunPassAsBlock(EqBand* bankA, EqBand* bankB, int routeA, int routeB, int routeBoth,
+                               const bool* on, const int* routing, double* a, double* b, int frames) {
+  BiquadSection* chainA[SectionCascade::kMaxSectionsPerChannel];
+  BiquadSection* chainB[SectionCascade::kMaxSectionsPerChannel];
+  int countA = 0, countB = 0;
+  auto flush = [&] {
+    if (countA + countB == 0) return;
+    mCascade.SetChains(chainA, countA, chainB, countB);
+    mCascade.Process(a, b, frames);
+    countA = countB = 0;
+  };
+  BiquadSection* sections[EqBand::kMaxSections + 2];
+  for (int j = 0; j < kNumBands; ++j) {
+    if (!on[j]) continue;
+    const bool toA = routing[j] == routeA || routing[j] == routeBoth;
+    const bool toB = routing[j] == routeB || routing[j] == routeBoth;
+    if (!toA && !toB) continue;
+    const int nA = toA ? bankA[j].SectionChain(sections) : 0;
+    if (nA >= 0 && toA) {
+      for (int k = 0; k < nA; ++k) chainA[countA++] = sections[k];
+    }
+    const int nB = toB ? bankB[j].SectionChain(sections) : 0;
+    if (nB >= 0 && toB) {
+      for (int k = 0; k < nB; ++k) chainB[countB++] = sections[k];
+    }
+    if (nA >= 0 && nB >= 0) continue;
+    // A band that is not only sections runs on its own, after what came before it.
+    flush();
+    if (nA < 0 && nB < 0) {
+      EqBand::ProcessStereoBlock(bankA[j], bankB[j], a, b, frames);
+    } else if (nA < 0) {
+      for (int i = 0; i < frames; ++i) a[i] = bankA[j].ProcessSample(a[i]);
+    } else {
+      for (int i = 0; i < frames; ++i) b[i] = bankB[j].ProcessSample(b[i]);
+    }
+  }
+  flush();
+}
+
+void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anySolo, const int* routing) {
+  bool on[kNumBands];
+  for (int j = 0; j < kNumBands; ++j) {
+    on[j] = mCache.bandActive[j] != 0 && (!anySolo || mCache.bandSolo[j] != 0);
+    // The road steps every fade twice a sample; a settled fade that reached its target
+    // exactly stays there, so only one still converging needs the steps.
+    BandFade& f = mFades[j];
+    const double target = on[j] ? 1.0 : 0.0;
+    if (f.state != target)
+      for (int i = 0; i < 2 * frames; ++i) f.Step(target);
+  }
+  double* L = out[0];
+  double* R = out[1];
+  std::copy(in[0], in[0] + frames, L);
+  std::copy(in[1], in[1] + frames, R);
+  RunPassAsBlock(mBandsL, mBandsR, 1, 2, 0, on, routing, L, R, frames);
+  for (int i = 0; i < frames; ++i) {
+    const double m = (L[i] + R[i]) / 2.0, s = (L[i] - R[i]) / 2.0;
+    L[i] = m;
+    R[i] = s;
+  }
+  RunPassAsBlock(mBandsL, mBandsR, 3, 4, -1, on, routing, L, R, frames);
+  for (int i = 0; i < frames; ++i) {
+    const double m = L[i], s = R[i];
+    L[i] = m + s;
+    R[i] = m - s;
+  }
+  if (mBypassState != 0.0)
+    for (int i = 0; i < frames; ++i) mBypassState = (mBypassState - 0.0) * mBypassCoefficient + 0.0;
+}
+
 void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels) {
   const double target = BypassTarget() ? 1.0 : 0.0;
   const bool listening = mCache.listenActive;
@@ -166,6 +274,10 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
     routing[b] = mCache.bandSource[b];
   }
   const bool stereoOut = outputChannels >= 2;
+  if (!listening && target == 0.0 && mBypassState <= kFadeLow && BandsAreSettled(anySolo)) {
+    RunBandsAsBlock(in, out, frames, anySolo, routing);
+    return;
+  }
 
   for (int i = 0; i < frames; ++i) {
     const double inL = in[0][i];

@@ -62,6 +62,28 @@ void MultiplyAccumulate(const double* __restrict hr, const double* __restrict hi
   }
 }
 
+// The impulse's partition spectra, scaled by 1/2L, into h0 and h1 (one per channel).
+template <class StateT>
+void ComputeSpectra(const StateT& s, const double* const* impulse, int channels, int length,
+                    double* scratch, std::vector<Spectrum>& h0,
+                    std::vector<Spectrum>& h1) {
+  const int L = s.L;
+  const double scale = 1.0 / (2.0 * L);
+  std::vector<Spectrum>* hs[2] = {&h0, &h1};
+  for (int c = 0; c < 2; ++c) {
+    const double* src = length > 0 ? impulse[std::min(c, channels - 1)] : nullptr;
+    for (int p = 0; p < s.parts; ++p) {
+      double* t = scratch;
+      std::fill(t, t + 2 * L, 0.0);
+      const int begin = p * L;
+      const int end = std::min(length, begin + L);
+      for (int i = begin; i < end; ++i) t[i - begin] = src[i] * scale;
+      Spectrum& out = (*hs[c])[static_cast<size_t>(p)];
+      fftw_execute_split_dft_r2c(s.forward, t, out.re, out.im);
+    }
+  }
+}
+
 }  // namespace
 
 struct PartitionedConvolver::State {
@@ -103,6 +125,11 @@ struct PartitionedConvolver::State {
   }
 };
 
+struct PartitionedConvolver::Prepared {
+  const State* forState = nullptr;
+  std::vector<Spectrum> h[kChannels];
+};
+
 PartitionedConvolver::PartitionedConvolver() = default;
 PartitionedConvolver::~PartitionedConvolver() = default;
 
@@ -124,6 +151,7 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
   for (int c = 0; c < channels && length > 0; ++c) {
     if (impulse[c] == nullptr) return false;
   }
+  prepared_.reset();
   const int latency = fftSize / 2;
   const int L = std::min(fftSize / 4, maxPartition);
 
@@ -177,26 +205,49 @@ bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels
     ClearHistory();
   }
 
-  State& s = *state_;
-  const double scale = 1.0 / (2.0 * L);
-  for (int c = 0; c < kChannels; ++c) {
-    const double* src = length > 0 ? impulse[std::min(c, channels - 1)] : nullptr;
-    for (int p = 0; p < s.parts; ++p) {
-      double* t = s.scratch.get();
-      std::fill(t, t + 2 * L, 0.0);
-      const int begin = p * L;
-      const int end = std::min(length, begin + L);
-      for (int i = begin; i < end; ++i) t[i - begin] = src[i] * scale;
-      fftw_execute_split_dft_r2c(s.forward, t, s.ch[c].h[p].re, s.ch[c].h[p].im);
-    }
-  }
+  ComputeSpectra(*state_, impulse, channels, length, state_->scratch.get(), state_->ch[0].h, state_->ch[1].h);
   // The partition in progress is recomputed with the new spectra, so each output
   // partition comes wholly from one impulse.
-  s.unitsDone = 0;
+  state_->unitsDone = 0;
+  return true;
+}
+
+bool PartitionedConvolver::PrepareImpulse(const double* const* impulse, int channels, int length,
+                                          int fftSize) {
+  if (!state_ || fftSize != fft_size_ || length < 0 || length > fftSize / 2 || channels < 1 ||
+      channels > kChannels || (length > 0 && impulse == nullptr)) {
+    return false;
+  }
+  for (int c = 0; c < channels && length > 0; ++c) {
+    if (impulse[c] == nullptr) return false;
+  }
+  const State& s = *state_;
+  auto prepared = std::make_unique<Prepared>();
+  prepared->forState = &s;
+  for (auto& h : prepared->h)
+    for (int p = 0; p < s.parts; ++p) h.push_back(MakeSpectrum(s.bins));
+  // The plan runs on new arrays of the alignment it was made for (fftw_malloc'd).
+  RealBuffer scratch = MakeReal(2 * static_cast<size_t>(s.L));
+  ComputeSpectra(s, impulse, channels, length, scratch.get(), prepared->h[0], prepared->h[1]);
+  prepared_ = std::move(prepared);
+  return true;
+}
+
+bool PartitionedConvolver::CommitPreparedImpulse() {
+  if (!prepared_ || !state_ || prepared_->forState != state_.get()) {
+    prepared_.reset();
+    return false;
+  }
+  for (int c = 0; c < kChannels; ++c) state_->ch[c].h.swap(prepared_->h[c]);
+  // The old spectra stay aside until the next set-up frees them, off the audio path.
+  prepared_->forState = nullptr;
+  // As SetImpulse: the partition in progress is recomputed with the new spectra.
+  state_->unitsDone = 0;
   return true;
 }
 
 void PartitionedConvolver::Invalidate() {
+  prepared_.reset();
   state_.reset();
   fft_size_ = 0;
   part_ = 0;

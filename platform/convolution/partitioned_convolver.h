@@ -57,6 +57,13 @@ class PartitionedConvolver {
   // higher average cost for smaller, more even steps.
   bool SetImpulse(const double* const* impulse, int channels, int length, int fftSize,
                   int maxPartition = kDefaultMaxPartition);
+  // SetImpulse in two halves, for an impulse of the FFT size already set up: Prepare
+  // computes the new spectra aside (set-up code, but it may run while another thread
+  // runs the audio path, which it does not touch); Commit swaps them in without
+  // allocating or transforming (with the audio path stopped). The result equals
+  // SetImpulse's. Prepare returns false when no set-up of that size exists.
+  bool PrepareImpulse(const double* const* impulse, int channels, int length, int fftSize);
+  bool CommitPreparedImpulse();
   void Invalidate();
   void Reset();
   // Takes effect at the next SetImpulse, which then starts afresh.
@@ -81,7 +88,9 @@ class PartitionedConvolver {
   void BeginPeriod();
   void ClearHistory();
 
+  struct Prepared;
   std::unique_ptr<State> state_;
+  std::unique_ptr<Prepared> prepared_;
   int fft_size_ = 0;
   int part_ = 0;
   int max_block_ = kDefaultMaxBlockSize;

@@ -13,6 +13,9 @@
 //   input so that denormal numbers never reach a recursion. Setting new parameters keeps the
 //   state (a running filter is redesigned without a click); only Reset clears it.
 // - Response(f) is the complex response of the current cascade at f = frequency / sample rate.
+// - ProcessStereoBlock / ProcessStereoChain run a left and a right channel together (one SIMD
+//   register, stages pipelined across samples, the widest kernel chosen at run time) and give
+//   exactly the bits of ProcessSample on each channel.
 // - Nothing allocates: designs, layouts and state are fixed-size.
 #pragma once
 
@@ -85,24 +88,42 @@ class Cascade {
 // Direct-form-II memory of one channel of a cascade.
 class CascadeState {
  public:
+  struct StageState {
+    double w1 = 0, w2 = 0;
+  };
+
   void Reset();
   double ProcessSample(const Cascade& cascade, double x);
 
  private:
-  friend void ProcessStereoBlock(const Cascade&, CascadeState&, const Cascade&, CascadeState&, double*, double*, int);
-
-  struct StageState {
-    double w1 = 0, w2 = 0;
-  };
+  friend struct StereoAccess;
   std::array<StageState, kMaxStages> stages_{};
 };
 
 // Runs a left and a right cascade over a block in place: both channels share one SIMD register
 // and the stages are pipelined across samples (stage s works on sample t - s). The result is
 // bit-identical to ProcessSample on each channel, sample after sample. Cascades of different
-// stage counts run one channel at a time.
+// stage counts run one channel at a time. The widest kernel the processor runs is chosen at
+// run time; every kernel gives the same bits.
 void ProcessStereoBlock(const Cascade& left, CascadeState& leftState, const Cascade& right,
                         CascadeState& rightState, double* l, double* r, int n);
+
+// Up to kMaxChain cascades run in series on each channel, pipelined as one.
+constexpr int kMaxChain = 2;
+struct StereoChain {
+  int length = 0;
+  const Cascade* left[kMaxChain] = {};
+  CascadeState* leftState[kMaxChain] = {};
+  const Cascade* right[kMaxChain] = {};
+  CascadeState* rightState[kMaxChain] = {};
+};
+void ProcessStereoChain(const StereoChain& chain, double* l, double* r, int n);
+
+enum class StereoKernel { kScalar, kSse2, kAvx2, kAvx512 };
+bool StereoKernelAvailable(StereoKernel kernel);
+// As ProcessStereoChain with a chosen kernel (for tests and benchmarks); an unavailable one
+// falls back to the scalar form.
+void ProcessStereoChainWith(StereoKernel kernel, const StereoChain& chain, double* l, double* r, int n);
 
 enum class Kind { kLowPass, kHighPass, kBandPass, kBandStop, kLowShelf, kHighShelf, kBandShelf, kOther };
 enum class ParamId { kSampleRate, kOrder, kFrequency, kBandwidth, kGain };
@@ -199,6 +220,16 @@ class FilterDesign final : public Filter {
 // Two one-channel filters over a left and a right block at once (see ProcessStereoBlock).
 inline void ProcessStereo(Filter& left, Filter& right, double* l, double* r, int n) {
   ProcessStereoBlock(left.GetCascade(), left.GetState(), right.GetCascade(), right.GetState(), l, r, n);
+}
+
+// Adds a left/right pair of filters to the end of a chain (ignored when the chain is full).
+inline void AppendToChain(StereoChain& chain, Filter& left, Filter& right) {
+  if (chain.length >= kMaxChain) return;
+  chain.left[chain.length] = &left.GetCascade();
+  chain.leftState[chain.length] = &left.GetState();
+  chain.right[chain.length] = &right.GetCascade();
+  chain.rightState[chain.length] = &right.GetState();
+  ++chain.length;
 }
 
 namespace butterworth {

@@ -265,3 +265,37 @@ TEST(PartitionedConvolver, AudioPathNeverAllocates) {
 }
 
 }  // namespace
+
+// A band edit's impulse is prepared aside and swapped in; the stream must be exactly what
+// replacing the impulse in one step gives.
+TEST(PartitionedConvolverSwap, PreparedImpulseEqualsSetImpulse) {
+  constexpr int kTaps = 2048;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> h1(kTaps), h2(kTaps), x(5000);
+  for (auto* v : {&h1, &h2, &x})
+    for (double& s : *v) s = u(rng);
+  convkit::PartitionedConvolver a, b;
+  const double* imp1[1] = {h1.data()};
+  const double* imp2[1] = {h2.data()};
+  ASSERT_TRUE(a.SetImpulse(imp1, 1, kTaps, 2 * kTaps));
+  ASSERT_TRUE(b.SetImpulse(imp1, 1, kTaps, 2 * kTaps));
+  EXPECT_FALSE(b.PrepareImpulse(imp2, 1, kTaps, 4 * kTaps));  // another size needs SetImpulse
+  auto run = [&](int from, int to) {
+    for (int i = from; i < to; i += 100) {
+      const double* in[1] = {x.data() + i};
+      a.Add(in, 100, 1);
+      b.Add(in, 100, 1);
+      ASSERT_EQ(a.Avail(), b.Avail());
+      for (int k = 0; k < a.Avail(); ++k) ASSERT_EQ(a.Get(0)[k], b.Get(0)[k]) << "sample " << i + k;
+      a.Advance(a.Avail());
+      b.Advance(b.Avail());
+    }
+  };
+  run(0, 2500);
+  ASSERT_TRUE(b.PrepareImpulse(imp2, 1, kTaps, 2 * kTaps));
+  a.SetImpulse(imp2, 1, kTaps, 2 * kTaps);
+  ASSERT_TRUE(b.CommitPreparedImpulse());
+  EXPECT_FALSE(b.CommitPreparedImpulse());  // nothing left to swap
+  run(2500, 5000);
+}

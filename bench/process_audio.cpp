@@ -1,0 +1,100 @@
+// The plug-in's whole block, as a host renders it: twelve bells in zero latency, every
+// FIR mode at 2x and 4x, and how long a band edit holds the plug-in mutex in FIR modes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/plendor_v4.h"
+
+namespace {
+
+class BenchHostLink : public IPlugHostLink {
+ public:
+  void ParameterChanged(int) override {}
+  bool HasLatencyListener() const override { return true; }
+  void LatencyChanged() override {}
+};
+
+struct Rig {
+  std::unique_ptr<PlendorV4> plug;
+  BenchHostLink link;
+  std::vector<float> inL, inR, outL, outR;
+  int block;
+
+  Rig(int blockSize, int filterMode, int osMode) : block(blockSize) {
+    setenv("XDG_DATA_HOME", "/tmp/plendor-bench-home", 1);
+    plug = std::make_unique<PlendorV4>(InstanceInfo{});
+    plug->SetHostLink(&link);
+    plug->SetHost("bench", 0);
+    plug->SetSampleRate(48000);
+    plug->SetBlockSize(block);
+    plug->SetChannelConnections(2, 2);
+    plug->OnHostInitialize();
+    // Twelve "A - Peak" bells from 50 Hz to 15 kHz, alternating +/-6 dB, Q 1.
+    for (int b = 0; b < kNumBands; ++b) {
+      const double f = 50.0 * std::pow(15000.0 / 50.0, b / 11.0);
+      plug->SetParameterFromHost(BandParamIndex(kFilter_Type, b), 0, 0);
+      plug->SetParameterFromHost(BandParamIndex(kFilter_Freq, b), f, 0);
+      plug->SetParameterFromHost(BandParamIndex(kFilter_Gain, b), b % 2 ? -6.0 : 6.0, 0);
+      plug->SetParameterFromHost(BandParamIndex(kFilter_Q, b), 1.0, 0);
+      plug->SetParameterFromHost(BandParamIndex(kFilter_Active, b), 1, 0);
+    }
+    plug->SetParameterFromHost(kos_mode, osMode, 0);
+    plug->SetParameterFromHost(kFilterMode, filterMode, 0);
+    std::mt19937 rng(1);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    for (auto* v : {&inL, &inR}) {
+      v->resize(size_t(block));
+      for (float& x : *v) x = noise(rng);
+    }
+    outL.resize(size_t(block));
+    outR.resize(size_t(block));
+    // Past the band fades, so that the steady state is measured.
+    for (int i = 0; i < 48000 / block; ++i) Run();
+  }
+  void Run() {
+    const float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    plug->ProcessBuffers(in, out, block);
+  }
+};
+
+void BM_TwelveBellsZeroLatency(benchmark::State& state) {
+  Rig rig(int(state.range(0)), 0, 0);
+  for (auto _ : state) rig.Run();
+  state.counters["ns_per_frame"] = benchmark::Counter(double(state.iterations()) * rig.block,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()) * rig.block / 48000.0,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TwelveBellsZeroLatency)->Arg(64)->Arg(256)->Arg(512);
+
+void BM_FirModes(benchmark::State& state) {
+  Rig rig(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+  for (auto _ : state) rig.Run();
+  state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()) * rig.block / 48000.0,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirModes)
+    ->ArgsProduct({{64, 512}, {1, 2, 3, 4, 5, 6}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A band edit in a FIR mode: the handler's whole call, which is as long as the plug-in
+// mutex can be held by it.
+void BM_FirBandEdit(benchmark::State& state) {
+  Rig rig(256, int(state.range(0)), int(state.range(1)));
+  double gain = 1.0;
+  for (auto _ : state) {
+    gain = -gain;
+    rig.plug->SetParameterFromHost(BandParamIndex(kFilter_Gain, 5), gain, 0);
+  }
+}
+BENCHMARK(BM_FirBandEdit)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,2 @@
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+list(APPEND TEST_EXTRA_LIBS PkgConfig::SNDFILE)
