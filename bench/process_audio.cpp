@@ -9,6 +9,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "core/plendor_v4.h"
 
@@ -75,26 +78,46 @@ void BM_TwelveBellsZeroLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_TwelveBellsZeroLatency)->Arg(64)->Arg(256)->Arg(512);
 
+// Every FIR mode at 2x and 4x: the mean cost and the worst block against its duration.
 void BM_FirModes(benchmark::State& state) {
   Rig rig(int(state.range(0)), int(state.range(1)), int(state.range(2)));
-  for (auto _ : state) rig.Run();
+  double worst = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rig.Run();
+    worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
   state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()) * rig.block / 48000.0,
                                                     benchmark::Counter::kIsRate);
+  state.counters["worst_block_pct"] = 100.0 * worst / (rig.block / 48000.0);
 }
 BENCHMARK(BM_FirModes)
-    ->ArgsProduct({{64, 512}, {1, 2, 3, 4, 5, 6}, {1, 2}})
+    ->ArgsProduct({{64, 256, 512}, {1, 2, 3, 4, 5, 6}, {1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
-// A band edit in a FIR mode: the handler's whole call, which is as long as the plug-in
-// mutex can be held by it.
-void BM_FirBandEdit(benchmark::State& state) {
+// A band edit in a FIR mode while the audio thread renders: the worst block, which
+// includes any wait for the plug-in mutex that the edit holds.
+void BM_FirBandEditWorstBlock(benchmark::State& state) {
   Rig rig(256, int(state.range(0)), int(state.range(1)));
+  std::atomic<bool> stop{false};
+  std::atomic<double> worst{0.0};
+  std::thread audio([&] {
+    while (!stop.load()) {
+      const auto t0 = std::chrono::steady_clock::now();
+      rig.Run();
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (t > worst.load()) worst.store(t);
+    }
+  });
   double gain = 1.0;
   for (auto _ : state) {
     gain = -gain;
     rig.plug->SetParameterFromHost(BandParamIndex(kFilter_Gain, 5), gain, 0);
   }
+  stop = true;
+  audio.join();
+  state.counters["worst_block_ms"] = worst.load() * 1e3;
 }
-BENCHMARK(BM_FirBandEdit)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirBandEditWorstBlock)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

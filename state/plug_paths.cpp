@@ -57,6 +57,7 @@ void IMPlugPaths::CreateFolders() {
 int IMPlugPaths::ReadIniInt(const char* section, const char* key, int defaultValue) const {
   (void)section;
   int result = defaultValue;
+  if (mDataFolder.empty()) return result;  // no user folder: never the file system's root
   const std::string path = mDataFolder + "/plugin.ini";
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return result;
