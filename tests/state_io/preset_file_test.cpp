@@ -166,6 +166,13 @@ TEST_F(PresetFiles, SaveNeverReplacesWhatIsNotARegularFile) {
   EXPECT_FALSE(plug->SavePresetFile(*plug, Path("link.qvp"), "x"));
   EXPECT_EQ(ReadText(Path("target")), "target");
   EXPECT_FALSE(plug->SavePresetFile(*plug, Path("no-such-folder/x.qvp"), "x"));
+  // A named pipe is neither waited on nor replaced.
+  ASSERT_EQ(mkfifo(Path("pipe.qvp").c_str(), 0666), 0);
+  std::string name;
+  EXPECT_FALSE(plug->LoadPresetFile(*plug, Path("pipe.qvp"), name, IXMLPreset::kLoadNormal));
+  EXPECT_FALSE(plug->SavePresetFile(*plug, Path("pipe.qvp"), "x"));
+  ASSERT_EQ(lstat(Path("pipe.qvp").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(PresetFiles, DecimalCommaLocaleReadsBackTheSameValues) {
