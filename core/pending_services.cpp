@@ -4,10 +4,6 @@
 #include "core/plendor_v4.h"
 
 void PlendorV4::DumpPresetSource() {}
-void PlendorV4::LoadPresetFromMenu() {}
-void PlendorV4::SavePresetFromMenu() {}
-void PlendorV4::SaveDefaultPreset() {}
-void PlendorV4::RescanUserPresets() {}
 void PlendorV4::SaveReferenceFromMenu() {}
 void PlendorV4::LoadReferenceFromMenu() {}
 void PlendorV4::LoadReferenceFromAudio(const std::string& path) { (void)path; }
