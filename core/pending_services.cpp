@@ -7,7 +7,6 @@ void PlendorV4::RecordChange(int index, int secondIndex) { (void)index; (void)se
 void PlendorV4::ClearUndo() {}
 void PlendorV4::Undo() {}
 void PlendorV4::Redo() {}
-void PlendorV4::DumpPresetSource() {}
 void PlendorV4::SaveReferenceFromMenu() {}
 void PlendorV4::LoadReferenceFromMenu() {}
 void PlendorV4::LoadReferenceFromAudio(const std::string& path) { (void)path; }
