@@ -320,6 +320,25 @@ TEST(SettingsDocument, ValuesAreStepRoundedAndLimited) {
   EXPECT_EQ(plug->GetParam(kFilter_Q)->Value(), plug->GetParam(kFilter_Q)->Min());
 }
 
+TEST(SettingsDocument, XmlWriterAndReaderWorkAtAnyPosition) {
+  HostedPlug a, b;
+  stateio::Randomise(*a, 31);
+  IByteChunk chunk;
+  chunk.Put(int32_t(12345));
+  ASSERT_TRUE(IXMLParameters::WriteStateXml(*a, chunk));
+  int32_t length = 0;
+  ASSERT_EQ(chunk.Get(&length, 4), 8);
+  EXPECT_EQ(size_t(length) + 8, chunk.Size());
+  EXPECT_EQ(IXMLParameters::ReadStateXml(*b, chunk, 4, false, kNamedPresetParams), int(chunk.Size()));
+  stateio::ExpectSameValues(*b, Snapshot(*a));
+  const auto before = Snapshot(*b);
+  for (int64_t position : {int64_t(-4), int64_t(0), int64_t(5), int64_t(chunk.Size())})
+    EXPECT_EQ(IXMLParameters::ReadStateXml(*b, chunk, position, false, kNamedPresetParams), 0) << position;
+  IByteChunk cut(chunk.Data(), chunk.Size() - 1);
+  EXPECT_EQ(IXMLParameters::ReadStateXml(*b, cut, 4, false, kNamedPresetParams), 0);
+  EXPECT_EQ(Snapshot(*b), before);
+}
+
 TEST(SettingsDocument, PresetNameIsCutAtAWholeUtf8Character) {
   HostedPlug plug;
   const std::string name = std::string(254, 'a') + "\xC3\xA9" + "tail";  // é straddles byte 255
