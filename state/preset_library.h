@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/plug/byte_chunk.h"
 #include "state/named_preset_params.h"
+
+class IPlugAU;
 
 constexpr size_t kPresetNameSize = 256;  // 255 bytes and the terminating zero
 
@@ -41,6 +44,13 @@ struct PresetLibrary {
   // Scans the list in order up to the first record not marked initialised; returns it, or
   // null when the list holds none.
   static PresetRecord* FindUninitializedRecord(const std::vector<std::unique_ptr<PresetRecord>>& list);
+
+  // Developer dump: the current values of the table's parameters as the source of one
+  // factory-preset call, written to "preset.txt" in `folder`, replacing an earlier dump. A
+  // place that cannot be opened (or an empty folder name) is skipped silently.
+  static void WritePresetSource(const IPlugAU& plugin, const NamedPresetParam* table, const std::string& folder);
+  // Prints the dump into `file` and closes it; nothing when `file` is null.
+  static void PrintPresetSource(FILE* file, const IPlugAU& plugin, const NamedPresetParam* table);
 };
 
 // Copies `text` into `out` (kPresetNameSize bytes), cut to at most `maxBytes` (< kPresetNameSize)
