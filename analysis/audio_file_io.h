@@ -6,9 +6,29 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "analysis/audio_file_reader.h"
+
 #include <sys/stat.h>
 
 namespace audiofileio {
+
+// Chunk tags and WAV format codes of the files the reader and the writer handle.
+constexpr uint32_t kTagRiff = AudioFileTag("RIFF");
+constexpr uint32_t kTagWave = AudioFileTag("WAVE");
+constexpr uint32_t kTagFmt = AudioFileTag("fmt ");
+constexpr uint32_t kTagData = AudioFileTag("data");
+constexpr uint32_t kTagForm = AudioFileTag("FORM");
+constexpr uint32_t kTagAiff = AudioFileTag("AIFF");
+constexpr uint32_t kTagAifc = AudioFileTag("AIFC");
+constexpr uint32_t kTagComm = AudioFileTag("COMM");
+constexpr uint32_t kTagSsnd = AudioFileTag("SSND");
+constexpr uint32_t kTagNone = AudioFileTag("NONE");
+constexpr uint32_t kTagFl32 = AudioFileTag("fl32");
+constexpr uint32_t kTagFL32 = AudioFileTag("FL32");
+constexpr uint16_t kWavPcm = 1;
+constexpr uint16_t kWavFloat = 3;
+constexpr uint16_t kWavExtensible = 0xFFFE;
+constexpr uint32_t kTagFact = AudioFileTag("fact");
 
 inline bool ReadBytes(FILE* f, uint8_t* out, size_t n) { return std::fread(out, 1, n, f) == n; }
 

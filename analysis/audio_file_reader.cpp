@@ -14,23 +14,6 @@ using namespace audiofileio;
 
 namespace {
 
-constexpr uint32_t kTagRiff = AudioFileTag("RIFF");
-constexpr uint32_t kTagWave = AudioFileTag("WAVE");
-constexpr uint32_t kTagFmt = AudioFileTag("fmt ");
-constexpr uint32_t kTagData = AudioFileTag("data");
-constexpr uint32_t kTagForm = AudioFileTag("FORM");
-constexpr uint32_t kTagAiff = AudioFileTag("AIFF");
-constexpr uint32_t kTagAifc = AudioFileTag("AIFC");
-constexpr uint32_t kTagComm = AudioFileTag("COMM");
-constexpr uint32_t kTagSsnd = AudioFileTag("SSND");
-constexpr uint32_t kTagNone = AudioFileTag("NONE");
-constexpr uint32_t kTagFl32 = AudioFileTag("fl32");
-constexpr uint32_t kTagFL32 = AudioFileTag("FL32");
-
-constexpr uint16_t kWavPcm = 1;
-constexpr uint16_t kWavFloat = 3;
-constexpr uint16_t kWavExtensible = 0xFFFE;
-
 // Rates at or above 2^31 do not survive the signed conversions that users of the rate make.
 constexpr double kRateLimit = 2147483648.0;
 

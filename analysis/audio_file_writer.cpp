@@ -13,16 +13,6 @@ using namespace audiofileio;
 
 namespace {
 
-constexpr uint32_t kTagRiff = AudioFileTag("RIFF");
-constexpr uint32_t kTagWave = AudioFileTag("WAVE");
-constexpr uint32_t kTagFmt = AudioFileTag("fmt ");
-constexpr uint32_t kTagData = AudioFileTag("data");
-constexpr uint32_t kTagFact = AudioFileTag("fact");
-
-constexpr uint16_t kWavPcm = 1;
-constexpr uint16_t kWavFloat = 3;
-constexpr uint16_t kWavExtensible = 0xFFFE;
-
 // The fixed tail of the KSDATAFORMAT sub-format identifier, after its 2-byte format code.
 constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
