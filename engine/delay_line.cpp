@@ -15,6 +15,8 @@ void DelayLine::SetLength(int32_t length) {
   // A longer delay first plays what it exposes: silence, never stale samples.
   if (length > length_) std::fill(buffer_.begin() + length_, buffer_.begin() + length, 0.0);
   length_ = length;
+  // The ring now ends at the new length; a position past it starts over.
+  if (position_ >= length_) position_ = 0;
 }
 
 void DelayLine::Clear() {
