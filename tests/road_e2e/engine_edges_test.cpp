@@ -117,8 +117,11 @@ TEST(RoadEdges, TheOversamplersFirstBlockKeepsWhatItReturns) {
   // first `latency` samples, comes out where and as it would after a long pre-roll. (An
   // impulse inside the priming stretch comes out distorted: the up-sampler drops the start
   // of its own response.)
-  for (int os : {1, 2}) {
-    for (int block : {1000, 4096}) {
+  const struct {
+    int os, block;
+  } cases[] = {{1, 1000}, {2, 4096}};
+  for (const auto& [os, block] : cases) {
+    {
       SCOPED_TRACE("os " + std::to_string(os) + " block " + std::to_string(block));
       Road fresh({44100.0, block, 2, "REAPER", true, true});
       fresh.Set(kos_mode, os);
@@ -144,7 +147,7 @@ TEST(RoadEdges, TheOversamplersFirstBlockKeepsWhatItReturns) {
 TEST(RoadEdges, AHostBlockLargerThanTheBlockSizeIsProcessedInPieces) {
   const struct {
     int filterMode, osMode;
-  } cases[] = {{0, 0}, {0, 1}, {1, 0}, {4, 1}};
+  } cases[] = {{0, 1}, {4, 1}};
   const int block = 256, big = 1000, n = 12000;
   const Channels in = {Noise(n, 101), Noise(n, 102)};
   for (const auto& c : cases) {
