@@ -1,12 +1,8 @@
-// The plug-in's calls into the parts of the system that are not built yet: the undo
-// history and presets (saved state), the reference curves (analysis), the display and
+// The plug-in's calls into the parts of the system that are not built yet: presets
+// (saved state), the reference curves (analysis), the display and
 // the editor's controls. Each does nothing until its part arrives.
 #include "core/plendor_v4.h"
 
-void PlendorV4::RecordChange(int index, int secondIndex) { (void)index; (void)secondIndex; }
-void PlendorV4::ClearUndo() {}
-void PlendorV4::Undo() {}
-void PlendorV4::Redo() {}
 void PlendorV4::DumpPresetSource() {}
 void PlendorV4::LoadPresetFromMenu() {}
 void PlendorV4::SavePresetFromMenu() {}
@@ -23,3 +19,4 @@ void PlendorV4::UpdateBandControlStates() {}
 void PlendorV4::UpdateEditorLayout() {}
 void PlendorV4::UpdateMeterDisplays() {}
 void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) { (void)frame; }
+bool PlendorV4::UndoRedoButtonShiftClicked(int command) const { (void)command; return false; }

@@ -31,6 +31,7 @@ PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), inf
   mCache.FillDefaults();
   InitDsp();
   DefineParams();
+  CMUndoRedo::Attach(this, kUndoCapacity);
 
   mEditorScale = GetParam(kGuiScale)->Value();
   mEditorWidth = GetParam(kGuiWidth)->Int();
@@ -79,9 +80,7 @@ void PlendorV4::EditorClosed() { mEditorOpen = false; }
 
 void PlendorV4::GestureBegin() {}
 
-void PlendorV4::GestureEnd() {
-  // Ends the undo history's gesture merge; the history arrives with the saved state.
-}
+void PlendorV4::GestureEnd() { MarkGestureEnded(); }
 
 void PlendorV4::ResetAudio() {
   bool rebuilt = false;

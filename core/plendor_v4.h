@@ -35,6 +35,7 @@
 #include "engine/spectrum_frame.h"
 #include "platform/plug/iplug_au.h"
 #include "state/plug_paths.h"
+#include "state/undo_redo.h"
 
 // The response query of the display: 0 asks for a magnitude; other values get 0 dB.
 enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
@@ -42,6 +43,7 @@ enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
 class PlendorV4 : public IPlugAU,
                   public IMPlugPaths,
                   public IExtPDCHandler,
+                  public CMUndoRedo,
                   public ICMessageBox {
  public:
   explicit PlendorV4(const InstanceInfo& info);
@@ -89,7 +91,6 @@ class PlendorV4 : public IPlugAU,
  private:
   // Services of the undo history, the presets, the reference curves, the display and the
   // editor's controls, which the handler and the idle tick call (pending_services.cpp).
-  void RecordChange(int index, int secondIndex);
   void ClearUndo();
   void Undo();
   void Redo();
@@ -109,6 +110,8 @@ class PlendorV4 : public IPlugAU,
   void UpdateEditorLayout();
   void UpdateMeterDisplays();
   void DeliverSpectrumFrame(const SpectrumFrame& frame);
+  // True when the undo (kCmdUndo) or redo (kCmdRedo) button was Shift-clicked.
+  bool UndoRedoButtonShiftClicked(int command) const;
 
   void DefineParams();
 
