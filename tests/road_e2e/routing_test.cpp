@@ -187,7 +187,9 @@ TEST(RoadRouting, BypassCrossfadesToTheDryInputOver50ms) {
     ASSERT_NEAR(out[0][size_t(i)], el, 1e-12) << i - switchAt;
     ASSERT_NEAR(out[1][size_t(i)], er, 1e-12) << i - switchAt;
     if (!fading && fadeEnd < 0) fadeEnd = i - switchAt;
-    if (i - switchAt == int(0.05 * kRate) - 1) EXPECT_NEAR(state, 0.9, 1e-9) << "20 dB in 50 ms";
+    if (i - switchAt == int(0.05 * kRate) - 1) {
+      EXPECT_NEAR(state, 0.9, 1e-9) << "20 dB in 50 ms";
+    }
   }
   EXPECT_NEAR(fadeEnd, 0.2 * kRate, 2.0) << "80 dB after 200 ms";
   EXPECT_LT(MaxAbsDiff(out[0], wetL, 0, size_t(switchAt)), 1e-12);
