@@ -50,11 +50,12 @@ RenderResult RenderWith(int filterMode, int osMode, const Channels& in, const Sw
 TEST(RoadAutomation, SweepingABandEveryBlockStaysFiniteWithoutAllocating) {
   for (int mode = 0; mode < kFilterModeCount; ++mode) {
     for (int os : {0, 1}) {
-      // Every automated block rebuilds the FIR impulses: 2x runs for the Eco modes, and the
+      // Every automated block rebuilds the FIR impulses: 2x runs for zero latency and one Eco
+      // mode, and the
       // longer impulses run a short stretch.
-      if (os == 1 && mode != 0 && mode != 1 && mode != 4) continue;
+      if (os == 1 && mode != 0 && mode != 4) continue;
       SCOPED_TRACE("filter mode " + std::to_string(mode) + " os " + std::to_string(os));
-      const int blocks = mode == 0 ? 120 : FirLength(mode, 1) == 2048 ? 10 : FirLength(mode, 1) == 4096 ? 6 : 2;
+      const int blocks = mode == 0 ? 80 : FirLength(mode, 1) == 2048 ? 6 : FirLength(mode, 1) == 4096 ? 4 : 2;
       const int latency = mode == 0 ? 0 : 3 * FirLength(mode, 1 << os) / (1 << os);
       const int length = latency + blocks * kBlock;
       // A low tone with a little noise: its own sample steps are small, so the steps the

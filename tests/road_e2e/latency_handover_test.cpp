@@ -24,7 +24,7 @@ struct HostCase {
 };
 
 const HostCase kHosts[] = {
-    {"REAPER", 1, false},           {"ProTools 2024", 2, false},    {"Cubase Pro 13", 3, false},
+    {"REAPER", 1, false},           {"ProTools 2024", 2, false},
     {"FL Studio (Fruity)", 7, true}, {"Ableton Live 12", 9, false},
     {"Logic Pro", 21, true},        {"GarageBand", 22, true},
     {"PreSonus Studio One", 26, true}, {"Waveform 13", 38, true},

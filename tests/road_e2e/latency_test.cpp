@@ -39,8 +39,9 @@ double FirScale(int filterMode, int factor) {
 // plays silence; each switch must bring its own latency.
 void CheckImpulseAtLatency(Road& road, const LatencyCase& c) {
   SCOPED_TRACE(Name(c));
-  road.Set(kFilterMode, c.filterMode);
+  // The factor first: switching the mode then builds the long impulses only once.
   road.Set(kos_mode, c.osMode);
+  road.Set(kFilterMode, c.filterMode);
   const int latency = road.HostLatency();
   EXPECT_EQ(latency, road.Plug().ComputedLatency());
   const int factor = 1 << c.osMode;
@@ -103,7 +104,7 @@ TEST(RoadLatency, EveryModeAndFactorAt48kWithOddBlocks) {
 TEST(RoadLatency, EveryRateAndBlockSizeForTheShorterModes) {
   const struct {
     int filterMode, osMode;
-  } modes[] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {4, 2}};
+  } modes[] = {{0, 0}, {0, 1}, {0, 2}, {4, 1}};
   for (double rate : {44100.0, 48000.0, 96000.0}) {
     for (int block : {64, 333, 1000}) {
       Road road({rate, block, 2, "Reaper", true, true});

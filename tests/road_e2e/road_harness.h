@@ -129,9 +129,9 @@ class Road {
     const int n = int(in[0].size());
     const int nc = int(in.size());
     Channels out(static_cast<size_t>(nc), Signal(static_cast<size_t>(n), 0.0));
-    std::vector<const double*> inPtrs(static_cast<size_t>(nc));
+    Channels work = in;  // the plug-in's input pointers are not const
+    std::vector<double*> inPtrs(static_cast<size_t>(nc));
     std::vector<double*> outPtrs(static_cast<size_t>(nc));
-    Channels work = in;
     for (int start = 0; start < n; start += block) {
       const int frames = std::min(block, n - start);
       if (between) between(start);
@@ -141,7 +141,7 @@ class Road {
       }
       {
         testsupport::AllocationGuard guard;
-        plug->ProcessAudio(const_cast<double**>(inPtrs.data()), outPtrs.data(), frames);
+        plug->ProcessAudio(inPtrs.data(), outPtrs.data(), frames);
         allocations += guard.Count();
       }
     }

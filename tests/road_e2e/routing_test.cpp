@@ -59,47 +59,46 @@ void SetBand(Road& road, int band, const BandSpec& b, int routing) {
 }
 
 TEST(RoadRouting, ABandChangesOnlyItsSignal) {
-  const Signal n1 = SettledNoise(11), n2 = SettledNoise(12);
+  // Three stretches of stereo noise one after the other: uncorrelated, identical, and
+  // partly correlated channels.
+  const Signal n1 = Noise(6000, 11), n2 = Noise(6000, 12);
   Signal mix(n1.size());
   for (size_t i = 0; i < mix.size(); ++i) mix[i] = 0.7 * n1[i] + 0.3 * n2[i];
-  const struct {
-    const char* name;
-    Signal l, r;
-  } inputs[] = {{"uncorrelated", n1, n2}, {"identical", n1, n1}, {"partly correlated", n1, mix}};
+  const Signal inL = Concat(Concat(Concat(Zeros(kSettle), n1), n1), n1);
+  const Signal inR = Concat(Concat(Concat(Zeros(kSettle), n2), n1), mix);
   const char* routings[] = {"All", "Left", "Right", "Mid", "Side"};
   const size_t from = kSettle;
-  for (const auto& input : inputs) {
-    for (int routing = 0; routing < 5; ++routing) {
-      SCOPED_TRACE(std::string(input.name) + " " + routings[routing]);
-      Road road({kRate, kBlock, 2, "REAPER", true, true});
-      SetBand(road, 0, kBoost, routing);
-      const Channels out = road.RenderDouble({input.l, input.r});
-      const Signal &l = out[0], &r = out[1];
-      constexpr double tol = 1e-12;
-      switch (routing) {
-        case 0:
-          EXPECT_LT(MaxAbsDiff(l, Filtered(kBoost, input.l), from), tol);
-          EXPECT_LT(MaxAbsDiff(r, Filtered(kBoost, input.r), from), tol);
-          break;
-        case 1:
-          EXPECT_LT(MaxAbsDiff(l, Filtered(kBoost, input.l), from), tol);
-          EXPECT_LT(MaxAbsDiff(r, input.r, from), tol);
-          break;
-        case 2:
-          EXPECT_LT(MaxAbsDiff(l, input.l, from), tol);
-          EXPECT_LT(MaxAbsDiff(r, Filtered(kBoost, input.r), from), tol);
-          break;
-        case 3:
-          EXPECT_LT(MaxAbsDiff(Mid(l, r), Filtered(kBoost, Mid(input.l, input.r)), from), tol);
-          EXPECT_LT(MaxAbsDiff(Side(l, r), Side(input.l, input.r), from), tol);
-          break;
-        case 4:
-          EXPECT_LT(MaxAbsDiff(Mid(l, r), Mid(input.l, input.r), from), tol);
-          EXPECT_LT(MaxAbsDiff(Side(l, r), Filtered(kBoost, Side(input.l, input.r)), from), tol);
-          break;
-      }
-      EXPECT_EQ(road.allocations, 0u);
+  for (int routing = 0; routing < 5; ++routing) {
+    SCOPED_TRACE(routings[routing]);
+    Road road({kRate, kBlock, 2, "REAPER", true, true});
+    SetBand(road, 0, kBoost, routing);
+    const Channels out = road.RenderDouble({inL, inR});
+    const Signal &l = out[0], &r = out[1];
+    constexpr double tol = 1e-12;
+    switch (routing) {
+      case 0:
+        EXPECT_LT(MaxAbsDiff(l, Filtered(kBoost, inL), from), tol);
+        EXPECT_LT(MaxAbsDiff(r, Filtered(kBoost, inR), from), tol);
+        break;
+      case 1:
+        EXPECT_LT(MaxAbsDiff(l, Filtered(kBoost, inL), from), tol);
+        EXPECT_LT(MaxAbsDiff(r, inR, from), tol);
+        break;
+      case 2:
+        EXPECT_LT(MaxAbsDiff(l, inL, from), tol);
+        EXPECT_LT(MaxAbsDiff(r, Filtered(kBoost, inR), from), tol);
+        break;
+      case 3:
+        EXPECT_LT(MaxAbsDiff(Mid(l, r), Filtered(kBoost, Mid(inL, inR)), from), tol);
+        EXPECT_LT(MaxAbsDiff(Side(l, r), Side(inL, inR), from), tol);
+        break;
+      case 4:
+        EXPECT_LT(MaxAbsDiff(Mid(l, r), Mid(inL, inR), from), tol);
+        EXPECT_LT(MaxAbsDiff(Side(l, r), Filtered(kBoost, Side(inL, inR)), from), tol);
+        break;
     }
+    EXPECT_GT(MaxAbsDiff(l, inL, from) + MaxAbsDiff(r, inR, from), 0.01) << "the band acts";
+    EXPECT_EQ(road.allocations, 0u);
   }
 }
 
@@ -188,7 +187,9 @@ TEST(RoadRouting, BypassCrossfadesToTheDryInputOver50ms) {
     ASSERT_NEAR(out[0][size_t(i)], el, 1e-12) << i - switchAt;
     ASSERT_NEAR(out[1][size_t(i)], er, 1e-12) << i - switchAt;
     if (!fading && fadeEnd < 0) fadeEnd = i - switchAt;
-    if (i - switchAt == int(0.05 * kRate) - 1) EXPECT_NEAR(state, 0.9, 1e-9) << "20 dB in 50 ms";
+    if (i - switchAt == int(0.05 * kRate) - 1) {
+      EXPECT_NEAR(state, 0.9, 1e-9) << "20 dB in 50 ms";
+    }
   }
   EXPECT_NEAR(fadeEnd, 0.2 * kRate, 2.0) << "80 dB after 200 ms";
   EXPECT_LT(MaxAbsDiff(out[0], wetL, 0, size_t(switchAt)), 1e-12);
