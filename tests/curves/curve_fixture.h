@@ -37,6 +37,7 @@ class MenuPlug : public PlendorV4 {
 // A plug-in in its own user folder, initialised and reset as a host does.
 struct HostedMenuPlug {
   testsupport::ScopedUserDataHome home;
+  testsupport::TempDir files;  // where the test puts curve files and recordings
   std::unique_ptr<MenuPlug> plug;
   std::vector<testsupport::ShownMessageBox> shown;
   HostedMenuPlug() : plug(std::make_unique<MenuPlug>()) {
