@@ -86,8 +86,19 @@ bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<doub
 
 CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve) {
   if (!path || !*path) return CurveFileResult::kCannotOpen;
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
-  if (!file) return CurveFileResult::kCannotOpen;
+  // Only regular files: a FIFO would block the main thread until someone writes to it.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CurveFileResult::kCannotOpen;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return CurveFileResult::kCannotOpen;
+  }
+  std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return CurveFileResult::kCannotOpen;
+  }
 
   uint8_t header[kHeaderBytes];
   const size_t got = std::fread(header, 1, sizeof header, file.get());

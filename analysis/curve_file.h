@@ -20,7 +20,7 @@ constexpr uint32_t kRefFileVersion = 1;
 
 enum class CurveFileResult {
   kOk,
-  kCannotOpen,     // missing or unreadable file
+  kCannotOpen,     // missing, unreadable, or not a regular file
   kWrongVersion,   // magic or version
   kWrongLength,    // a point count other than the curve's, or a short read
   kInvalidCurve,   // frequencies not finite, positive and ascending, or values not finite and >= 0

@@ -153,7 +153,10 @@ TEST(CurveFile, RefusedFilesLeaveTheCurveAsItWas) {
   ReferenceSpectrum curve = before;
   EXPECT_EQ(ReadCurveFile((dir / "missing.ref").c_str(), curve), CurveFileResult::kCannotOpen);
   EXPECT_EQ(ReadCurveFile("", curve), CurveFileResult::kCannotOpen);
-  EXPECT_EQ(ReadCurveFile(dir.Path().c_str(), curve), CurveFileResult::kWrongVersion);  // a folder reads nothing
+  EXPECT_EQ(ReadCurveFile(dir.Path().c_str(), curve), CurveFileResult::kCannotOpen);
+  const std::string fifo = dir / "fifo.ref";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadCurveFile(fifo.c_str(), curve), CurveFileResult::kCannotOpen);  // and does not wait
   ExpectSameCurve(curve, before, "missing");
 }
 
