@@ -2,6 +2,8 @@
 // second, and the result text is shown titled with the path.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -67,13 +69,11 @@ TEST(ReferenceCommands, OtherExtensionsDoNothing) {
   HostedMenuPlug host;
   ASSERT_TRUE(host.OpenEditor());
   const ReferenceSpectrum before = host->Reference();
-  const std::string wav = host.files / "take.wav";
-  curvetest::WriteFloatWav(wav, curvetest::TestAudio(1, 20000, 48000), 48000);
-  const std::string folder = host.files / "dir.wav";
-  ASSERT_EQ(system(("mkdir -p '" + folder + "' && cp '" + wav + "' '" + folder + "/take'").c_str()), 0);
+  ASSERT_EQ(mkdir((host.files / "dir.wav").c_str(), 0700), 0);
+  const auto audio = curvetest::TestAudio(1, 20000, 48000);
   for (const char* name : {"take.WAV", "take.aif", "take.Wav", "take.wave", "take", "dir.wav/take", "take.ref.bak"}) {
     const std::string path = host.files / name;
-    ASSERT_EQ(system(("cp -n '" + wav + "' '" + path + "' 2>/dev/null; true").c_str()), 0);
+    curvetest::WriteFloatWav(path, audio, 48000);
     host->loadPath = path;
     host.Command(kCmdLoadReference);
     for (int tick = 0; tick < 3; ++tick) host->IdleTick();
