@@ -1,11 +1,7 @@
-// The plug-in's calls into the parts of the system that are not built yet: the reference
-// curves' menu and analysis, the display and the editor's controls. Each does nothing
-// until its part arrives.
+// The plug-in's calls into the parts of the system that are not built yet: the display
+// and the editor's controls. Each does nothing until its part arrives.
 #include "core/plendor_v4.h"
 
-void PlendorV4::SaveReferenceFromMenu() {}
-void PlendorV4::LoadReferenceFromMenu() {}
-void PlendorV4::LoadReferenceFromAudio(const std::string& path) { (void)path; }
 void PlendorV4::PerformDisplayEvent() {}
 void PlendorV4::ResetDisplayAnalyser() {}
 void PlendorV4::UpdateSpectrumSettings() {}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mfft.h"
 #include "analysis/reference_spectrum.h"
 #include "core/latency_handover.h"
 #include "core/message_box_request.h"
@@ -121,6 +122,19 @@ class PlendorV4 : public IPlugAU,
   const LevelMeter& MeterB() const { return mMeterB; }
   const LoudnessMatcher& Matcher() const { return mMatcher; }
   const ReferenceSpectrum& Reference() const { return mReference; }
+
+  // ---- Reference curves (core/reference_commands.cpp) ----
+  // Loads a curve file into the reference; false, the reference unchanged, when the file
+  // cannot be read or holds no complete, valid curve of the reference's point count.
+  bool ReadReferenceFile(const char* path);
+  // Writes the reference as a curve file; false when it could not be written completely.
+  bool WriteReferenceFile(const char* path);
+  // Reads and analyses a recording, sets the result text and returns the analyser, or null.
+  std::unique_ptr<CMFFT> AnalyseReferenceAudio(const char* path);
+  // The analysis of a recording and its conversion into the reference; false when the
+  // path is empty or the analysis failed (the result text says why).
+  bool LoadReferenceFromAudio(const std::string& path);
+  const std::string& ReferenceResultText() const { return mReferenceResultText; }
   const FirModes& Fir() const { return mFir; }
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
@@ -129,6 +143,10 @@ class PlendorV4 : public IPlugAU,
  protected:
   // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
   virtual std::string PresetMenuPath() const { return ""; }
+  // The path the editor's analyser options menu holds for command 174 (save, the item
+  // "Save Reference File (ref)") or 175 (load, "Load Reference File (ref/wav/aiff)");
+  // "" for none.
+  virtual std::string ReferenceMenuPath(bool save) const { (void)save; return ""; }
 
  private:
   // Services of the undo history, the presets, the reference curves, the display and the
@@ -142,7 +160,6 @@ class PlendorV4 : public IPlugAU,
   void SaveDefaultPreset();
   void SaveReferenceFromMenu();
   void LoadReferenceFromMenu();
-  void LoadReferenceFromAudio(const std::string& path);
   void PerformDisplayEvent();
   void ResetDisplayAnalyser();
   void UpdateSpectrumSettings();

@@ -97,4 +97,5 @@ def main():
     sys.stdout.write("\n".join(repr(float(v)) for v in out))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,43 @@
+// Curve files (".ref"): a reference curve on disk. Little-endian, fields back to back:
+//    0 magic 0xF0F0F001 (uint32)   4 version 1 (uint32)   8 point count n (int32)
+//   12 n frequencies (IEEE doubles)   12 + 8n n values (IEEE doubles)
+// 134 points make 2156 bytes. The saved state's curve block carries the same fields from
+// the version on.
+//
+// Reading never touches the curve until the whole file has been read and checked; writing
+// goes to a temporary file beside the target and replaces the target only once every byte
+// is on disk. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/reference_spectrum.h"
+
+constexpr uint32_t kRefFileMagic = 0xF0F0F001u;
+constexpr uint32_t kRefFileVersion = 1;
+
+enum class CurveFileResult {
+  kOk,
+  kCannotOpen,     // missing, unreadable, or not a regular file
+  kWrongVersion,   // magic or version
+  kWrongLength,    // a point count other than the curve's, or a short read
+  kInvalidCurve,   // frequencies not finite, positive and ascending, or values not finite and >= 0
+};
+
+// Loads a curve file into `curve`, whose point count the file must match. On any result
+// but kOk the curve is left as it was.
+CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve);
+
+// Writes `curve` as a curve file. False when the file could not be written completely,
+// or when `path` names something that exists and is not a regular file; the old file is
+// then untouched and no temporary file is left behind.
+bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve);
+
+// The bytes WriteCurveFile writes.
+std::vector<uint8_t> EncodeCurveFile(const ReferenceSpectrum& curve);
+
+// A curve fit to be shown: frequencies finite, above 0 and strictly ascending; values
+// finite and not negative; both arrays of the same, non-zero length.
+bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<double>& values);

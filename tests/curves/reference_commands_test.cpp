@@ -1,0 +1,156 @@
+// The load command for recordings: the path waits one idle tick, is analysed on the
+// second, and the result text is shown titled with the path.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/curve_file.h"
+#include "analysis/recording_analysis.h"
+#include "tests/curves/curve_fixture.h"
+
+namespace {
+
+using curvetest::HostedMenuPlug;
+
+// The reference a recording gives, computed without the plug-in.
+ReferenceSpectrum ExpectedFrom(const std::string& path, const ReferenceSpectrum& start) {
+  ReferenceSpectrum curve = start;
+  std::string text;
+  auto analyser = AnalyseRecording(path.c_str(), text);
+  EXPECT_NE(analyser, nullptr) << text;
+  if (analyser) {
+    EXPECT_TRUE(ApplyRecordingToReference(*analyser, curve));
+  }
+  return curve;
+}
+
+TEST(ReferenceCommands, AWavPathIsAnalysedOnTheSecondIdleTick) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  host->loadPath = host.files / "take.wav";
+  curvetest::WriteFloatWav(host->loadPath, curvetest::TestAudio(2, 40000, 44100), 44100);
+  const ReferenceSpectrum before = host->Reference();
+  const ReferenceSpectrum expected = ExpectedFrom(host->loadPath, before);
+  ASSERT_NE(EncodeCurveFile(expected), EncodeCurveFile(before));
+
+  host.Command(kCmdLoadReference);
+  EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << "analysed by the command";
+  host->IdleTick();
+  EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << "analysed on the first tick";
+  EXPECT_TRUE(host.shown.empty());
+  host->IdleTick();
+  EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(expected));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "Success!");
+  EXPECT_EQ(host.shown[0].title, host->loadPath);
+  host->IdleTick();
+  EXPECT_EQ(host.shown.size(), 1u) << "the state did not return to idle";
+}
+
+TEST(ReferenceCommands, ARepeatedCommandStillWaitsOneTick) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  host->loadPath = host.files / "take.wav";
+  curvetest::WriteFloatWav(host->loadPath, curvetest::TestAudio(1, 5000, 48000), 48000);
+  host.Command(kCmdLoadReference);
+  host->IdleTick();
+  host.Command(kCmdLoadReference);
+  host->IdleTick();
+  EXPECT_TRUE(host.shown.empty());
+  host->IdleTick();
+  EXPECT_EQ(host.shown.size(), 1u);
+}
+
+TEST(ReferenceCommands, OtherExtensionsDoNothing) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  const ReferenceSpectrum before = host->Reference();
+  ASSERT_EQ(mkdir((host.files / "dir.wav").c_str(), 0700), 0);
+  const auto audio = curvetest::TestAudio(1, 20000, 48000);
+  for (const char* name : {"take.WAV", "take.aif", "take.Wav", "take.wave", "take", "dir.wav/take", "take.ref.bak"}) {
+    const std::string path = host.files / name;
+    curvetest::WriteFloatWav(path, audio, 48000);
+    host->loadPath = path;
+    host.Command(kCmdLoadReference);
+    for (int tick = 0; tick < 3; ++tick) host->IdleTick();
+    EXPECT_TRUE(host.shown.empty()) << name;
+    EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << name;
+  }
+}
+
+TEST(ReferenceCommands, NothingWithoutGraphicsOrPath) {
+  HostedMenuPlug host;
+  const ReferenceSpectrum before = host->Reference();
+  host->loadPath = host.files / "take.wav";
+  curvetest::WriteFloatWav(host->loadPath, curvetest::TestAudio(1, 20000, 48000), 48000);
+  host.Command(kCmdLoadReference);  // no editor yet
+  ASSERT_TRUE(host.OpenEditor());
+  for (int tick = 0; tick < 3; ++tick) host->IdleTick();
+  EXPECT_TRUE(host.shown.empty());
+  host->loadPath.clear();
+  host.Command(kCmdLoadReference);
+  for (int tick = 0; tick < 3; ++tick) host->IdleTick();
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before));
+}
+
+TEST(ReferenceCommands, AnAiffPathIsAnalysedLikeTheSameSamplesInAWav) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  const std::string wav = host.files / "take.wav";
+  curvetest::WriteFloatWav(wav, curvetest::TestAudio(2, 30000, 32000), 32000);
+  host->loadPath = host.files / "take.aiff";
+  // Float samples in an AIFC container (sox rounds them to 32-bit integers on the way);
+  // the reader goes by the content, not the name.
+  const std::string aifc = host.files / "take.aifc";
+  ASSERT_EQ(system(("sox '" + wav + "' -e floating-point -b 32 '" + aifc + "' && mv '" + aifc + "' '" +
+                    host->loadPath + "'").c_str()),
+            0);
+  const ReferenceSpectrum expected = ExpectedFrom(wav, host->Reference());
+  host.Command(kCmdLoadReference);
+  host->IdleTick();
+  host->IdleTick();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "Success!");
+  EXPECT_EQ(host.shown[0].title, host->loadPath);
+  const ReferenceSpectrum& got = host->Reference();
+  EXPECT_EQ(got.mFrequencies, expected.mFrequencies);
+  ASSERT_EQ(got.mValues.size(), expected.mValues.size());
+  for (size_t i = 0; i < got.mValues.size(); ++i)
+    EXPECT_NEAR(got.mValues[i], expected.mValues[i], 1e-6 * expected.mValues[i]) << "band " << i;
+}
+
+TEST(ReferenceCommands, AFailedAnalysisShowsItsTextAndKeepsTheReference) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  const ReferenceSpectrum before = host->Reference();
+  const struct {
+    const char* name;
+    int channels;
+    int frames;
+    const char* text;
+  } cases[] = {
+      {"three.wav", 3, 20000, "Error: channel count > 2!"},
+      {"empty.wav", 1, 0, "Error: no frames detected!"},
+      {"missing.wav", -1, 0, "Error: file corrupt or unsupported!"},
+  };
+  for (const auto& c : cases) {
+    host.shown.clear();
+    host->loadPath = host.files / c.name;
+    if (c.channels > 0) curvetest::WriteFloatWav(host->loadPath, curvetest::TestAudio(c.channels, c.frames, 44100), 44100);
+    host.Command(kCmdLoadReference);
+    host->IdleTick();
+    host->IdleTick();
+    ASSERT_EQ(host.shown.size(), 1u) << c.name;
+    EXPECT_EQ(host.shown[0].text, c.text) << c.name;
+    EXPECT_EQ(host.shown[0].title, host->loadPath) << c.name;
+    EXPECT_EQ(host->ReferenceResultText(), c.text) << c.name;
+    EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << c.name;
+  }
+}
+
+}  // namespace
