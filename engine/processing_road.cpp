@@ -126,8 +126,9 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   if (dual == 0 || dual == 1) {
     const double gl = dual == 0 ? gain : gainL;
     const double gr = dual == 0 ? gain : gainR;
-    for (int i = 0; i < frames; ++i) out[0][i] *= gl;
-    if (nOut >= 2)
+    if (gl != 1.0)
+      for (int i = 0; i < frames; ++i) out[0][i] *= gl;
+    if (nOut >= 2 && gr != 1.0)
       for (int i = 0; i < frames; ++i) out[1][i] *= gr;
   }
 

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,6 +25,18 @@ int64_t ThreadCpuNanoseconds() {
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// What reading the thread's CPU clock itself costs between two readings (a system call
+// of a microsecond or more here): taken off every measured render call, so that the
+// figure is the plug-in's and not the clock's.
+int64_t ClockReadingCost() {
+  int64_t least = INT64_MAX;
+  for (int i = 0; i < 200; ++i) {
+    const int64_t a = ThreadCpuNanoseconds();
+    least = std::min(least, ThreadCpuNanoseconds() - a);
+  }
+  return least;
+}
+
 // May run on the audio thread (the plug-in hands some hosts the latency from there).
 void CountLatencyChange(void* userData, PvComponentInstance, PvPropertyId, PvScope, PvElement) {
   static_cast<std::atomic<int>*>(userData)->fetch_add(1, std::memory_order_relaxed);
@@ -34,7 +47,7 @@ void CountLatencyChange(void* userData, PvComponentInstance, PvPropertyId, PvSco
 class BlockRenderer {
  public:
   BlockRenderer(PluginInstance& plugin, AudioData& in, AudioData& out)
-      : mPlugin(plugin), mIn(in), mOut(out) {}
+      : mPlugin(plugin), mIn(in), mOut(out), mClockCost(ClockReadingCost()) {}
 
   PvStatus Render(size_t first, uint32_t frames) {
     PvBufferList input{}, output{};
@@ -45,7 +58,7 @@ class BlockRenderer {
     }
     const int64_t start = ThreadCpuNanoseconds();
     const PvStatus status = mPlugin.Render(frames, input, output, double(first));
-    mCpuNanoseconds += ThreadCpuNanoseconds() - start;
+    mCpuNanoseconds += std::max<int64_t>(0, ThreadCpuNanoseconds() - start - mClockCost);
     return status;
   }
   double CpuSeconds() const { return double(mCpuNanoseconds) * 1e-9; }
@@ -54,6 +67,7 @@ class BlockRenderer {
   PluginInstance& mPlugin;
   AudioData& mIn;
   AudioData& mOut;
+  int64_t mClockCost;
   int64_t mCpuNanoseconds = 0;
 };
 
