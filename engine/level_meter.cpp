@@ -216,8 +216,47 @@ void LevelMeter::UpdateHoldAndOver(PeakHoldEnvelope& over) {
 }
 
 void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, int n, PeakHoldEnvelope& over) {
-  for (int i = 0; i < n; ++i) {
-    Process(select, a[i], b[i]);
-    UpdateHoldAndOver(over);
+  if (type_ != kMeterTypePeak || delayA_.Length() > 0 || delayB_.Length() > 0) {
+    for (int i = 0; i < n; ++i) {
+      Process(select, a[i], b[i]);
+      UpdateHoldAndOver(over);
+    }
+    return;
   }
+  // The peak meter without a delay, the common case, with its state kept in registers:
+  // the same steps as Process and UpdateHoldAndOver, sample by sample.
+  const bool firstOnly = select == kMeterSelectLeft || select == kMeterSelectMid;
+  const bool secondOnly = select == kMeterSelectRight || select == kMeterSelectSide;
+  const double scale = DisplayScale();
+  double v = smoothed_;
+  int32_t state = ballisticState_;
+  int32_t counter = holdCounter_;
+  for (int i = 0; i < n; ++i) {
+    const double h = std::max(secondOnly ? 0.0 : std::fabs(a[i]), firstOnly ? 0.0 : std::fabs(b[i]));
+    if (h > v) {
+      v = (v - h) * attack_ + h;
+      state = 0;
+    } else if (state == 0) {
+      state = 1;
+      counter = 1;
+      if (holdLength_ <= 0) {
+        state = 2;
+        v = (v - h) * release_ + h;
+      }
+    } else if (state == 1) {
+      if (counter++ >= holdLength_) {
+        state = 2;
+        v = (v - h) * release_ + h;
+      }
+    } else {
+      v = (v - h) * release_ + h;
+    }
+    const double shown = v * scale;
+    hold_.Update(std::fabs(shown));
+    over.Update(shown > 1.0 ? 1.0 : 0.0);
+  }
+  smoothed_ = v;
+  ballisticState_ = state;
+  holdCounter_ = counter;
+  level_.store(v, std::memory_order_relaxed);
 }
