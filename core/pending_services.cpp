@@ -1,5 +1,5 @@
-// The plug-in's calls into the parts of the system that are not built yet: the display
-// and the editor's controls. Each does nothing until its part arrives.
+// The plug-in's calls into the display and the editor's controls, which are not built
+// yet. Each does nothing until they arrive.
 #include "core/plendor_v4.h"
 
 void PlendorV4::PerformDisplayEvent() {}
