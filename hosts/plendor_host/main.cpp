@@ -2,7 +2,7 @@
 //
 // It loads the plug-in library with dlopen and drives it only through its component
 // entry, as a host application does: factory, open, host name, sample rate, block size,
-// channels, initialise, parameters, close.
+// channels, initialise, parameters, idle ticks, render, close.
 #include <unistd.h>
 
 #include <charconv>
@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/plendor_host/parameter_text.h"
 #include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/plendor_host/render_command.h"
+#include "hosts/plendor_host/usage_error.h"
 
 namespace {
 
@@ -26,14 +29,27 @@ constexpr const char* kUsage =
     "  set NAME=TEXT...       set parameters by name from typed text, as a user types it\n"
     "                         (\"Freq 3=1k2\"), and print index, name, value and display text\n"
     "  info                   what the plug-in reports: channels, latency, editor\n"
+    "  render IN OUT          renders the audio file IN (WAV, AIFF, ...; mono or stereo) into\n"
+    "                         OUT, a 32-bit float WAV at IN's rate; prints the latency\n"
     "\n"
     "Options:\n"
     "  --plugin PATH          the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
-    "  --rate HZ              sample rate (default 48000)\n"
+    "  --rate HZ              sample rate (default 48000; render takes IN's)\n"
     "  --block FRAMES         maximum frames per block (default 512)\n"
-    "  --channels 1|2         mono or stereo (default 2)\n"
-    "  --host-name NAME       the host name the plug-in is told (default \"plendor-host\")\n"
+    "  --channels 1|2         mono or stereo (default 2; render takes IN's)\n"
+    "  --host-name NAME       the host name the plug-in is told (default \"plendor-host\");\n"
+    "                         --host is the same\n"
     "  --set NAME=TEXT        set a parameter after initialising (repeatable)\n"
+    "\n"
+    "Options of render:\n"
+    "  --stats                print the CPU time spent inside the render calls and the\n"
+    "                         real-time factor\n"
+    "  --latency-compensate   drop the plug-in's latency from the front of the output, so\n"
+    "                         that it keeps IN's length and lines up with it\n"
+    "  --automate NAME=FROM:TO  sweep a parameter linearly over the render, set from the\n"
+    "                         main thread at every idle tick (repeatable)\n"
+    "  --deterministic        no render thread: an idle tick between blocks every\n"
+    "                         1/60 s of audio, so that runs repeat exactly\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -43,13 +59,13 @@ struct Options {
   int channels = 2;
   std::string hostName = "plendor-host";
   std::vector<std::string> sets;
+  std::vector<std::string> automations;
+  bool rateOrChannelsGiven = false;
+  bool stats = false;
+  bool latencyCompensate = false;
+  bool deterministic = false;
   std::string command;
   std::vector<std::string> args;
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 std::string DefaultPluginPath() {
@@ -92,6 +108,7 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (a == "--rate") {
       o.rate = ParseNumberOption(a, value());
       if (!(o.rate > 0)) throw UsageError("--rate must be above 0");
+      o.rateOrChannelsGiven = true;
     } else if (a == "--block") {
       const double b = ParseNumberOption(a, value());
       if (b < 1 || b > 65536 || b != int(b)) throw UsageError("--block must be a whole number from 1 to 65536");
@@ -100,10 +117,19 @@ Options ParseCommandLine(int argc, char** argv) {
       const std::string c = value();
       if (c != "1" && c != "2") throw UsageError("--channels must be 1 or 2");
       o.channels = c == "1" ? 1 : 2;
-    } else if (a == "--host-name") {
+      o.rateOrChannelsGiven = true;
+    } else if (a == "--host-name" || a == "--host") {
       o.hostName = value();
     } else if (a == "--set") {
       o.sets.push_back(value());
+    } else if (a == "--automate") {
+      o.automations.push_back(value());
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--latency-compensate") {
+      o.latencyCompensate = true;
+    } else if (a == "--deterministic") {
+      o.deterministic = true;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else if (o.command.empty()) {
@@ -114,39 +140,6 @@ Options ParseCommandLine(int argc, char** argv) {
   }
   if (o.command.empty()) throw UsageError("no command given");
   return o;
-}
-
-// A typed value's text holds a number when the plug-in's kilo reading would find one:
-// the first "k" (else "K") stands for the decimal point.
-bool TextHasNumber(const std::string& text) {
-  std::string copy = text;
-  size_t k = copy.find('k');
-  if (k == std::string::npos) k = copy.find('K');
-  if (k != std::string::npos) copy[k] = '.';
-  const char* begin = copy.c_str();
-  char* end = nullptr;
-  std::strtod(begin, &end);
-  return end != begin;
-}
-
-struct Assignment {
-  int index;
-  double value;
-};
-
-// "NAME=TEXT" -> the parameter and the value its own parsing gives; refuses a text that
-// is neither a display text of the parameter nor holds a number.
-Assignment ParseAssignment(const PluginInstance& plugin, const std::string& spec) {
-  const size_t eq = spec.rfind('=');
-  if (eq == std::string::npos || eq == 0) throw UsageError("'" + spec + "' is not NAME=TEXT");
-  const std::string name = spec.substr(0, eq);
-  const std::string text = spec.substr(eq + 1);
-  const int index = plugin.FindParameter(name);
-  if (index < 0) throw std::runtime_error("no parameter named '" + name + "'");
-  const double value = plugin.ValueFromText(index, text);
-  if (!TextHasNumber(text) && plugin.ValueText(index, value) != text)
-    throw std::runtime_error("'" + text + "' is no value of parameter '" + name + "'");
-  return {index, value};
 }
 
 void PrintParameter(const PluginInstance& plugin, int index) {
@@ -163,8 +156,27 @@ int Run(const Options& o) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (o.command == "render") {
+    if (o.args.size() != 2) throw UsageError("render needs an input and an output file: render IN OUT");
+    if (o.rateOrChannelsGiven) throw UsageError("render takes the sample rate and channels from its input file");
+    RenderOptions r;
+    r.input = o.args[0];
+    r.output = o.args[1];
+    r.plugin = o.plugin;
+    r.hostName = o.hostName;
+    r.block = o.block;
+    r.sets = o.sets;
+    r.automations = o.automations;
+    r.stats = o.stats;
+    r.latencyCompensate = o.latencyCompensate;
+    r.deterministic = o.deterministic;
+    RunRender(r);
+    return 0;
+  }
   if (o.command != "params" && o.command != "set" && o.command != "info")
     throw UsageError("unknown command '" + o.command + "'");
+  if (o.stats || o.latencyCompensate || o.deterministic || !o.automations.empty())
+    throw UsageError("--stats, --latency-compensate, --automate and --deterministic belong to render");
 
   PluginInstance plugin(o.plugin);
   plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
@@ -194,9 +206,7 @@ int Run(const Options& o) {
       PrintParameter(plugin, a.index);
     }
   } else if (o.command == "info") {
-    int32_t latency = 0;
-    uint32_t size = sizeof latency;
-    plugin.GetProperty(kPvPropertyLatency, kPvScopeGlobal, 0, &latency, &size);
+    const int latency = plugin.Latency();
     std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\n", o.channels, o.channels,
                 Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no");
   }

@@ -26,7 +26,9 @@ Proc PluginInstance::Method(int16_t selector) const {
 }
 
 PluginInstance::PluginInstance(const std::string& libraryPath) : mPath(libraryPath) {
-  mLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library stays mapped after dlclose, as most hosts keep plug-ins loaded: the
+  // libraries it uses (FFTW's planner) keep state in their globals that unloading orphans.
+  mLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!mLibrary) {
     const char* why = dlerror();
     throw std::runtime_error("cannot load plug-in '" + libraryPath + "': " + (why ? why : "unknown error"));
@@ -165,6 +167,30 @@ bool PluginInstance::HasEditor() const {
   if (GetProperty(kPvPropertyHasEditor, kPvScopeGlobal, 0, &value, &size) != kPvNoErr)
     throw std::runtime_error("cannot read the editor property");
   return value != 0;
+}
+
+int PluginInstance::Latency() const {
+  int32_t latency = 0;
+  uint32_t size = sizeof latency;
+  if (GetProperty(kPvPropertyLatency, kPvScopeGlobal, 0, &latency, &size) != kPvNoErr)
+    throw std::runtime_error("cannot read the latency");
+  return latency;
+}
+
+void PluginInstance::RunIdle() {
+  const PvStatus s = SetProperty(kPvPropertyRunIdle, kPvScopeGlobal, 0, nullptr, 0);
+  if (s != kPvNoErr) throw std::runtime_error("the plug-in refuses the idle tick (" + StatusText(s) + ")");
+}
+
+void PluginInstance::AddPropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData) {
+  const PvStatus s = Method<PvAddPropertyListenerProc>(kPvSelectAddPropertyListener)(mInterface, id, proc, userData);
+  if (s != kPvNoErr)
+    throw std::runtime_error("cannot listen to property " + std::to_string(id) + " (" + StatusText(s) + ")");
+}
+
+void PluginInstance::RemovePropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData) {
+  Method<PvRemovePropertyListenerWithUserDataProc>(kPvSelectRemovePropertyListenerWithUserData)(
+      mInterface, id, proc, userData);
 }
 
 PvStatus PluginInstance::Render(uint32_t frames, const PvBufferList& input, PvBufferList& output,

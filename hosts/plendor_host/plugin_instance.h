@@ -37,6 +37,13 @@ class PluginInstance {
   std::string ValueText(int index, double value) const;
   double ValueFromText(int index, const std::string& text) const;
   bool HasEditor() const;
+  // The latency the plug-in reports to the host, in samples.
+  int Latency() const;
+  // The host's main-thread timer firing once.
+  void RunIdle();
+  // Listeners may be called from the audio thread; they stay registered until removed.
+  void AddPropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData);
+  void RemovePropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData);
   // One block through the plug-in (audio thread); returns the plug-in's status.
   PvStatus Render(uint32_t frames, const PvBufferList& input, PvBufferList& output, double sampleTime);
 

@@ -1,0 +1,98 @@
+#include "hosts/plendor_host/audio_file.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr sf_count_t kChunkFrames = 65536;
+
+struct SndFileCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+}  // namespace
+
+AudioData ReadAudioFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw std::runtime_error("cannot read audio file '" + path + "': it is a folder");
+  SF_INFO info{};
+  SNDFILE* raw = sf_open(path.c_str(), SFM_READ, &info);
+  if (!raw) throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
+  const std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
+  if (info.channels < 1 || info.channels > 2)
+    throw std::runtime_error("audio file '" + path + "' has " + std::to_string(info.channels) +
+                             " channels; only mono and stereo files can be rendered");
+  if (info.samplerate <= 0) throw std::runtime_error("audio file '" + path + "' has no sample rate");
+
+  AudioData audio;
+  audio.rate = info.samplerate;
+  audio.channels.resize(size_t(info.channels));
+  std::vector<float> chunk(size_t(kChunkFrames) * size_t(info.channels));
+  for (;;) {
+    const sf_count_t got = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
+    if (got <= 0) break;
+    for (int c = 0; c < info.channels; ++c)
+      for (sf_count_t i = 0; i < got; ++i) audio.channels[size_t(c)].push_back(chunk[size_t(i * info.channels + c)]);
+  }
+  if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+    throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(file.get()));
+  return audio;
+}
+
+FloatWavOutput::FloatWavOutput(const std::string& path) : mPath(path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Fail("it is a folder");
+  std::string pattern = path + ".partial-XXXXXX";
+  mFd = mkstemp(pattern.data());
+  if (mFd < 0) Fail(std::strerror(errno));
+  mTempPath = pattern;
+  // mkstemp makes the file private; give it the permissions a newly created file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(mFd, 0666 & ~mask);
+}
+
+FloatWavOutput::~FloatWavOutput() {
+  if (mFd >= 0) close(mFd);
+  if (!mTempPath.empty()) unlink(mTempPath.c_str());
+}
+
+void FloatWavOutput::Fail(const std::string& why) const {
+  throw std::runtime_error("cannot write '" + mPath + "': " + why);
+}
+
+void FloatWavOutput::Commit(const AudioData& audio, size_t first, size_t count) {
+  SF_INFO info{};
+  info.samplerate = int(audio.rate);
+  info.channels = int(audio.channels.size());
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* raw = sf_open_fd(mFd, SFM_WRITE, &info, SF_TRUE);
+  if (!raw) Fail(sf_strerror(nullptr));
+  mFd = -1;  // the sound file owns the descriptor now
+  std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
+
+  const size_t nch = audio.channels.size();
+  std::vector<float> chunk(size_t(kChunkFrames) * nch);
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(size_t(kChunkFrames), count - done);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t c = 0; c < nch; ++c) chunk[i * nch + c] = audio.channels[c][first + done + i];
+    if (sf_writef_float(file.get(), chunk.data(), sf_count_t(n)) != sf_count_t(n)) Fail(sf_strerror(file.get()));
+    done += n;
+  }
+  sf_write_sync(file.get());
+  if (sf_close(file.release()) != 0) Fail("the file could not be completed");
+  if (rename(mTempPath.c_str(), mPath.c_str()) != 0) Fail(std::strerror(errno));
+  mTempPath.clear();
+}

@@ -1,0 +1,28 @@
+// plendor-host render: one audio file through the plug-in into a 32-bit float WAV, driven
+// as a host drives it. Parameters are set from the main thread through the component's
+// set-parameter selector, the latency is learnt through a listener and the idle tick, and
+// the audio goes through the render selector on a render thread while the main thread
+// runs the idle tick once per 1/60 s of rendered audio (following the render thread's
+// progress; the render thread never waits for it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RenderOptions {
+  std::string input;
+  std::string output;
+  std::string plugin;
+  std::string hostName;
+  unsigned block = 512;
+  std::vector<std::string> sets;         // "NAME=TEXT", applied after initialising
+  std::vector<std::string> automations;  // "NAME=FROM:TO", swept over the render
+  bool stats = false;                    // print the CPU time inside the render calls
+  bool latencyCompensate = false;        // drop the latency from the front, keep the length
+  bool deterministic = false;            // no render thread: idle ticks between blocks
+};
+
+// Prints "latency\t<samples>" (and with stats the render CPU time and the real-time
+// factor) on stdout. Throws std::runtime_error naming the file or parameter at fault;
+// no output file exists then.
+void RunRender(const RenderOptions& options);

@@ -1,0 +1,3 @@
+# The render tests write and read audio files with libsndfile, as the host does.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+list(APPEND TEST_EXTRA_LIBS PkgConfig::SNDFILE)

@@ -1,0 +1,328 @@
+// plendor-host render, run as a user runs it, on files written and read back with libsndfile.
+#include <dirent.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::CommandResult;
+using testsupport::SplitLines;
+using testsupport::SplitTabs;
+
+struct Audio {
+  int rate = 0;
+  int format = 0;
+  std::vector<std::vector<float>> channels;
+  size_t Frames() const { return channels.empty() ? 0 : channels[0].size(); }
+};
+
+void WriteAudio(const std::string& path, const Audio& audio) {
+  SF_INFO info{};
+  info.samplerate = audio.rate;
+  info.channels = int(audio.channels.size());
+  info.format = audio.format;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
+  std::vector<float> interleaved;
+  for (size_t i = 0; i < audio.Frames(); ++i)
+    for (const auto& c : audio.channels) interleaved.push_back(c[i]);
+  EXPECT_EQ(sf_writef_float(f, interleaved.data(), sf_count_t(audio.Frames())), sf_count_t(audio.Frames()));
+  sf_close(f);
+}
+
+Audio ReadAudio(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  Audio audio;
+  if (!f) {
+    ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+    return audio;
+  }
+  audio.rate = info.samplerate;
+  audio.format = info.format;
+  std::vector<float> interleaved(size_t(info.frames) * size_t(info.channels));
+  sf_readf_float(f, interleaved.data(), info.frames);
+  sf_close(f);
+  audio.channels.assign(size_t(info.channels), std::vector<float>(size_t(info.frames)));
+  for (size_t i = 0; i < size_t(info.frames); ++i)
+    for (size_t c = 0; c < size_t(info.channels); ++c) audio.channels[c][i] = interleaved[i * size_t(info.channels) + c];
+  return audio;
+}
+
+// Deterministic noise, different per channel, exactly representable in 16 bits.
+Audio Noise(int rate, int channels, size_t frames, int format) {
+  Audio a;
+  a.rate = rate;
+  a.format = format;
+  unsigned seed = 12345;
+  a.channels.assign(size_t(channels), std::vector<float>(frames));
+  for (auto& c : a.channels)
+    for (auto& s : c) {
+      seed = seed * 1664525u + 1013904223u;
+      s = float(int(seed >> 20) - 2048) / 8192.0f;
+    }
+  return a;
+}
+
+Audio Sine(int rate, size_t frames, double hz, float amplitude) {
+  Audio a;
+  a.rate = rate;
+  a.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  a.channels.assign(2, std::vector<float>(frames));
+  for (size_t i = 0; i < frames; ++i)
+    a.channels[0][i] = a.channels[1][i] = amplitude * float(std::sin(2 * M_PI * hz * double(i) / rate));
+  return a;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+double RmsDb(const std::vector<float>& x, size_t first, size_t count) {
+  double sum = 0;
+  for (size_t i = first; i < first + count; ++i) sum += double(x[i]) * x[i];
+  return 10 * std::log10(sum / double(count));
+}
+
+// The value printed on the line "<key>\t<value>" of the host's output.
+double Printed(const std::string& out, const std::string& key) {
+  for (const auto& line : SplitLines(out)) {
+    const auto fields = SplitTabs(line);
+    if (fields.size() == 2 && fields[0] == key) return std::atof(fields[1].c_str());
+  }
+  ADD_FAILURE() << "no line '" << key << "' in: " << out;
+  return NAN;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  CommandResult Host(const std::vector<std::string>& args) {
+    return testsupport::RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", args,
+                                   {"XDG_DATA_HOME=" + mHome.Path()});
+  }
+  std::string Path(const std::string& name) const { return mDir / name; }
+
+  testsupport::TempDir mHome;
+  testsupport::TempDir mDir;
+};
+
+TEST_F(RenderTest, AllBandsOffGivesTheInputBackAsFloatWavInEveryFormat) {
+  const struct {
+    const char* name;
+    int rate;
+    int channels;
+    int format;
+    const char* block;
+    bool threaded;
+  } cases[] = {
+      {"in.wav", 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "512", false},
+      {"in.aiff", 48000, 1, SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "333", false},
+      {"in.wav", 96000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "1000", true},
+      {"in.aif", 22050, 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "64", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.rate));
+    const Audio in = Noise(c.rate, c.channels, 20000, c.format);
+    WriteAudio(Path(c.name), in);
+    std::vector<std::string> args = {"render", Path(c.name), Path("out.wav"), "--block", c.block};
+    if (!c.threaded) args.push_back("--deterministic");
+    const CommandResult r = Host(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Printed(r.out, "latency"), 0);
+    const Audio out = ReadAudio(Path("out.wav"));
+    EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ(out.rate, c.rate);
+    ASSERT_EQ(out.channels.size(), size_t(c.channels));
+    ASSERT_EQ(out.Frames(), in.Frames());
+    for (size_t ch = 0; ch < in.channels.size(); ++ch)
+      for (size_t i = 0; i < in.Frames(); ++i)
+        ASSERT_FLOAT_EQ(out.channels[ch][i], in.channels[ch][i]) << "channel " << ch << " frame " << i;
+    EXPECT_EQ(Entries(mDir.Path()), (std::vector<std::string>{c.name, "out.wav"}));
+    std::remove(Path(c.name).c_str());
+  }
+}
+
+TEST_F(RenderTest, SetValuesReachTheAudio) {
+  const Audio in = Noise(48000, 2, 30000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  WriteAudio(Path("in.wav"), in);
+  const CommandResult r = Host({"render", Path("in.wav"), Path("out.wav"), "--set", "Output Gain=-6", "--deterministic"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Audio out = ReadAudio(Path("out.wav"));
+  ASSERT_EQ(out.Frames(), in.Frames());
+  const double gain = std::pow(10.0, -6.0 / 20.0);
+  for (size_t ch = 0; ch < 2; ++ch)
+    for (size_t i = 0; i < in.Frames(); ++i)
+      ASSERT_NEAR(out.channels[ch][i], in.channels[ch][i] * gain, 1e-6) << "frame " << i;
+}
+
+// The threaded render (idle ticks on the main thread) gives the same audio as ticks between
+// blocks: the ticks hand over the latency and change nothing of the sound.
+TEST_F(RenderTest, ThreadedRenderEqualsDeterministicRender) {
+  const Audio in = Noise(48000, 2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  WriteAudio(Path("in.wav"), in);
+  const std::vector<std::string> settings = {"--set", "Active 4=on", "--set", "Gain 4=9", "--set", "Q 4=2",
+                                             "--set", "Filter Mode=MinimumPhase Eco", "--block", "256"};
+  auto render = [&](const std::string& out, bool deterministic) {
+    std::vector<std::string> args = {"render", Path("in.wav"), Path(out)};
+    args.insert(args.end(), settings.begin(), settings.end());
+    if (deterministic) args.push_back("--deterministic");
+    const CommandResult r = Host(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ReadAudio(Path(out));
+  };
+  const Audio threaded = render("threaded.wav", false);
+  const Audio ticked = render("ticked.wav", true);
+  ASSERT_EQ(threaded.Frames(), in.Frames());
+  EXPECT_EQ(threaded.channels, ticked.channels);
+  EXPECT_NE(threaded.channels, in.channels);
+}
+
+// Without compensation the output is the input delayed by the printed latency; with it the
+// same output starts that much later, keeps the input's length and lines up with the input.
+TEST_F(RenderTest, LatencyCompensationDropsThePrintedLatencyFromTheFront) {
+  const struct {
+    const char* filterMode;
+    const char* osMode;
+    bool peakAtLatency;  // a symmetric (linear-phase) response peaks at its centre
+  } cases[] = {
+      {"Zero Latency", "2x", false},
+      {"LinearPhase Eco", "Off", true},
+      {"MinimumPhase Eco", "Off", false},
+  };
+  const size_t frames = 24000, impulseAt = 3000;
+  Audio in;
+  in.rate = 48000;
+  in.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  in.channels.assign(2, std::vector<float>(frames, 0.0f));
+  in.channels[0][impulseAt] = 0.5f;
+  in.channels[1][impulseAt] = -0.25f;
+  WriteAudio(Path("in.wav"), in);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.filterMode) + ", OS " + c.osMode);
+    const std::vector<std::string> common = {"--set", std::string("Filter Mode=") + c.filterMode,
+                                             "--set", std::string("OS Mode=") + c.osMode,
+                                             "--block", "333", "--deterministic"};
+    std::vector<std::string> plain = {"render", Path("in.wav"), Path("plain.wav")};
+    plain.insert(plain.end(), common.begin(), common.end());
+    std::vector<std::string> compensated = {"render", Path("in.wav"), Path("compensated.wav"), "--latency-compensate"};
+    compensated.insert(compensated.end(), common.begin(), common.end());
+    const CommandResult r1 = Host(plain);
+    const CommandResult r2 = Host(compensated);
+    ASSERT_EQ(r1.exitCode, 0) << r1.err;
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    const int latency = int(Printed(r1.out, "latency"));
+    EXPECT_EQ(Printed(r2.out, "latency"), latency);
+    EXPECT_GT(latency, 0);
+    ASSERT_LT(size_t(latency) + impulseAt, frames);
+
+    const Audio a = ReadAudio(Path("plain.wav"));
+    const Audio b = ReadAudio(Path("compensated.wav"));
+    ASSERT_EQ(a.Frames(), frames);
+    ASSERT_EQ(b.Frames(), frames);
+    for (size_t ch = 0; ch < 2; ++ch) {
+      for (size_t i = 0; i + size_t(latency) < frames; ++i)
+        ASSERT_EQ(b.channels[ch][i], a.channels[ch][i + size_t(latency)]) << "channel " << ch << " frame " << i;
+      if (c.peakAtLatency) {
+        const auto& x = b.channels[ch];
+        const auto peak = std::max_element(x.begin(), x.end(), [](float p, float q) { return std::fabs(p) < std::fabs(q); });
+        EXPECT_EQ(size_t(peak - x.begin()), impulseAt) << "channel " << ch;
+      }
+    }
+  }
+}
+
+TEST_F(RenderTest, AutomationSweepsTheValueLinearlyOverTheRender) {
+  const size_t frames = 96000;
+  WriteAudio(Path("in.wav"), Sine(48000, frames, 1000.0, 0.5f));
+  const CommandResult r = Host({"render", Path("in.wav"), Path("out.wav"), "--automate", "Output Gain=0:-20",
+                                "--deterministic", "--stats"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // An idle tick every 2 blocks of 512 at 48 kHz: every 1024 frames, the first after 1024.
+  EXPECT_EQ(Printed(r.out, "idle ticks while rendering"), double((frames - 1) / 1024));
+  const Audio out = ReadAudio(Path("out.wav"));
+  ASSERT_EQ(out.Frames(), frames);
+  const double inputDb = 20 * std::log10(0.5 / std::sqrt(2.0));
+  for (const double at : {0.25, 0.5, 0.75}) {
+    const size_t middle = size_t(at * frames);
+    EXPECT_NEAR(RmsDb(out.channels[0], middle - 1024, 2048) - inputDb, -20 * at, 0.3) << "at " << at;
+  }
+  EXPECT_NEAR(RmsDb(out.channels[1], 0, 960) - inputDb, 0.0, 0.01);
+}
+
+TEST_F(RenderTest, StatsGiveTheRenderTimeAndTheRealTimeFactor) {
+  WriteAudio(Path("in.wav"), Noise(48000, 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const CommandResult r = Host({"render", Path("in.wav"), Path("out.wav"), "--stats", "--set", "Active 5=on",
+                                "--host", "Reaper"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const double cpu = Printed(r.out, "render cpu seconds");
+  const double factor = Printed(r.out, "real-time factor");
+  EXPECT_GT(cpu, 0.0);
+  EXPECT_NEAR(factor, 1.0 / cpu, 0.05 + 1e-3 / cpu);
+}
+
+TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
+  mkdir(Path("in").c_str(), 0755);
+  mkdir(Path("out").c_str(), 0755);
+  const std::string good = Path("in") + "/good.wav";
+  WriteAudio(good, Noise(48000, 2, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const std::string text = Path("in") + "/notes.wav";
+  testsupport::WriteFile(text, "these are words, not sound\n");
+  const std::string three = Path("in") + "/three.wav";
+  WriteAudio(three, Noise(48000, 3, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const std::string missing = Path("in") + "/missing.wav";
+  const std::string folder = Path("in");
+  const std::string out = Path("out") + "/result.wav";
+  const std::string noFolder = Path("no-such-folder") + "/result.wav";
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"render", missing, out}, "cannot read audio file '" + missing + "'"},
+      {{"render", folder, out}, "cannot read audio file '" + folder + "'"},
+      {{"render", text, out}, "cannot read audio file '" + text + "'"},
+      {{"render", three, out}, "audio file '" + three + "' has 3 channels"},
+      {{"render", good, out, "--set", "Frequency 1=1k"}, "no parameter named 'Frequency 1'"},
+      {{"render", good, out, "--set", "Gain 1=loud"}, "'loud' is no value of parameter 'Gain 1'"},
+      {{"render", good, out, "--automate", "Loudness=1:2"}, "no parameter named 'Loudness'"},
+      {{"render", good, out, "--automate", "Gain 1=3"}, "'Gain 1=3' is not NAME=FROM:TO"},
+      {{"render", good, noFolder}, "cannot write '" + noFolder + "'"},
+      {{"render", good, Path("out")}, "cannot write '" + Path("out") + "'"},
+      {{"render", good}, "render needs an input and an output file"},
+      {{"render", good, out, "--rate", "44100"}, "render takes the sample rate and channels from its input file"},
+      {{"render", good, out, "--plugin", "/no/such/PlendorV4.so"}, "cannot load plug-in '/no/such/PlendorV4.so'"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = Host(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr: " << r.err;
+    EXPECT_TRUE(Entries(Path("out")).empty()) << c.message;
+    EXPECT_FALSE(Exists(noFolder));
+  }
+  EXPECT_EQ(Entries(Path("in")), (std::vector<std::string>{"good.wav", "notes.wav", "three.wav"}));
+}
+
+}  // namespace
