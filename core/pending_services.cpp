@@ -8,10 +8,6 @@ void PlendorV4::ClearUndo() {}
 void PlendorV4::Undo() {}
 void PlendorV4::Redo() {}
 void PlendorV4::DumpPresetSource() {}
-void PlendorV4::LoadPresetFromMenu() {}
-void PlendorV4::SavePresetFromMenu() {}
-void PlendorV4::SaveDefaultPreset() {}
-void PlendorV4::RescanUserPresets() {}
 void PlendorV4::SaveReferenceFromMenu() {}
 void PlendorV4::LoadReferenceFromMenu() {}
 void PlendorV4::LoadReferenceFromAudio(const std::string& path) { (void)path; }

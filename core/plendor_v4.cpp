@@ -14,6 +14,7 @@ PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), inf
 
   mPathsOwner = this;
   CreateFolders();
+  SetupPresetTables();
 
   if (ReadIniInt("", "HasUI", 1) == 0) SetHasUI(false);
 
@@ -31,6 +32,7 @@ PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), inf
   mCache.FillDefaults();
   InitDsp();
   DefineParams();
+  LoadDefaultPreset(*this, PresetFolder());
 
   mEditorScale = GetParam(kGuiScale)->Value();
   mEditorWidth = GetParam(kGuiWidth)->Int();

@@ -35,6 +35,9 @@
 #include "engine/spectrum_frame.h"
 #include "platform/plug/iplug_au.h"
 #include "state/plug_paths.h"
+#include "state/preset_files.h"
+#include "state/preset_library.h"
+#include "state/preset_xml.h"
 
 // The response query of the display: 0 asks for a magnitude; other values get 0 dB.
 enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
@@ -42,6 +45,8 @@ enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
 class PlendorV4 : public IPlugAU,
                   public IMPlugPaths,
                   public IExtPDCHandler,
+                  public IXMLPreset,
+                  public IXMLParameters,
                   public ICMessageBox {
  public:
   explicit PlendorV4(const InstanceInfo& info);
@@ -58,6 +63,43 @@ class PlendorV4 : public IPlugAU,
   void IdleTick() override;
   int IdentifyHostName(const char* name) override;
 
+  // ---- Saved state (state/state_container.cpp) ----
+  // Appends one complete container (settings and reference curve); false when the settings
+  // text could not be printed.
+  bool WriteState(IByteChunk& chunk) override;
+  // Reads a container starting at `startPos`. The whole frame is checked and the settings
+  // parsed before anything is applied; any fault returns 0 and changes nothing. A document of
+  // another maker or product changes no parameter but its curve still loads; a curve of
+  // another point count is skipped. Returns the container's end. The framework replays the
+  // parameters afterwards.
+  int ReadState(const IByteChunk& chunk, int startPos) override;
+
+  // ---- Presets (state/preset_makers.cpp) ----
+  PresetLibrary& Presets() { return mPresets; }
+  const PresetLibrary& Presets() const { return mPresets; }
+  // Fills `record` (nothing for null) from a preset file: initialised, the file's preset
+  // name, a container of every parameter (values the file does not give at their defaults).
+  // False, the record untouched, when the file cannot be read.
+  bool MakePresetFromFile(PresetRecord* record, const std::string& path, bool namedOnly);
+  // The preset makers: the pairs set parameters by index (a later pair for the same index
+  // wins); every other parameter is at its default. The first fills `record`, the others
+  // append a new record (tag -1, or the given tag) to the factory list and return it.
+  void MakePresetRecordFromNamedParams(PresetRecord* record, const char* name, int count,
+                                       const PresetParamValue* pairs);
+  PresetRecord* MakePresetFromNamedParams(const char* name, int count, const PresetParamValue* pairs);
+  PresetRecord* MakeTaggedPresetFromNamedParams(const char* name, int tag, int count,
+                                                const PresetParamValue* pairs);
+  // Copies the record's container and name into the framework's preset slot and marks it
+  // initialised (the slot has no tag).
+  void CopyPresetToSlot(const PresetRecord& record, int slot);
+  // Rebuilds the library's folder list from the ".qvp" files of the product folder.
+  void RescanUserPresets();
+
+ protected:
+  // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
+  virtual std::string PresetMenuPath() const { return ""; }
+
+ public:
   // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
   // the controls updated; nothing when it already has the value. Never calls the handler.
   void SetParamFromUi(int index, bool normalized, double value);
@@ -112,7 +154,6 @@ class PlendorV4 : public IPlugAU,
   void LoadPresetFromMenu();
   void SavePresetFromMenu();
   void SaveDefaultPreset();
-  void RescanUserPresets();
   void SaveReferenceFromMenu();
   void LoadReferenceFromMenu();
   void LoadReferenceFromAudio(const std::string& path);
@@ -126,6 +167,9 @@ class PlendorV4 : public IPlugAU,
   void DeliverSpectrumFrame(const SpectrumFrame& frame);
 
   void DefineParams();
+  void SetupPresetTables();
+  // Builds a record's container from a value array (kUnsetParamValue entries take defaults).
+  void FillPresetRecord(PresetRecord& record, const char* name, std::vector<double> values);
 
   // Engine set-up.
   void InitDsp();
@@ -184,6 +228,7 @@ class PlendorV4 : public IPlugAU,
   bool mResizePending = false;
 
   ParamCache mCache;
+  PresetLibrary mPresets;
   bool mParamSmoothing = false;
 
   int mFirstEditorOnlyIndex = 0;

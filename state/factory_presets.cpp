@@ -24,7 +24,7 @@ constexpr int kAll = 0, kLeft = 1, kRight = 2, kSide = 4;
 constexpr int k6dB = 0, k12dB = 1, k24dB = 3, k48dB = 7, k96dB = 15;
 
 // "Master:Side:Cut Low,Lift High"
-constexpr FactoryPresetValue kMasterSideCutLowLiftHigh[] = {
+constexpr PresetParamValue kMasterSideCutLowLiftHigh[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_ALowCut}, {Source(1), kSide}, {Slope(1), k12dB}, {Gain(1), 0}, {Freq(1), 100}, {Q(1), 0.7},
     {Active(2), 0}, {Type(2), kBandType_APeak}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), 0}, {Freq(2), 50}, {Q(2), 1},
@@ -41,7 +41,7 @@ constexpr FactoryPresetValue kMasterSideCutLowLiftHigh[] = {
 };
 
 // "Master:Brickwall 20k"
-constexpr FactoryPresetValue kMasterBrickwall20K[] = {
+constexpr PresetParamValue kMasterBrickwall20K[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 0}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), 0}, {Freq(1), 30}, {Q(1), 1},
     {Active(2), 0}, {Type(2), kBandType_APeak}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), 0}, {Freq(2), 50}, {Q(2), 1},
@@ -58,7 +58,7 @@ constexpr FactoryPresetValue kMasterBrickwall20K[] = {
 };
 
 // "Master:Telephone"
-constexpr FactoryPresetValue kMasterTelephone[] = {
+constexpr PresetParamValue kMasterTelephone[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), -18}, {Freq(1), 300}, {Q(1), 10},
     {Active(2), 1}, {Type(2), kBandType_ALowCut}, {Source(2), kAll}, {Slope(2), k24dB}, {Gain(2), 0}, {Freq(2), 400}, {Q(2), 0.7},
@@ -75,7 +75,7 @@ constexpr FactoryPresetValue kMasterTelephone[] = {
 };
 
 // "Master:AM Radio"
-constexpr FactoryPresetValue kMasterAmRadio[] = {
+constexpr PresetParamValue kMasterAmRadio[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), -18}, {Freq(1), 80}, {Q(1), 10},
     {Active(2), 1}, {Type(2), kBandType_ALowCut}, {Source(2), kAll}, {Slope(2), k24dB}, {Gain(2), 0}, {Freq(2), 130}, {Q(2), 0.7},
@@ -92,7 +92,7 @@ constexpr FactoryPresetValue kMasterAmRadio[] = {
 };
 
 // "Master:Karaoke"
-constexpr FactoryPresetValue kMasterKaraoke[] = {
+constexpr PresetParamValue kMasterKaraoke[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 0}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), 0}, {Freq(1), 10}, {Q(1), 1},
     {Active(2), 1}, {Type(2), kBandType_APeak}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), 11.9}, {Freq(2), 25}, {Q(2), 0.25},
@@ -109,7 +109,7 @@ constexpr FactoryPresetValue kMasterKaraoke[] = {
 };
 
 // "Master:Vinyl"
-constexpr FactoryPresetValue kMasterVinyl[] = {
+constexpr PresetParamValue kMasterVinyl[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_ALowCut}, {Source(1), kSide}, {Slope(1), k12dB}, {Gain(1), 0}, {Freq(1), 145}, {Q(1), 0.7},
     {Active(2), 0}, {Type(2), kBandType_DHighShelf}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), -15}, {Freq(2), 22000}, {Q(2), 1},
@@ -126,7 +126,7 @@ constexpr FactoryPresetValue kMasterVinyl[] = {
 };
 
 // "Track:Hum 50Hz"
-constexpr FactoryPresetValue kTrackHum50Hz[] = {
+constexpr PresetParamValue kTrackHum50Hz[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 0}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), 0}, {Freq(1), 10}, {Q(1), 1},
     {Active(2), 1}, {Type(2), kBandType_ANotch}, {Source(2), kAll}, {Slope(2), k48dB}, {Gain(2), 0}, {Freq(2), 50}, {Q(2), 10},
@@ -143,7 +143,7 @@ constexpr FactoryPresetValue kTrackHum50Hz[] = {
 };
 
 // "Track:Hum 60Hz"
-constexpr FactoryPresetValue kTrackHum60Hz[] = {
+constexpr PresetParamValue kTrackHum60Hz[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 0}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), 0}, {Freq(1), 10}, {Q(1), 1},
     {Active(2), 1}, {Type(2), kBandType_ANotch}, {Source(2), kAll}, {Slope(2), k48dB}, {Gain(2), 0}, {Freq(2), 60}, {Q(2), 10},
@@ -160,7 +160,7 @@ constexpr FactoryPresetValue kTrackHum60Hz[] = {
 };
 
 // "Track:Kick"
-constexpr FactoryPresetValue kTrackKick[] = {
+constexpr PresetParamValue kTrackKick[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_ALowCut}, {Source(1), kAll}, {Slope(1), k24dB}, {Gain(1), 0}, {Freq(1), 15.1}, {Q(1), 0.7},
     {Active(2), 1}, {Type(2), kBandType_APeak}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), 6}, {Freq(2), 70}, {Q(2), 0.91},
@@ -177,7 +177,7 @@ constexpr FactoryPresetValue kTrackKick[] = {
 };
 
 // "Track:A-Weighting"
-constexpr FactoryPresetValue kTrackAWeighting[] = {
+constexpr PresetParamValue kTrackAWeighting[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_ALowCut}, {Source(1), kAll}, {Slope(1), k12dB}, {Gain(1), 0}, {Freq(1), 280}, {Q(1), 0.26},
     {Active(2), 1}, {Type(2), kBandType_ALowCut}, {Source(2), kAll}, {Slope(2), k12dB}, {Gain(2), 0}, {Freq(2), 30}, {Q(2), 0.43},
@@ -194,7 +194,7 @@ constexpr FactoryPresetValue kTrackAWeighting[] = {
 };
 
 // "Track:Stereo Panning"
-constexpr FactoryPresetValue kTrackStereoPanning[] = {
+constexpr PresetParamValue kTrackStereoPanning[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_APeak}, {Source(1), kLeft}, {Slope(1), k6dB}, {Gain(1), 12}, {Freq(1), 100}, {Q(1), 3},
     {Active(2), 1}, {Type(2), kBandType_APeak}, {Source(2), kRight}, {Slope(2), k6dB}, {Gain(2), 12}, {Freq(2), 150}, {Q(2), 3},
@@ -211,7 +211,7 @@ constexpr FactoryPresetValue kTrackStereoPanning[] = {
 };
 
 // "Track:IDM Blocker SR@96kHz"
-constexpr FactoryPresetValue kTrackIdmBlockerSr96Khz[] = {
+constexpr PresetParamValue kTrackIdmBlockerSr96Khz[] = {
     {kos_mode, kOsOff}, {kFilterMode, kLinearPhaseEco},
     {Active(1), 0}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), 0}, {Freq(1), 10}, {Q(1), 0.7},
     {Active(2), 0}, {Type(2), kBandType_APeak}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), 0}, {Freq(2), 10}, {Q(2), 0.7},
@@ -228,7 +228,7 @@ constexpr FactoryPresetValue kTrackIdmBlockerSr96Khz[] = {
 };
 
 // "Track:Vocal"
-constexpr FactoryPresetValue kTrackVocal[] = {
+constexpr PresetParamValue kTrackVocal[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_ALowCut}, {Source(1), kAll}, {Slope(1), k12dB}, {Gain(1), 0}, {Freq(1), 30}, {Q(1), 0.98},
     {Active(2), 1}, {Type(2), kBandType_ALowShelf}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), -3}, {Freq(2), 60}, {Q(2), 0.4},
@@ -245,7 +245,7 @@ constexpr FactoryPresetValue kTrackVocal[] = {
 };
 
 // "Track:Drums"
-constexpr FactoryPresetValue kTrackDrums[] = {
+constexpr PresetParamValue kTrackDrums[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 1}, {Type(1), kBandType_ALowCut}, {Source(1), kAll}, {Slope(1), k24dB}, {Gain(1), 0}, {Freq(1), 20}, {Q(1), 0.79},
     {Active(2), 1}, {Type(2), kBandType_ALowShelf}, {Source(2), kAll}, {Slope(2), k6dB}, {Gain(2), -1}, {Freq(2), 50}, {Q(2), 0.21},
@@ -262,7 +262,7 @@ constexpr FactoryPresetValue kTrackDrums[] = {
 };
 
 // "Track:Stereo Enhancer"
-constexpr FactoryPresetValue kTrackStereoEnhancer[] = {
+constexpr PresetParamValue kTrackStereoEnhancer[] = {
     {kos_mode, kOsOff}, {kFilterMode, kZeroLatency},
     {Active(1), 0}, {Type(1), kBandType_APeak}, {Source(1), kAll}, {Slope(1), k6dB}, {Gain(1), 0}, {Freq(1), 30}, {Q(1), 0.7},
     {Active(2), 1}, {Type(2), kBandType_APeak}, {Source(2), kLeft}, {Slope(2), k6dB}, {Gain(2), 1.5}, {Freq(2), 44}, {Q(2), 0.7},

@@ -9,14 +9,11 @@
 // frequency of some rates are kept as written: the band design limits them.
 #pragma once
 
-struct FactoryPresetValue {
-  int param;
-  double value;
-};
+#include "state/preset_library.h"
 
 struct FactoryPreset {
   const char* name;
-  const FactoryPresetValue* values;  // null for "Init"
+  const PresetParamValue* values;  // null for "Init"
   int count;
 };
 

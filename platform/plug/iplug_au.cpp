@@ -79,7 +79,7 @@ bool IPlugAU::RestorePreset(int idx) {
 }
 
 bool IPlugAU::UnserializeState(const IByteChunk& chunk, int startPos) {
-  if (ReadState(chunk, startPos) < 0) return false;
+  if (ReadState(chunk, startPos) < 1) return false;
   ReplayAllParams(kFromStateRestore);
   return true;
 }

@@ -49,8 +49,7 @@ class IPlugHostLink {
   virtual void ParameterChanged(int paramIdx) = 0;  // a change the plug-in made itself
   virtual bool HasLatencyListener() const = 0;
   virtual void LatencyChanged() = 0;
-  // The plug-in changed its current preset itself (a preset recalled or loaded).
-  virtual void PresetChanged() {}
+  virtual void PresetChanged() {}  // the current preset was replaced (a preset loaded)
 };
 
 class IPlugAU {
@@ -120,19 +119,19 @@ class IPlugAU {
   };
   int NPresets() const { return int(mPresets.size()); }
   IPreset* GetPreset(int idx) { return idx >= 0 && idx < NPresets() ? &mPresets[size_t(idx)] : nullptr; }
+  const IPreset* GetPreset(int idx) const {
+    return idx >= 0 && idx < NPresets() ? &mPresets[size_t(idx)] : nullptr;
+  }
   void PruneUninitializedPresets();
   // Reads the slot's data with ReadState and replays every parameter (kFromStateRestore).
   bool RestorePreset(int idx);
   // The current preset's name: slot 0's (this framework keeps the host on one slot).
   const char* CurrentPresetName() const { return mPresets.empty() ? "" : mPresets[0].name.c_str(); }
-  // Tells the host that the current preset changed.
-  void NotifyHostPresetChanged() {
-    if (mHostLink) mHostLink->PresetChanged();
-  }
 
   // ---- State as the host stores it ----
   bool SerializeState(IByteChunk& chunk) { return WriteState(chunk); }
-  // ReadState, then the replay; returns false (and replays nothing) when ReadState fails.
+  // ReadState, then the replay; returns false (and replays nothing) when ReadState fails
+  // (a result below 1).
   bool UnserializeState(const IByteChunk& chunk, int startPos);
 
   // ---- Host ----
@@ -172,6 +171,8 @@ class IPlugAU {
   // ---- Called by the component layer ----
   void SetHostLink(IPlugHostLink* link) { mHostLink = link; }
   IPlugHostLink* GetHostLink() const { return mHostLink; }
+  // Tells the host that the current preset was replaced.
+  void NotifyHostPresetChanged() { if (mHostLink) mHostLink->PresetChanged(); }
   bool SetSampleRate(double sampleRate);
   bool SetBlockSize(int maxFrames);
   bool SetChannelConnections(int inChannels, int outChannels);

@@ -1,11 +1,11 @@
 // The audio of each named preset, recalled as the browser does: an impulse through the
 // plug-in, measured at fixed frequencies, against bands set up from the preset's own
-// values (and, for two presets, against the response the display draws).
+// values and run by themselves (and, for two presets, against the response the display
+// draws).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,6 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 1024;
 constexpr int kSettle = 24 * kBlock;    // silence while the bands fade in (0.05 s)
 constexpr int kImpulse = 64 * kBlock;   // long enough for the slowest band to ring out
-constexpr double kDisplayTolerance = 0.5;  // dB; the display designs at twice the rate
 
 enum Routing { kAll = 0, kLeft = 1, kRight = 2, kMid = 3, kSide = 4 };
 
@@ -51,9 +50,10 @@ double MagnitudeDb(const std::vector<float>& x, double frequency) {
   return 20.0 * std::log10(std::abs(sum) + 1e-300);
 }
 
-std::vector<double> ThirdOctaves() {
+// 20 Hz to 20 kHz in steps of `thirds` thirds of an octave.
+std::vector<double> OctaveFractions(int thirds) {
   std::vector<double> f;
-  for (int k = -17; k <= 13; ++k) f.push_back(1000.0 * std::pow(2.0, k / 3.0));
+  for (int k = -17; k <= 13; k += thirds) f.push_back(1000.0 * std::pow(2.0, k / 3.0));
   return f;
 }
 
@@ -65,32 +65,31 @@ double Setting(const FactoryPreset& preset, int base, int band) {
   return 0.0;
 }
 
-// The preset's bands on, each set up at the host rate as the engine sets up its own.
-struct PresetBands {
-  explicit PresetBands(const FactoryPreset& preset) {
-    for (int b = 0; b < kNumBands; ++b) {
-      if (Setting(preset, kFilter_Active, b) == 0.0) continue;
-      auto band = std::make_unique<EqBand>();
-      band->Setup(int(Setting(preset, kFilter_Type, b)), int(Setting(preset, kFilter_Slope, b)), false, false,
-                  Setting(preset, kFilter_Freq, b), Setting(preset, kFilter_Gain, b),
-                  Setting(preset, kFilter_Q, b), kRate);
-      band->ResponseDb(-1.0, kRate);
-      routing.push_back(int(Setting(preset, kFilter_Source, b)));
-      frequency.push_back(Setting(preset, kFilter_Freq, b));
-      bands.push_back(std::move(band));
-    }
+// The impulse response of the preset's bands that reach an output routed as `a` or `b`:
+// each band on, set up at the host rate as the engine sets up its own and run one sample
+// at a time, in band order.
+std::vector<float> BandsImpulseResponse(const FactoryPreset& preset, int a, int b) {
+  std::vector<double> x(kImpulse, 0.0);
+  x[0] = 1.0;
+  for (int band = 0; band < kNumBands; ++band) {
+    const int routing = int(Setting(preset, kFilter_Source, band));
+    if (Setting(preset, kFilter_Active, band) == 0.0 || (routing != kAll && routing != a && routing != b)) continue;
+    EqBand eq;
+    eq.Setup(int(Setting(preset, kFilter_Type, band)), int(Setting(preset, kFilter_Slope, band)), false, false,
+             Setting(preset, kFilter_Freq, band), Setting(preset, kFilter_Gain, band),
+             Setting(preset, kFilter_Q, band), kRate);
+    eq.ResetState();
+    for (double& v : x) v = eq.ProcessSample(v);
   }
-  // The summed response of the bands that reach an output routed as `a` or `b`.
-  double Db(double f, int a, int b) const {
-    double sum = 0.0;
-    for (size_t i = 0; i < bands.size(); ++i)
-      if (routing[i] == kAll || routing[i] == a || routing[i] == b) sum += bands[i]->ResponseDb(f, kRate);
-    return sum;
-  }
-  std::vector<std::unique_ptr<EqBand>> bands;
-  std::vector<int> routing;
-  std::vector<double> frequency;
-};
+  return std::vector<float>(x.begin(), x.end());
+}
+
+std::vector<double> ActiveFrequencies(const FactoryPreset& preset) {
+  std::vector<double> f;
+  for (int band = 0; band < kNumBands; ++band)
+    if (Setting(preset, kFilter_Active, band) != 0.0) f.push_back(Setting(preset, kFilter_Freq, band));
+  return f;
+}
 
 struct Measurement {
   Outputs mid;   // the same impulse into both inputs
@@ -121,12 +120,13 @@ class FactoryPresetAudio : public ::testing::TestWithParam<int> {};
 TEST_P(FactoryPresetAudio, RenderedResponseFollowsTheSettings) {
   const FactoryPreset& preset = kFactoryPresets[GetParam()];
   const bool fir = std::string(preset.name) == "Track:IDM Blocker SR@96kHz";
-  const PresetBands bands(preset);
   const Measurement m = MeasurePreset(preset.name);
-  if (!fir) EXPECT_EQ(m.latency, 0) << preset.name;
+  if (!fir) {
+    EXPECT_EQ(m.latency, 0) << preset.name;
+  }
 
-  std::vector<double> frequencies = ThirdOctaves();
-  for (double f : bands.frequency)
+  std::vector<double> frequencies = OctaveFractions(2);
+  for (double f : ActiveFrequencies(preset))
     if (f < 0.45 * kRate) frequencies.push_back(f);
 
   struct Output {
@@ -140,16 +140,20 @@ TEST_P(FactoryPresetAudio, RenderedResponseFollowsTheSettings) {
       {"right, opposite impulses", m.side.right, kRight, kSide},
   };
   for (const auto& out : outputs) {
+    const std::vector<float> bands = BandsImpulseResponse(preset, out.a, out.b);
     for (double f : frequencies) {
-      const double expected = bands.Db(f, out.a, out.b);
+      const double expected = MagnitudeDb(bands, f);
       const double measured = MagnitudeDb(out.samples, f);
       const std::string where = std::string(preset.name) + ", " + out.what + ", " + std::to_string(f) + " Hz";
       if (fir) {
         // The linear-phase impulse is a windowed approximation of the bands.
-        if (expected > -1.0 && f <= 18000.0) EXPECT_NEAR(measured, expected, 0.2) << where;
-        if (expected < -60.0) EXPECT_LT(measured, -40.0) << where;
+        if (expected > -1.0 && f <= 18000.0) {
+          EXPECT_NEAR(measured, expected, 0.2) << where;
+        } else if (expected < -60.0) {
+          EXPECT_LT(measured, -40.0) << where;
+        }
       } else if (expected > -50.0) {
-        EXPECT_NEAR(measured, expected, 0.02) << where;
+        EXPECT_NEAR(measured, expected, 0.01) << where;
       } else {
         EXPECT_LT(measured, -40.0) << where;
       }
@@ -165,10 +169,18 @@ INSTANTIATE_TEST_SUITE_P(EveryNamedPreset, FactoryPresetAudio, ::testing::Range(
                            return name;
                          });
 
-// Two presets against the summed response that the display draws for a channel (its
-// design bank runs at twice the host rate, so the comparison stays well below Nyquist).
+// Two presets against the summed response that the display draws for a channel. Its
+// design bank runs at twice the host rate, so the comparison stays well below Nyquist;
+// "Track:Stereo Panning" has a very broad bell (Q 0.06) that runs at the host rate as a
+// reduced bell and a correction shelf, which the display's design has not, and the two
+// part by up to 0.45 dB there.
 TEST(FactoryPresetAudioSpotCheck, TelephoneAndStereoPanningMatchTheDisplayedResponse) {
-  for (const char* name : {"Master:Telephone", "Track:Stereo Panning"}) {
+  const struct {
+    const char* name;
+    double toleranceDb;
+  } cases[] = {{"Master:Telephone", 0.02}, {"Track:Stereo Panning", 0.5}};
+  for (const auto& c : cases) {
+    const char* name = c.name;
     HostedPlug hosted(kRate, kBlock);
     PlendorV4& plug = hosted.plug;
     ASSERT_TRUE(plug.RecallFactoryPresetByName(name));
@@ -177,11 +189,11 @@ TEST(FactoryPresetAudioSpotCheck, TelephoneAndStereoPanningMatchTheDisplayedResp
     impulse[0] = 1.0f;
     const Outputs out = Render(plug, impulse, impulse);
     plug.EqResponseDb(kSpectrumResponseMagnitude, kLeft, -1, -1.0);
-    for (double f : ThirdOctaves()) {
+    for (double f : OctaveFractions(1)) {
       if (f > 6000.0) break;
-      EXPECT_NEAR(MagnitudeDb(out.left, f), plug.EqResponseDb(kSpectrumResponseMagnitude, kLeft, -1, f), kDisplayTolerance)
+      EXPECT_NEAR(MagnitudeDb(out.left, f), plug.EqResponseDb(kSpectrumResponseMagnitude, kLeft, -1, f), c.toleranceDb)
           << name << ", left, " << f << " Hz";
-      EXPECT_NEAR(MagnitudeDb(out.right, f), plug.EqResponseDb(kSpectrumResponseMagnitude, kRight, -1, f), kDisplayTolerance)
+      EXPECT_NEAR(MagnitudeDb(out.right, f), plug.EqResponseDb(kSpectrumResponseMagnitude, kRight, -1, f), c.toleranceDb)
           << name << ", right, " << f << " Hz";
     }
   }

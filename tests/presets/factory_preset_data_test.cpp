@@ -66,7 +66,9 @@ TEST(FactoryPresetData, NamedPresetsGiveEveryNamedParameterInRange) {
       const double v = preset.values[i].value;
       EXPECT_GE(v, p.Min()) << preset.name << " " << p.Name();
       EXPECT_LE(v, p.Max()) << preset.name << " " << p.Name();
-      if (p.IsStepped()) EXPECT_EQ(v, double(int(v))) << preset.name << " " << p.Name();
+      if (p.IsStepped()) {
+        EXPECT_EQ(v, double(int(v))) << preset.name << " " << p.Name();
+      }
     }
   }
 }

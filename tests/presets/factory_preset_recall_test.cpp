@@ -39,7 +39,8 @@ TEST_P(FactoryRecall, ChangesOnlyTheNamedParameters) {
   for (int i = 0; i < kNumParams; ++i) {
     const std::string name = plug.GetParam(i)->Name();
     if (IsNamedPresetParam(kNamedPresetParams, i)) {
-      EXPECT_EQ(after[size_t(i)], PresetValue(plug, preset, i)) << preset.name << ": " << name;
+      // The container holds six decimals: a default such as Q's 1/sqrt(2) comes back within 5e-7.
+      EXPECT_NEAR(after[size_t(i)], PresetValue(plug, preset, i), 5e-7) << preset.name << ": " << name;
       changedNamed += after[size_t(i)] != before[size_t(i)];
     } else {
       EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << preset.name << ": " << name << " must keep its value";
@@ -70,10 +71,13 @@ TEST(FactoryRecallInit, TurnsEveryBandOffButKeepsOutputGainAndSolos) {
   presettest::MoveEveryParameterOffDefault(plug);
   const double gain = plug.GetParam(kOutputGain)->Value();
   ASSERT_NE(gain, plug.GetParam(kOutputGain)->GetDefault());
+  std::vector<double> solos;
+  for (int b = 0; b < kNumBands; ++b) solos.push_back(plug.GetParam(BandParamIndex(kFilter_Solo, b))->Value());
+  ASSERT_EQ(solos.back(), 1.0);  // solo is exclusive: the last one set stays on
   ASSERT_TRUE(plug.RecallFactoryPresetByName("Init"));
   for (int b = 0; b < kNumBands; ++b) {
     EXPECT_EQ(plug.GetParam(BandParamIndex(kFilter_Active, b))->Value(), 0.0) << "band " << b + 1;
-    EXPECT_EQ(plug.GetParam(BandParamIndex(kFilter_Solo, b))->Value(), 1.0) << "band " << b + 1;
+    EXPECT_EQ(plug.GetParam(BandParamIndex(kFilter_Solo, b))->Value(), solos[size_t(b)]) << "band " << b + 1;
   }
   EXPECT_EQ(plug.GetParam(kOutputGain)->Value(), gain);
 }
@@ -84,7 +88,7 @@ TEST(FactoryRecallInit, ResetToDefaultPutsBackAll158) {
   presettest::MoveEveryParameterOffDefault(plug);
   plug.ResetToDefault();
   for (int i = 0; i < kNumParams; ++i)
-    EXPECT_EQ(plug.GetParam(i)->Value(), StoredDefault(*plug.GetParam(i))) << plug.GetParam(i)->Name();
+    EXPECT_NEAR(plug.GetParam(i)->Value(), StoredDefault(*plug.GetParam(i)), 5e-7) << plug.GetParam(i)->Name();
   EXPECT_STREQ(plug.CurrentPresetName(), "Init");
   EXPECT_EQ(hosted.link.presetNotices, 1);
 }
