@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "                         maximum, default and the display text of the default (tabs)\n"
     "  set NAME=TEXT...       set parameters by name from typed text, as a user types it\n"
     "                         (\"Freq 3=1k2\"), and print index, name, value and display text\n"
-    "  info                   what the plug-in reports: channels, latency, editor\n"
+    "  info                   what the plug-in reports: channels, latency, editor, preset\n"
     "  render IN OUT          renders the audio file IN (WAV, AIFF, ...; mono or stereo) into\n"
     "                         OUT, a 32-bit float WAV at IN's rate; prints the latency\n"
     "  presets                the presets the plug-in offers, one a line (tabs): \"factory\"\n"
@@ -248,8 +248,8 @@ int Run(const Options& o) {
     }
   } else if (o.command == "info") {
     const int latency = plugin.Latency();
-    std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\n", o.channels, o.channels,
-                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no");
+    std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\npreset\t%s\n", o.channels, o.channels,
+                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
   }
   plugin.Uninitialize();
   return 0;

@@ -1,0 +1,3 @@
+# The host tests write the audio they render and read the result with libsndfile.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+list(APPEND TEST_EXTRA_LIBS PkgConfig::SNDFILE)
