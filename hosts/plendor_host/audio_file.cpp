@@ -38,12 +38,18 @@ AudioData ReadAudioFile(const std::string& path) {
   AudioData audio;
   audio.rate = info.samplerate;
   audio.channels.resize(size_t(info.channels));
-  std::vector<float> chunk(size_t(kChunkFrames) * size_t(info.channels));
+  for (auto& c : audio.channels) c.reserve(size_t(std::max<sf_count_t>(info.frames, 0)));
+  const size_t nch = size_t(info.channels);
+  std::vector<float> chunk(size_t(kChunkFrames) * nch);
   for (;;) {
     const sf_count_t got = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
     if (got <= 0) break;
-    for (int c = 0; c < info.channels; ++c)
-      for (sf_count_t i = 0; i < got; ++i) audio.channels[size_t(c)].push_back(chunk[size_t(i * info.channels + c)]);
+    for (size_t c = 0; c < nch; ++c) {
+      auto& channel = audio.channels[c];
+      const size_t start = channel.size();
+      channel.resize(start + size_t(got));
+      for (size_t i = 0; i < size_t(got); ++i) channel[start + i] = chunk[i * nch + c];
+    }
   }
   if (sf_error(file.get()) != SF_ERR_NO_ERROR)
     throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(file.get()));
