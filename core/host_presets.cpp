@@ -28,9 +28,12 @@ bool PlendorV4::RecallFactoryPresetByName(const char* name) {
   return false;
 }
 
+// As the editor's "Load preset ...": the file in normal mode, then the history cleared.
 bool PlendorV4::LoadPresetFileFromHost(const char* path) {
   std::string name;
-  return path && LoadPresetFile(*this, path, name, IXMLPreset::kLoadNormal);
+  if (!path || !LoadPresetFile(*this, path, name, IXMLPreset::kLoadNormal)) return false;
+  HandleParamChange(kCmdClearUndo, kFromEditor, 0);
+  return true;
 }
 
 std::string PlendorV4::PresetListText() {
