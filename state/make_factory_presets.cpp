@@ -5,9 +5,11 @@
 int PlendorV4::MakeFactoryPresets() {
   PresetLibrary& library = Presets();
   MakePresetRecordFromNamedParams(&library.mInit, "Init", 0, nullptr);
-  for (const FactoryPreset& preset : kFactoryPresets)
-    MakePresetFromNamedParams(preset.name, preset.count, preset.values);
+  const FactoryPreset& init = kFactoryPresets[0];
+  MakePresetFromNamedParams(init.name, init.count, init.values);
   // The host sees a single slot, named "Init" until a preset replaces it.
   CopyPresetToSlot(library.mInit, 0);
+  for (int i = 1; i < kNumFactoryPresets; ++i)
+    MakePresetFromNamedParams(kFactoryPresets[i].name, kFactoryPresets[i].count, kFactoryPresets[i].values);
   return int(library.mFactory.size());
 }
