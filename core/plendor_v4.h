@@ -95,9 +95,6 @@ class PlendorV4 : public IPlugAU,
   // Rebuilds the library's folder list from the ".qvp" files of the product folder.
   void RescanUserPresets();
 
- protected:
-  // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
-  virtual std::string PresetMenuPath() const { return ""; }
 
  public:
   // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
@@ -142,6 +139,10 @@ class PlendorV4 : public IPlugAU,
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
   bool LedRefreshPending() const { return mLedRefresh; }
+
+ protected:
+  // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
+  virtual std::string PresetMenuPath() const { return ""; }
 
  private:
   // Services of the undo history, the presets, the reference curves, the display and the

@@ -34,17 +34,28 @@ void SetNamedToDefaults(IPlugAU& plugin, const NamedPresetParam* table) {
 }  // namespace
 
 bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  // Non-blocking, so that a named pipe chosen by mistake is refused instead of waited on.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= maxBytes;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= maxBytes;
   if (ok) {
-    text.resize(size_t(info.st_size));
-    ok = std::fread(text.data(), 1, text.size(), file) == text.size();
-    // A file that grew since the size was taken is refused rather than read in part.
-    ok = ok && std::fgetc(file) == EOF && !std::ferror(file);
+    // One byte more than the size: a file that grew since is refused rather than read in part.
+    text.resize(size_t(info.st_size) + 1);
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      done += size_t(n);
+    }
+    ok = ok && done == size_t(info.st_size);
+    text.resize(done);
   }
-  std::fclose(file);
+  close(fd);
   return ok;
 }
 
