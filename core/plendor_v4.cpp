@@ -56,6 +56,7 @@ void PlendorV4::DefineParams() {
     }
     InitHostParam(*GetParam(i), i, defaultValue);
   }
+  MakeFactoryPresets();
   mFirstEditorOnlyIndex = kFixedGuiScale;
   auto fixedScale = std::make_unique<IParam>();
   InitFixedGuiScaleParam(*fixedScale);

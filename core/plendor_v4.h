@@ -108,6 +108,21 @@ class PlendorV4 : public IPlugAU,
   // sections' snapshots and returns 0.
   double EqResponseDb(int command, int channel, int band, double frequency);
 
+  // ---- Factory presets (state/make_factory_presets.cpp) ----
+  // Fills the library's Init record, appends "Init" and the fifteen named presets to its
+  // factory list, puts Init into preset slot 0 and returns the number of factory records.
+  int MakeFactoryPresets();
+
+  // ---- Presets applied as the preset browser does (core/host_presets.cpp) ----
+  // Copies the record into slot 0 and recalls it (with `namedOnly`, only the parameters a
+  // preset carries change), tells the host, then clears the undo history.
+  void RecallPresetAsBrowser(const PresetRecord& record, bool namedOnly);
+  // The browser's "Reset to default": every parameter back to its default.
+  void ResetToDefault();
+  bool RecallFactoryPresetByName(const char* name) override;
+  bool LoadPresetFileFromHost(const char* path) override;
+  std::string PresetListText() override;
+
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
 

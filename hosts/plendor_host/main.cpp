@@ -15,6 +15,7 @@
 
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/plendor_host/preset_options.h"
 #include "hosts/plendor_host/render_command.h"
 #include "hosts/plendor_host/usage_error.h"
 
@@ -28,9 +29,18 @@ constexpr const char* kUsage =
     "                         maximum, default and the display text of the default (tabs)\n"
     "  set NAME=TEXT...       set parameters by name from typed text, as a user types it\n"
     "                         (\"Freq 3=1k2\"), and print index, name, value and display text\n"
-    "  info                   what the plug-in reports: channels, latency, editor\n"
+    "  info                   what the plug-in reports: channels, latency, editor, preset\n"
     "  render IN OUT          renders the audio file IN (WAV, AIFF, ...; mono or stereo) into\n"
     "                         OUT, a 32-bit float WAV at IN's rate; prints the latency\n"
+    "  presets                the presets the plug-in offers, one a line (tabs): \"factory\"\n"
+    "                         and the name of each built-in one in order, then \"folder\" and\n"
+    "                         the name of each preset file it accepts in its folder\n"
+    "                         (<user data folder>/PlendorV4)\n"
+    "  state-save FILE        saves the plug-in's state into FILE as a host does when it saves\n"
+    "                         a project (after the options below have set it up)\n"
+    "  state-load FILE        hands FILE's state back as a host does when it opens a project,\n"
+    "                         then prints index, name, value and display text of every\n"
+    "                         parameter (tabs)\n"
     "\n"
     "Options:\n"
     "  --plugin PATH          the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
@@ -39,7 +49,10 @@ constexpr const char* kUsage =
     "  --channels 1|2         mono or stereo (default 2; render takes IN's)\n"
     "  --host-name NAME       the host name the plug-in is told (default \"plendor-host\");\n"
     "                         --host is the same\n"
-    "  --set NAME=TEXT        set a parameter after initialising (repeatable)\n"
+    "  --state-in FILE        restore a saved state after initialising\n"
+    "  --preset FILE.qvp      then load a preset file, as the editor's \"Load preset ...\" does\n"
+    "  --factory NAME         then recall a built-in preset, as the editor's preset browser does\n"
+    "  --set NAME=TEXT        then set a parameter (repeatable)\n"
     "\n"
     "Options of render:\n"
     "  --stats                print the CPU time spent inside the render calls and the\n"
@@ -50,6 +63,7 @@ constexpr const char* kUsage =
     "                         main thread at every idle tick (repeatable)\n"
     "  --deterministic        no render thread: an idle tick between blocks every\n"
     "                         1/60 s of audio, so that runs repeat exactly\n"
+    "  --state-out FILE       save the plug-in's state after the render\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -59,6 +73,8 @@ struct Options {
   int channels = 2;
   std::string hostName = "plendor-host";
   std::vector<std::string> sets;
+  PresetOptions presets;
+  std::string stateOut;
   std::vector<std::string> automations;
   bool rateOrChannelsGiven = false;
   bool stats = false;
@@ -122,6 +138,14 @@ Options ParseCommandLine(int argc, char** argv) {
       o.hostName = value();
     } else if (a == "--set") {
       o.sets.push_back(value());
+    } else if (a == "--state-in") {
+      o.presets.stateIn = value();
+    } else if (a == "--preset") {
+      o.presets.preset = value();
+    } else if (a == "--factory") {
+      o.presets.factory = value();
+    } else if (a == "--state-out") {
+      o.stateOut = value();
     } else if (a == "--automate") {
       o.automations.push_back(value());
     } else if (a == "--stats") {
@@ -170,13 +194,19 @@ int Run(const Options& o) {
     r.stats = o.stats;
     r.latencyCompensate = o.latencyCompensate;
     r.deterministic = o.deterministic;
+    r.presets = o.presets;
+    r.stateOut = o.stateOut;
     RunRender(r);
     return 0;
   }
-  if (o.command != "params" && o.command != "set" && o.command != "info")
+  if (o.command != "params" && o.command != "set" && o.command != "info" && o.command != "presets" &&
+      o.command != "state-save" && o.command != "state-load")
     throw UsageError("unknown command '" + o.command + "'");
-  if (o.stats || o.latencyCompensate || o.deterministic || !o.automations.empty())
-    throw UsageError("--stats, --latency-compensate, --automate and --deterministic belong to render");
+  if (o.stats || o.latencyCompensate || o.deterministic || !o.automations.empty() || !o.stateOut.empty())
+    throw UsageError("--stats, --latency-compensate, --automate, --deterministic and --state-out belong to render");
+  if ((o.command == "state-save" || o.command == "state-load") && o.args.size() != 1)
+    throw UsageError(o.command + " needs one file: " + o.command + " FILE");
+  if (o.command == "presets" && !o.args.empty()) throw UsageError("presets takes no arguments");
 
   PluginInstance plugin(o.plugin);
   plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
@@ -185,6 +215,7 @@ int Run(const Options& o) {
   plugin.SetChannels(o.channels);
   plugin.Initialize();
 
+  ApplyPresetOptions(plugin, o.presets);
   std::vector<Assignment> assignments;
   for (const auto& s : o.sets) assignments.push_back(ParseAssignment(plugin, s));
   for (const auto& a : assignments) plugin.SetParameter(a.index, a.value);
@@ -205,10 +236,20 @@ int Run(const Options& o) {
       plugin.SetParameter(a.index, a.value);
       PrintParameter(plugin, a.index);
     }
+  } else if (o.command == "presets") {
+    for (const auto& p : ListPresets(plugin)) std::printf("%s\t%s\n", p.source.c_str(), p.name.c_str());
+  } else if (o.command == "state-save") {
+    SaveStateFile(plugin, o.args[0]);
+  } else if (o.command == "state-load") {
+    LoadStateFile(plugin, o.args[0]);
+    for (const auto& p : plugin.Parameters()) {
+      const double v = plugin.GetParameter(p.index);
+      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, Number(v).c_str(), plugin.ValueText(p.index, v).c_str());
+    }
   } else if (o.command == "info") {
     const int latency = plugin.Latency();
-    std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\n", o.channels, o.channels,
-                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no");
+    std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\npreset\t%s\n", o.channels, o.channels,
+                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
   }
   plugin.Uninitialize();
   return 0;

@@ -171,6 +171,7 @@ void RunRender(const RenderOptions& o) {
   plugin.SetChannels(channels);
   plugin.AddPropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
   plugin.Initialize();
+  ApplyPresetOptions(plugin, o.presets);
 
   std::vector<Assignment> sets;
   for (const auto& s : o.sets) sets.push_back(ParseAssignment(plugin, s));
@@ -206,6 +207,7 @@ void RunRender(const RenderOptions& o) {
                    "the output is compensated by %d\n", latency, now, latency);
   }
   plugin.RemovePropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
+  if (!o.stateOut.empty()) SaveStateFile(plugin, o.stateOut);
   plugin.Uninitialize();
 
   output.Commit(rendered, total - frames, frames);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/plendor_host/preset_options.h"
+
 struct RenderOptions {
   std::string input;
   std::string output;
@@ -20,6 +22,8 @@ struct RenderOptions {
   bool stats = false;                    // print the CPU time inside the render calls
   bool latencyCompensate = false;        // drop the latency from the front, keep the length
   bool deterministic = false;            // no render thread: idle ticks between blocks
+  PresetOptions presets;                 // applied after initialising, before the sets
+  std::string stateOut;                  // the state saved after the render
 };
 
 // Prints "latency\t<samples>" (and with stats the render CPU time and the real-time

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kMaxListeners = 16;
+constexpr uint32_t kPresentPresetNameSize = 256;
 
 struct PropertyListener {
   std::atomic<bool> active{false};
@@ -38,6 +39,7 @@ class AUHostLink final : public IPlugHostLink {
     return false;
   }
   void LatencyChanged() override { Notify(kPvPropertyLatency, kPvScopeGlobal, 0); }
+  void PresetChanged() override { Notify(kPvPropertyPresentPreset, kPvScopeGlobal, 0); }
 
   PvStatus AddListener(PvPropertyId property, PvPropertyListenerProc proc, void* userData) {
     if (!proc) return kPvErrParam;
@@ -124,6 +126,15 @@ void CopyText(char* dst, size_t dstSize, const char* src) {
   std::snprintf(dst, dstSize, "%s", src ? src : "");
 }
 
+// A name or path as the host passes it: `size` bytes, a terminating zero optional.
+// Empty for no data or a zero inside the text.
+std::string TextFromProperty(const void* data, uint32_t size) {
+  if (!data) return std::string();
+  std::string text(static_cast<const char*>(data), size);
+  if (!text.empty() && text.back() == '\0') text.pop_back();
+  return text.find('\0') == std::string::npos ? text : std::string();
+}
+
 uint32_t ParameterFlags(const IParam& p) {
   uint32_t flags = kPvParameterFlagReadable | kPvParameterFlagWritable;
   if (p.Flags() & IParam::kFlagCannotAutomate) flags |= kPvParameterFlagNonRealTime;
@@ -176,6 +187,10 @@ PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement e
     case kPvPropertyChannelConfig: *size = sizeof(PvChannelInfo); *writable = true; return kPvNoErr;
     case kPvPropertyHasEditor: *size = sizeof(uint32_t); return kPvNoErr;
     case kPvPropertyRunIdle: *size = 0; *writable = true; return kPvNoErr;
+    case kPvPropertyPresentPreset: *size = kPresentPresetNameSize; return kPvNoErr;
+    case kPvPropertyFactoryPresetByName:
+    case kPvPropertyPresetFile: *size = 0; *writable = true; return kPvNoErr;
+    case kPvPropertyPresetList: *size = uint32_t(plug->PresetListText().size() + 1); return kPvNoErr;
     default: return kPvErrInvalidProperty;
   }
 }
@@ -272,6 +287,21 @@ PvStatus GetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
       return WriteValue(PvChannelInfo{int16_t(plug->NInChansConnected()),
                                       int16_t(plug->NOutChansConnected())}, out, ioSize);
     case kPvPropertyHasEditor: return WriteValue(uint32_t(plug->HasUI()), out, ioSize);
+    case kPvPropertyPresentPreset: {
+      char name[kPresentPresetNameSize];
+      CopyText(name, sizeof name, plug->CurrentPresetName());
+      return WriteValue(name, out, ioSize);
+    }
+    case kPvPropertyPresetList: {
+      const std::string text = plug->PresetListText();
+      const uint32_t bytes = uint32_t(text.size() + 1);
+      if (out) {
+        if (*ioSize < bytes) return kPvErrInvalidPropertyValue;
+        std::memcpy(out, text.c_str(), bytes);
+      }
+      *ioSize = bytes;
+      return kPvNoErr;
+    }
     default: return kPvErrInvalidProperty;
   }
 }
@@ -332,6 +362,16 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     case kPvPropertyRunIdle:
       plug->OnIdle();
       return kPvNoErr;
+    case kPvPropertyFactoryPresetByName: {
+      const std::string name = TextFromProperty(data, size);
+      if (name.empty()) return kPvErrInvalidPropertyValue;
+      return plug->RecallFactoryPresetByName(name.c_str()) ? kPvNoErr : kPvErrInvalidPropertyValue;
+    }
+    case kPvPropertyPresetFile: {
+      const std::string path = TextFromProperty(data, size);
+      if (path.empty()) return kPvErrInvalidPropertyValue;
+      return plug->LoadPresetFileFromHost(path.c_str()) ? kPvNoErr : kPvErrInvalidPropertyValue;
+    }
     case kPvPropertyParameterList:
     case kPvPropertyParameterInfo:
     case kPvPropertyLatency:
@@ -339,6 +379,8 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     case kPvPropertyParameterStringFromValue:
     case kPvPropertyParameterValueFromString:
     case kPvPropertyHasEditor:
+    case kPvPropertyPresentPreset:
+    case kPvPropertyPresetList:
       return kPvErrPropertyNotWritable;
     default: return kPvErrInvalidProperty;
   }

@@ -79,6 +79,8 @@ enum {
   kPvPropertyMaximumFrames = 14,      /* uint32; get and set */
   kPvPropertyBypass = 21,             /* uint32 0/1; get and set */
   kPvPropertyParameterStringFromValue = 33, /* PvParameterStringFromValue; get */
+  kPvPropertyPresentPreset = 36,      /* get: char[256], the current preset's name; listeners are
+                                         told when the plug-in changes the preset itself */
   kPvPropertyOfflineRender = 37,      /* uint32 0/1; get and set */
   kPvPropertyParameterValueFromString = 38, /* PvParameterValueFromString; get */
   kPvPropertyHostIdentifier = 46,     /* PvHostIdentifier; set */
@@ -88,6 +90,18 @@ enum {
                                          (element = parameter) */
   kPvPropertyRunIdle = 64003,         /* set, no data: the host's main-thread timer fires once
                                          (about 60 times a second) */
+  kPvPropertyFactoryPresetByName = 64004, /* set: a built-in preset's name (UTF-8; a terminating
+                                         zero may be included in the size); recalls it as the
+                                         plug-in's own preset browser does; an unknown name
+                                         gives kPvErrInvalidPropertyValue */
+  kPvPropertyPresetFile = 64005,      /* set: the path of a preset file (UTF-8, as above); loads it
+                                         as the editor's "Load preset ..." does; a file that
+                                         cannot be read or is refused gives
+                                         kPvErrInvalidPropertyValue and changes nothing */
+  kPvPropertyPresetList = 64006,      /* get: zero-terminated UTF-8 text, one preset a line:
+                                         "factory<TAB>NAME" for each built-in preset in order,
+                                         then "folder<TAB>NAME" for each preset file that a fresh
+                                         rescan of the plug-in's product folder accepts */
 };
 
 /* Render action flags. */

@@ -78,6 +78,15 @@ class IPlugAU {
   }
   // Maps a host application's name to the plug-in's host id (kHostUnknown if none).
   virtual int IdentifyHostName(const char* name) { (void)name; return kHostUnknown; }
+  // Presets a host asks for by name or by file, since it sees a single preset slot:
+  // recalls the built-in preset of that name as the plug-in's preset browser does, or
+  // loads a preset file as the editor's load command does. False (and nothing changed)
+  // for an unknown name or a refused file.
+  virtual bool RecallFactoryPresetByName(const char* name) { (void)name; return false; }
+  virtual bool LoadPresetFileFromHost(const char* path) { (void)path; return false; }
+  // The presets a host can offer: one line each, "factory\tNAME" for the built-in ones in
+  // order, then "folder\tNAME" for the files a fresh rescan of the user's folder accepts.
+  virtual std::string PresetListText() { return std::string(); }
 
   // ---- Configuration ----
   const IPlugConfig& Config() const { return mConfig; }
@@ -116,6 +125,8 @@ class IPlugAU {
   void PruneUninitializedPresets();
   // Reads the slot's data with ReadState and replays every parameter (kFromStateRestore).
   bool RestorePreset(int idx);
+  // The current preset's name: slot 0's (this framework keeps the host on one slot).
+  const char* CurrentPresetName() const { return mPresets.empty() ? "" : mPresets[0].name.c_str(); }
 
   // ---- State as the host stores it ----
   bool SerializeState(IByteChunk& chunk) { return WriteState(chunk); }
