@@ -98,7 +98,6 @@ class PlendorV4 : public IPlugAU,
   // Rebuilds the library's folder list from the ".qvp" files of the product folder.
   void RescanUserPresets();
 
-
   // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
   // the controls updated; nothing when it already has the value. Never calls the handler.
   void SetParamFromUi(int index, bool normalized, double value);
