@@ -32,6 +32,27 @@ double Base345Coefficient(double seconds, double sampleRate) {
   return std::pow(345.0, -1.0 / samples);
 }
 
+// One step of the level's ballistics towards h: a rise follows at the attack, a fall
+// first holds for holdLength samples, then follows at the release. state: 0 after a rise,
+// 1 holding, 2 releasing.
+inline double StepBallistics(double v, double h, double attack, double release, int32_t holdLength,
+                             int32_t& state, int32_t& counter) {
+  if (h > v) {
+    state = 0;
+    return (v - h) * attack + h;
+  }
+  if (state == 0) {
+    state = 1;
+    counter = 1;
+    if (holdLength > 0) return v;
+    state = 2;
+  } else if (state == 1) {
+    if (counter++ < holdLength) return v;
+    state = 2;
+  }
+  return (v - h) * release + h;
+}
+
 }  // namespace
 
 LevelMeter::LevelMeter() { Setup(kMeterTypeMeanSquare, 0.0, 0.3, 0.0, 0.3, 0.0, 44100.0, 0.0); }
@@ -186,27 +207,8 @@ void LevelMeter::Process(int32_t select, double a, double b) {
       break;
   }
 
-  double v = smoothed_;
-  if (h > v) {
-    v = (v - h) * attack_ + h;
-    ballisticState_ = 0;
-  } else if (ballisticState_ == 0) {
-    ballisticState_ = 1;
-    holdCounter_ = 1;
-    if (holdLength_ <= 0) {
-      ballisticState_ = 2;
-      v = (v - h) * release_ + h;
-    }
-  } else if (ballisticState_ == 1) {
-    if (holdCounter_++ >= holdLength_) {
-      ballisticState_ = 2;
-      v = (v - h) * release_ + h;
-    }
-  } else {
-    v = (v - h) * release_ + h;
-  }
-  smoothed_ = v;
-  level_.store(v, std::memory_order_relaxed);
+  smoothed_ = StepBallistics(smoothed_, h, attack_, release_, holdLength_, ballisticState_, holdCounter_);
+  level_.store(smoothed_, std::memory_order_relaxed);
 }
 
 void LevelMeter::UpdateHoldAndOver(PeakHoldEnvelope& over) {
@@ -233,24 +235,7 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
   int32_t counter = holdCounter_;
   for (int i = 0; i < n; ++i) {
     const double h = std::max(secondOnly ? 0.0 : std::fabs(a[i]), firstOnly ? 0.0 : std::fabs(b[i]));
-    if (h > v) {
-      v = (v - h) * attack_ + h;
-      state = 0;
-    } else if (state == 0) {
-      state = 1;
-      counter = 1;
-      if (holdLength_ <= 0) {
-        state = 2;
-        v = (v - h) * release_ + h;
-      }
-    } else if (state == 1) {
-      if (counter++ >= holdLength_) {
-        state = 2;
-        v = (v - h) * release_ + h;
-      }
-    } else {
-      v = (v - h) * release_ + h;
-    }
+    v = StepBallistics(v, h, attack_, release_, holdLength_, state, counter);
     const double shown = v * scale;
     hold_.Update(std::fabs(shown));
     over.Update(shown > 1.0 ? 1.0 : 0.0);
