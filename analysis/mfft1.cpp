@@ -287,17 +287,22 @@ void CMFFT1::WriteHistory(const double* values, int count) {
   ++mHistoryPending;
 }
 
+// Sample k of every ring's input into v, as mid and side when asked.
+void CMFFT1::LoadSample(double** inputs, int k, int rings, bool midSide, double* v) {
+  for (int c = 0; c < rings; ++c) v[c] = inputs[c][k];
+  if (midSide) {
+    const double l = v[0], r = v[1];
+    v[0] = (l + r) / 2.0;
+    v[1] = (l - r) / 2.0;
+  }
+}
+
 void CMFFT1::FeedHistory(double** inputs, int frames, bool midSide) {
   const int rings = static_cast<int>(mHistory.size());
   double* v = mSampleScratch.data();
   const bool ms = midSide && rings >= 2;
   for (int k = 0; k < frames; ++k) {
-    for (int c = 0; c < rings; ++c) v[c] = inputs[c][k];
-    if (ms) {
-      const double l = v[0], r = v[1];
-      v[0] = (l + r) / 2.0;
-      v[1] = (l - r) / 2.0;
-    }
+    LoadSample(inputs, k, rings, ms, v);
     WriteHistory(v, rings);
   }
   AnalyseHistory();
@@ -308,12 +313,7 @@ void CMFFT1::FeedThroughDelay(double** inputs, int frames, bool midSide) {
   double* v = mSampleScratch.data();
   const bool ms = midSide && rings >= 2;
   for (int k = 0; k < frames; ++k) {
-    for (int c = 0; c < rings; ++c) v[c] = inputs[c][k];
-    if (ms) {
-      const double l = v[0], r = v[1];
-      v[0] = (l + r) / 2.0;
-      v[1] = (l - r) / 2.0;
-    }
+    LoadSample(inputs, k, rings, ms, v);
     if (rings >= 1) v[0] = mDelayA.Step(v[0]);
     if (rings >= 2) v[1] = mDelayB.Step(v[1]);
     WriteHistory(v, rings);

@@ -106,6 +106,7 @@ class CMFFT1 : public CPluginProcessor {
   int GetDelay() const { return mDelayA.Length(); }
 
  private:
+  static void LoadSample(double** inputs, int k, int rings, bool midSide, double* v);
   void Init();
   void Clear();
   void SetTimeConstant(double seconds);
