@@ -484,7 +484,7 @@ def draw_phase(ctx, i, n, w, h, name):
 # Left column.
 
 def group_rule(ctx, y, w):
-    line(ctx, 12, y + 0.5, w - 12, y + 0.5, (34, 36, 41))
+    line(ctx, 12, y + 0.5, w - 12, y + 0.5, GRID)
 
 
 def well(ctx, x, y, w, h):
@@ -766,7 +766,7 @@ def draw_bottom_overlay(ctx, i, n, w, h, name):
     oy = 452
     rgb(ctx, STRIP)
     ctx.paint()
-    line(ctx, 0, 0.5, w, 0.5, (30, 31, 34))
+    line(ctx, 0, 0.5, w, 0.5, GRID)
     rows = [("Band", 458, 16), ("Type", 476, 22), ("Channel", 500, 22), ("Slope", 524, 22),
             ("Freq", 553, 22), ("Gain", 577, 22), ("Q", 601, 22)]
     for name, y, rh in rows:
