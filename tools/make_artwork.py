@@ -40,7 +40,7 @@ ARTWORK = [
      "clear over the display's panel, panel-coloured below y 428 where both views meet"),
     ("selector_os.png", 3, 64, 22, "(125,50): 22 rows like every selector, ending above the panel at 80"),
     ("selector_filtermode.png", 7, 130, 22, "(270,50): before phase at 410"),
-    ("selector_phaseinvert.png", 2, 56, 22, "(410,50): leaves 470..508 for the analyser mode's label"),
+    ("selector_phaseinvert.png", 2, 56, 22, "(410,50): leaves 466..510 for the analyser mode's label"),
     ("Freeze.png", 2, 44, 33, "(582,39): 48 apart from reset; label rows 39..50, button rows 50..72"),
     ("Reset.png", 2, 44, 33, "(630,39): 48 apart from bypass"),
     ("bypass.png", 2, 44, 33, "(678,39): same as freeze and reset"),
