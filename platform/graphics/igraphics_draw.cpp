@@ -105,6 +105,8 @@ void IGraphics::MakeSurface() {
   d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH);
   d.mainCr = cairo_create(d.surface);
   cairo_scale(d.mainCr, ts, ts);
+  // Cairo's 4x4-sampled rasteriser: edges of 1-px curves look the same and cost a third.
+  cairo_set_antialias(d.mainCr, CAIRO_ANTIALIAS_FAST);
   if (!d.fontOptions) {
     d.fontOptions = cairo_font_options_create();
     cairo_font_options_set_antialias(d.fontOptions, CAIRO_ANTIALIAS_GRAY);
@@ -498,6 +500,7 @@ void IGraphics::StartLayer(IControl* owner, const IRECT& r) {
   d.layerCr = cairo_create(d.layerSurface);
   cairo_scale(d.layerCr, ts, ts);
   cairo_translate(d.layerCr, -r.L, -r.T);
+  cairo_set_antialias(d.layerCr, CAIRO_ANTIALIAS_FAST);
   cairo_set_font_options(d.layerCr, d.fontOptions);
   d.cr = d.layerCr;
 }
