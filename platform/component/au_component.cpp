@@ -259,6 +259,8 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     }
     case kPvPropertyRunIdle:
       plug->OnIdle();
+      // The editor's own timer (tooltip delay) runs on the same tick.
+      if (IGraphics* ui = plug->GetUI()) ui->OnIdle();
       return kPvNoErr;
     case kPvPropertyFactoryPresetByName: {
       const std::string name = TextFromProperty(data, size);

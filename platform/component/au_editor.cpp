@@ -6,7 +6,6 @@
 
 #include "platform/component/property_values.h"
 #include "platform/graphics/igraphics.h"
-#include "platform/graphics/popup_menu_query.h"
 #include "platform/plug/iplug_au.h"
 
 namespace {
@@ -179,7 +178,7 @@ void CopyUtf8(char* dst, size_t size, const char* src) {
 }
 
 PvStatus Menu(IGraphics& ui, void* out, uint32_t* ioSize) {
-  const std::vector<IPopupMenuItemBox> boxes = OpenPopupMenuItemBoxes(ui);
+  const std::vector<IPopupMenuItemBox> boxes = ui.GetOpenPopupMenuItemBoxes();
   const uint32_t bytes = uint32_t(boxes.size() * sizeof(PvEditorMenuItem));
   if (out) {
     if (*ioSize < bytes) return kPvErrInvalidPropertyValue;
@@ -227,7 +226,7 @@ PvStatus AUEditorPropertyInfo(IPlugAU& plug, AUHostLink& link, PvPropertyId id, 
     case kPvPropertyEditorHostCallbacks: *size = sizeof(PvEditorHostCallbacks); *writable = true; return kPvNoErr;
     case kPvPropertyEditorMenu:
       if (!plug.GetUI()) return kPvErrEditorNotOpen;
-      *size = uint32_t(OpenPopupMenuItemBoxes(*plug.GetUI()).size() * sizeof(PvEditorMenuItem));
+      *size = uint32_t(plug.GetUI()->GetOpenPopupMenuItemBoxes().size() * sizeof(PvEditorMenuItem));
       return kPvNoErr;
     default: return kPvErrInvalidProperty;  // the gesture properties are listened to only
   }

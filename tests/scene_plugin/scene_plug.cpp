@@ -43,6 +43,10 @@ ScenePlug::ScenePlug(const InstanceInfo& info) : IPlugAU(SceneConfig(), info) {
   mLayoutFunc = [this](IGraphics* ui) { Layout(ui); };
 }
 
+void ScenePlug::EditorOpened() {
+  for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized());
+}
+
 void ScenePlug::HandleParamChange(int paramIdx, int source, int sampleOffset) {
   (void)sampleOffset;
   const bool gui = paramIdx == kSceneGuiScale || paramIdx == kSceneGuiWidth || paramIdx == kSceneGuiHeight;
