@@ -154,6 +154,17 @@ class SceneEditor : public ::testing::Test {
     ClickItem(*item);
   }
 
+  // With the host's callbacks registered (none for null), opens the editor, chooses a menu
+  // item and closes it again.
+  void ChooseWithCallbacks(const char* item, HostAnswers* host) {
+    PvEditorHostCallbacks callbacks{};
+    if (host) callbacks = {&HostAnswers::Prompt, &HostAnswers::OpenURL, host};
+    ASSERT_EQ(Set(kPvPropertyEditorHostCallbacks, callbacks), kPvNoErr);
+    Open(1.f);
+    ChooseFromMenu(item);
+    ASSERT_EQ(Set(kPvPropertyEditorClose, nullptr, 0), kPvNoErr);
+  }
+
   // Reopens the editor as a saved project with this editor scale would.
   void RestoreGuiScale(double guiScale) {
     plugin.SetParameter(0, guiScale);
@@ -361,18 +372,13 @@ TEST_F(SceneEditor, FilePromptsGoToTheHostsCallback) {
   for (const auto& c : cases) {
     HostAnswers host;
     host.choose = c.choose;
-    PvEditorHostCallbacks callbacks{};
-    if (c.registered) callbacks = {&HostAnswers::Prompt, &HostAnswers::OpenURL, &host};
-    ASSERT_EQ(Set(kPvPropertyEditorHostCallbacks, callbacks), kPvNoErr);
-    Open(1.f);
-    ChooseFromMenu("Load file...");
+    ChooseWithCallbacks("Load file...", c.registered ? &host : nullptr);
     EXPECT_EQ(StateValue("chosen"), c.chosen);
     EXPECT_EQ(host.prompts, c.registered ? 1 : 0);
     if (c.registered) {
       EXPECT_EQ(host.action, uint32_t(kPvFileOpen));
       EXPECT_EQ(host.extensions, "wav aif");
     }
-    ASSERT_EQ(Set(kPvPropertyEditorClose, nullptr, 0), kPvNoErr);
   }
 }
 
@@ -385,17 +391,12 @@ TEST_F(SceneEditor, URLsGoToTheHostsCallback) {
   for (const auto& c : cases) {
     HostAnswers host;
     host.urlResult = c.result;
-    PvEditorHostCallbacks callbacks{};
-    if (c.registered) callbacks = {&HostAnswers::Prompt, &HostAnswers::OpenURL, &host};
-    ASSERT_EQ(Set(kPvPropertyEditorHostCallbacks, callbacks), kPvNoErr);
-    Open(1.f);
-    ChooseFromMenu("Open website");
+    ChooseWithCallbacks("Open website", c.registered ? &host : nullptr);
     EXPECT_EQ(StateValue("url"), c.opened);
     EXPECT_EQ(host.urls, c.registered ? 1 : 0);
     if (c.registered) {
       EXPECT_EQ(host.url, kSceneURL);
     }
-    ASSERT_EQ(Set(kPvPropertyEditorClose, nullptr, 0), kPvNoErr);
   }
 }
 

@@ -1,7 +1,6 @@
 // plendor-host editor, run as a user runs it, on ScenePlug (a plug-in whose editor is a
 // scene of a few controls; tests/scene_plugin): event scripts, the PNG files it writes, the
 // parameters it prints, and its refusals.
-#include <dirent.h>
 #include <png.h>
 #include <sndfile.h>
 
@@ -47,17 +46,6 @@ Image ReadPng(const std::string& path) {
   image.rgba.resize(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) ADD_FAILURE() << path << ": " << png.message;
   return image;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The scene's colours (scene_controls.cpp).
@@ -227,7 +215,7 @@ TEST_F(EditorCommandTest, RefusesBadScriptsByLineAndWritesNoPicture) {
     EXPECT_NE(r.exitCode, 0) << c.script;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr: " << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Entries(mDir.Path()), std::vector<std::string>{"events.txt"}) << c.script;
+    EXPECT_EQ(testsupport::DirectoryEntries(mDir.Path()), std::vector<std::string>{"events.txt"}) << c.script;
   }
   const CommandResult missing = Run({"editor", "out.png", "--events", "no-such.txt"});
   EXPECT_NE(missing.exitCode, 0);
