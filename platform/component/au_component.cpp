@@ -52,7 +52,7 @@ PvStatus Uninitialize(void* self) {
 PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement element,
                       uint32_t* size, bool* writable) {
   *writable = false;
-  if (AUIsEditorProperty(id)) return AUEditorPropertyInfo(*plug, *Link(plug), id, size, writable);
+  if (AUIsEditorProperty(id)) return AUEditorPropertyInfo(*plug, id, size, writable);
   switch (id) {
     case kPvPropertyClassInfo: {
       if (scope != kPvScopeGlobal) return kPvErrInvalidScope;

@@ -1,6 +1,8 @@
 #include "platform/component/au_editor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -209,8 +211,7 @@ PvStatus Menu(IGraphics& ui, void* out, uint32_t* ioSize) {
 
 bool AUIsEditorProperty(PvPropertyId id) { return id >= kPvPropertyEditorOpen && id <= kPvPropertyEditorMenu; }
 
-PvStatus AUEditorPropertyInfo(IPlugAU& plug, AUHostLink& link, PvPropertyId id, uint32_t* size, bool* writable) {
-  (void)link;
+PvStatus AUEditorPropertyInfo(IPlugAU& plug, PvPropertyId id, uint32_t* size, bool* writable) {
   *writable = false;
   switch (id) {
     case kPvPropertyEditorOpen: *size = sizeof(float); *writable = true; return kPvNoErr;
@@ -251,14 +252,7 @@ PvStatus AUGetEditorProperty(IPlugAU& plug, AUHostLink& link, PvPropertyId id, v
     case kPvPropertyEditorMenu:
       if (!ui) return kPvErrEditorNotOpen;
       return Menu(*ui, out, ioSize);
-    case kPvPropertyEditorOpen:
-    case kPvPropertyEditorClose:
-    case kPvPropertyEditorDraw:
-    case kPvPropertyEditorEvent:
-    case kPvPropertyEditorDrop:
-    case kPvPropertyEditorAnswer:
-    case kPvPropertyEditorHostCallbacks: return kPvErrInvalidProperty;  // set only
-    default: return kPvErrInvalidProperty;
+    default: return kPvErrInvalidProperty;  // set only, or listened to only
   }
 }
 
