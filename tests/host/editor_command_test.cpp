@@ -200,6 +200,8 @@ TEST_F(EditorCommandTest, RefusesBadScriptsByLineAndWritesNoPicture) {
       {"menu Factory>>Mix:Wide\n", "events.txt:1: the menu path 'Factory>>Mix:Wide' has an empty item"},
       {"text\n", "events.txt:1: 'text' needs the text to type"},
       {"move 1 2 3\n", "events.txt:1: 'move' takes no '3'"},
+      {"drop 1 2\n", "events.txt:1: 'drop' needs X, Y and a path"},
+      {"prompt\n", "events.txt:1: 'prompt' needs a path, or cancel"},
       {"menu Factory\n", "events.txt:1: no popup menu is open"},
       {"down 370 35\nup 370 35\nmenu Nope\n",
        "events.txt:3: the menu has no item 'Nope' (its items: 'Factory', 'Load file...', 'Open website', "
