@@ -60,6 +60,14 @@ void AddRoundRect(cairo_t* cr, const IRECT& r, float cr_) {
   cairo_close_path(cr);
 }
 
+void AddTriangle(cairo_t* cr, float x1, float y1, float x2, float y2, float x3, float y3) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_line_to(cr, x3, y3);
+  cairo_close_path(cr);
+}
+
 // The pattern as Cairo's source; a gradient is made per call (Cairo's own allocation).
 void SetPattern(cairo_t* cr, const IPattern& p, double weight) {
   if (p.mType == EPatternType::Solid || p.mNStops < 2) {
@@ -217,22 +225,14 @@ void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
                              float y3, const IBlend* blend) {
   cairo_t* cr = DrawState().cr;
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_line_to(cr, x3, y3);
-  cairo_close_path(cr);
+  AddTriangle(cr, x1, y1, x2, y2, x3, y3);
   FillWith(cr, color, blend);
 }
 
 void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
                              float y3, const IBlend* blend, float thickness) {
   cairo_t* cr = DrawState().cr;
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_line_to(cr, x3, y3);
-  cairo_close_path(cr);
+  AddTriangle(cr, x1, y1, x2, y2, x3, y3);
   StrokeWith(cr, color, blend, thickness);
 }
 
