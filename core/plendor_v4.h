@@ -122,6 +122,10 @@ class PlendorV4 : public IPlugAU,
   bool LoadPresetFileFromHost(const char* path) override;
   std::string PresetListText() override;
 
+  // True once after command 165 loaded the preset menu's file (the browser then clears
+  // the undo history; a failed or cancelled load keeps it).
+  bool TakeMenuPresetLoaded();
+
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
 
@@ -155,12 +159,13 @@ class PlendorV4 : public IPlugAU,
   bool LedRefreshPending() const { return mLedRefresh; }
 
  protected:
-  // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
-  virtual std::string PresetMenuPath() const { return ""; }
+  // The path the editor's preset menu last chose for commands 165 and 166; "" for none
+  // (editor/menu_hooks.cpp).
+  virtual std::string PresetMenuPath() const;
   // The path the editor's analyser options menu holds for command 174 (save, the item
   // "Save Reference File (ref)") or 175 (load, "Load Reference File (ref/wav/aiff)");
   // "" for none.
-  virtual std::string ReferenceMenuPath(bool save) const { (void)save; return ""; }
+  virtual std::string ReferenceMenuPath(bool save) const;
 
  private:
   // Services of the undo history, the presets, the reference curves, the display and the
@@ -254,6 +259,7 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
+  bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 
   // ---- Engine ----
