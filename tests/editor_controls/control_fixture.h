@@ -103,16 +103,33 @@ struct ControlRig {
   }
 };
 
+// The plug-in, with every command and editor change that reaches its handler logged.
+class LoggingPlendor : public PlendorV4 {
+ public:
+  LoggingPlendor() : PlendorV4(InstanceInfo{}) {}
+  void HandleParamChange(int index, int source, int sampleOffset) override {
+    if (source == kFromEditor) handled.push_back(index);
+    PlendorV4::HandleParamChange(index, source, sampleOffset);
+  }
+  // The codes handled since the last call.
+  std::vector<int> Take() {
+    std::vector<int> out;
+    out.swap(handled);
+    return out;
+  }
+  std::vector<int> handled;
+};
+
 // A plug-in with its editor open on a recording context and no layout.
 struct PluginRig {
   testsupport::ScopedUserDataHome home;
   testsupport::TempDir files;
-  std::unique_ptr<PlendorV4> plug;
+  std::unique_ptr<LoggingPlendor> plug;
   std::vector<testsupport::ShownMessageBox> shown;
   PromptAnswers prompts;
   testsupport::RecordingGraphics* ui = nullptr;
 
-  PluginRig() : plug(std::make_unique<PlendorV4>(InstanceInfo{})) {
+  PluginRig() : plug(std::make_unique<LoggingPlendor>()) {
     plug->OnHostInitialize();
     plug->OnHostReset();
     plug->mLayoutFunc = nullptr;  // the test places its own controls
@@ -121,6 +138,7 @@ struct PluginRig {
     ui->SetHostHooks(prompts.Hooks());
     ui->LoadFont("Bold", kBoldFont);
     ui->EnableMouseOver(true);
+    plug->Take();
   }
   ~PluginRig() { plug->CloseEditor(); }
   IBitmap Strip(const std::string& name, int w, int h, int frames) {
