@@ -122,9 +122,9 @@ class PlendorV4 : public IPlugAU,
   bool LoadPresetFileFromHost(const char* path) override;
   std::string PresetListText() override;
 
-  // True once after command 165 loaded the preset menu's file (the browser then clears
-  // the undo history; a failed or cancelled load keeps it).
-  bool TakeMenuPresetLoaded();
+  // True once after command 165 or 166 loaded or saved the preset menu's file: the browser
+  // then clears the undo history after a load, and reports a file that failed.
+  bool TakeMenuPresetFileOk();
 
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
@@ -259,7 +259,7 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
-  bool mMenuPresetLoaded = false;
+  bool mMenuPresetFileOk = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 
   // ---- Engine ----

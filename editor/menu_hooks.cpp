@@ -39,8 +39,8 @@ bool PlendorV4::UndoRedoButtonShiftClicked(int command) const {
   return shift;
 }
 
-bool PlendorV4::TakeMenuPresetLoaded() {
-  const bool loaded = mMenuPresetLoaded;
-  mMenuPresetLoaded = false;
-  return loaded;
+bool PlendorV4::TakeMenuPresetFileOk() {
+  const bool ok = mMenuPresetFileOk;
+  mMenuPresetFileOk = false;
+  return ok;
 }

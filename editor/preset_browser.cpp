@@ -76,15 +76,18 @@ void IBPresetMenuNewQV<N>::SendCommand(int command) {
 }
 
 template <int N>
+bool IBPresetMenuNewQV<N>::SendFileCommand(int command, const char* failureTitle) {
+  SendCommand(command);
+  if (mFilePath.empty() || !mPlugin) return false;
+  if (mPlugin->TakeMenuPresetFileOk()) return true;
+  if (IGraphics* ui = GetUI()) ui->ShowMessageBox(RepairUtf8(mFilePath).c_str(), failureTitle, kMB_OK);
+  return false;
+}
+
+template <int N>
 void IBPresetMenuNewQV<N>::LoadFilePath() {
-  SendCommand(mLoadFileCommand);
-  if (mFilePath.empty() || !mPlugin) return;
   // Only a load that happened makes the history meaningless.
-  if (mPlugin->TakeMenuPresetLoaded()) {
-    SendCommand(mAfterRecallCommand);
-  } else if (IGraphics* ui = GetUI()) {
-    ui->ShowMessageBox(RepairUtf8(mFilePath).c_str(), "Error Load", kMB_OK);
-  }
+  if (SendFileCommand(mLoadFileCommand, "Error Load")) SendCommand(mAfterRecallCommand);
 }
 
 template <int N>
@@ -239,7 +242,7 @@ void IBPresetMenuNewQV<N>::OnPopupSelection(IPopupMenu* menu, int valIdx) {
         // Saving changes no parameter: the history stays.
         mFilePath.clear();
         if (GetUI()) GetUI()->PromptForFile(mFilePath, mDialogFolder, EFileAction::Save, mSaveExtension.c_str());
-        SendCommand(mSaveFileCommand);
+        SendFileCommand(mSaveFileCommand, "Error Save");
       } else if (chosen == mSaveDefaultItem) {
         SendCommand(mSaveDefaultCommand);
       } else if (chosen > mSaveDefaultItem + 1) {

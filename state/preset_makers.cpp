@@ -98,17 +98,18 @@ std::string PresetNameFromPath(const std::string& path) {
 }  // namespace
 
 void PlendorV4::LoadPresetFromMenu() {
-  mMenuPresetLoaded = false;
+  mMenuPresetFileOk = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
   std::string name;
-  mMenuPresetLoaded = LoadPresetFile(*this, path, name, kLoadNormal);
+  mMenuPresetFileOk = LoadPresetFile(*this, path, name, kLoadNormal);
 }
 
 void PlendorV4::SavePresetFromMenu() {
+  mMenuPresetFileOk = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
-  SavePresetFile(*this, path, PresetNameFromPath(path));
+  mMenuPresetFileOk = SavePresetFile(*this, path, PresetNameFromPath(path));
 }
 
 void PlendorV4::SaveDefaultPreset() { IXMLPreset::SaveDefaultPreset(*this, PresetFolder()); }
