@@ -5,7 +5,7 @@
 
 #include "core/param_ids.h"
 #include "core/ui_command.h"
-#include "editor/control_tags.h"
+#include "display/control_tags.h"
 #include "tests/editor_controls/control_fixture.h"
 
 namespace {

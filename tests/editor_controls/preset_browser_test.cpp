@@ -13,7 +13,7 @@
 
 #include "core/param_ids.h"
 #include "core/ui_command.h"
-#include "editor/control_tags.h"
+#include "display/control_tags.h"
 #include "platform/plug/utf8_repair.h"
 #include "state/preset_library.h"
 #include "tests/editor_controls/control_fixture.h"
