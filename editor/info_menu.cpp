@@ -19,8 +19,7 @@ IBInfoMenuQV::IBInfoMenuQV(float x, float y, IPlugAU* plugin, const IBitmap& bit
                            int scaleResetCommand, int minScaleCommand, const std::vector<int>& enumParams,
                            const std::vector<int>& commands, const std::vector<std::string>& commandTexts,
                            const std::vector<IParam*>& editorOnlyParams, int firstEditorOnlyIndex)
-    : IControl(FrameRectAt(x, y, bitmap)),
-      IBitmapBase(bitmap),
+    : MenuButtonBase(x, y, bitmap),
       mPlugin(plugin),
       mAboutCommand(aboutCommand),
       mUpdateCheckCommand(updateCheckCommand),
@@ -37,44 +36,9 @@ IBInfoMenuQV::IBInfoMenuQV(float x, float y, IPlugAU* plugin, const IBitmap& bit
       mCommandTexts(commandTexts),
       mEditorOnlyParams(editorOnlyParams),
       mFirstEditorOnlyIndex(firstEditorOnlyIndex),
-      mMenu(std::make_unique<IPopupMenu>()) {
-  AttachIControl(this);
-}
+      mMenu(std::make_unique<IPopupMenu>()) {}
 
 IBInfoMenuQV::~IBInfoMenuQV() = default;
-
-void IBInfoMenuQV::OnMouseDown(float x, float y, const IMouseMod& mod) {
-  (void)x; (void)y; (void)mod;
-  SetDirty(false);
-  BuildMenu();
-}
-
-void IBInfoMenuQV::OnMouseUp(float x, float y, const IMouseMod& mod) {
-  (void)x; (void)y; (void)mod;
-  SetDirty(false);
-}
-
-void IBInfoMenuQV::OnMouseOver(float x, float y, const IMouseMod& mod) {
-  IControl::OnMouseOver(x, y, mod);
-  mHovered = true;
-  SetDirty(false);
-}
-
-void IBInfoMenuQV::OnMouseOut() {
-  IControl::OnMouseOut();
-  mHovered = false;
-  SetDirty(false);
-}
-
-void IBInfoMenuQV::Draw(IGraphics& g) {
-  DrawControlFrame(g, *this, mBitmap, CentredFrame(*this, mBitmap), mHovered ? 2 : 1);
-}
-
-void IBInfoMenuQV::SetDisabled(bool disable) { IControl::SetDisabled(disable); }
-
-void IBInfoMenuQV::OnRescale() {
-  if (GetUI()) ReloadBitmap(*GetUI());
-}
 
 void IBInfoMenuQV::AddEntry(const char* text, Entry entry, int flags) {
   mMenu->AddItem(text, -1, flags);
@@ -146,8 +110,7 @@ void IBInfoMenuQV::OnPopupSelection(IPopupMenu* menu, int valIdx) {
         if (list == menu && IsActionItem(*menu, chosen)) Choose(entry, chosen);
     }
   }
-  SetValue(0.0);
-  SetDirty(false);
+  EndChoice();
 }
 
 void IBInfoMenuQV::Choose(const Entry& entry, int chosen) {

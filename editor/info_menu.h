@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics/control_bases.h"
+#include "editor/menu_button.h"
 #include "platform/graphics/ipopup_menu.h"
 
 class IPlugAU;
 class IParam;
 
-class IBInfoMenuQV : public IControl, public IBitmapBase {
+class IBInfoMenuQV : public MenuButtonBase {
  public:
   // Parameters and commands of -1 leave their items out. `commandTexts` holds one text per
   // entry of `commands`; `editorOnlyParams` are the plug-in's editor-only parameters, the
@@ -29,17 +29,8 @@ class IBInfoMenuQV : public IControl, public IBitmapBase {
                const std::vector<IParam*>& editorOnlyParams, int firstEditorOnlyIndex);
   ~IBInfoMenuQV() override;
 
-  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
-  void OnMouseUp(float x, float y, const IMouseMod& mod) override;
-  void OnMouseOver(float x, float y, const IMouseMod& mod) override;
-  void OnMouseOut() override;
   void OnPopupSelection(IPopupMenu* menu, int valIdx) override;
-  void Draw(IGraphics& g) override;
-  void SetDisabled(bool disable) override;
-  void OnRescale() override;
-
-  // Rebuilds the menu from the current values and opens it.
-  void BuildMenu();
+  void BuildMenu() override;
   void SetBoolParam(int paramIdx, double value);
   void SetEnumParam(int paramIdx, double value);
 
@@ -72,5 +63,4 @@ class IBInfoMenuQV : public IControl, public IBitmapBase {
   std::vector<Entry> mEntries;  // one per item of the main menu
   // Submenu -> what a choice in it does.
   std::vector<std::pair<const IPopupMenu*, Entry>> mSubmenus;
-  bool mHovered = false;
 };

@@ -6,47 +6,9 @@
 #include "platform/plug/iplug_au.h"
 
 IBOptionMenuQV::IBOptionMenuQV(float x, float y, IPlugAU* plugin, const IBitmap& bitmap, IActionFunction action)
-    : IControl(FrameRectAt(x, y, bitmap), kNoParameter, std::move(action)),
-      IBitmapBase(bitmap),
-      mPlugin(plugin),
-      mMenu(std::make_unique<IPopupMenu>()) {
-  AttachIControl(this);
-}
+    : MenuButtonBase(x, y, bitmap, std::move(action)), mPlugin(plugin), mMenu(std::make_unique<IPopupMenu>()) {}
 
 IBOptionMenuQV::~IBOptionMenuQV() = default;
-
-void IBOptionMenuQV::OnMouseDown(float x, float y, const IMouseMod& mod) {
-  (void)x; (void)y; (void)mod;
-  SetDirty(false);
-  BuildMenu();
-}
-
-void IBOptionMenuQV::OnMouseUp(float x, float y, const IMouseMod& mod) {
-  (void)x; (void)y; (void)mod;
-  SetDirty(false);
-}
-
-void IBOptionMenuQV::OnMouseOver(float x, float y, const IMouseMod& mod) {
-  IControl::OnMouseOver(x, y, mod);
-  mHovered = true;
-  SetDirty(false);
-}
-
-void IBOptionMenuQV::OnMouseOut() {
-  IControl::OnMouseOut();
-  mHovered = false;
-  SetDirty(false);
-}
-
-void IBOptionMenuQV::Draw(IGraphics& g) {
-  DrawControlFrame(g, *this, mBitmap, CentredFrame(*this, mBitmap), mHovered ? 2 : 1);
-}
-
-void IBOptionMenuQV::SetDisabled(bool disable) { IControl::SetDisabled(disable); }
-
-void IBOptionMenuQV::OnRescale() {
-  if (GetUI()) ReloadBitmap(*GetUI());
-}
 
 int IBOptionMenuQV::AddItem(const char* text, int index, int kind) {
   OptionMenuItem item;
@@ -93,8 +55,7 @@ void IBOptionMenuQV::BuildMenu() {
 
 void IBOptionMenuQV::OnPopupSelection(IPopupMenu* menu, int valIdx) {
   (void)valIdx;
-  SetValue(0.0);
-  SetDirty(false);
+  EndChoice();
   if (!menu) return;
   const int chosen = menu->GetChosenItemIdx();
   if (!IsActionItem(*menu, chosen)) return;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/control_bases.h"
+#include "editor/menu_button.h"
 #include "platform/graphics/ipopup_menu.h"
 
 class IPlugAU;
@@ -33,19 +33,12 @@ struct OptionMenuItem {
   std::string filePath;     // what the last prompt left
 };
 
-class IBOptionMenuQV : public IControl, public IBitmapBase {
+class IBOptionMenuQV : public MenuButtonBase {
  public:
   IBOptionMenuQV(float x, float y, IPlugAU* plugin, const IBitmap& bitmap, IActionFunction action = nullptr);
   ~IBOptionMenuQV() override;
 
-  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
-  void OnMouseUp(float x, float y, const IMouseMod& mod) override;
-  void OnMouseOver(float x, float y, const IMouseMod& mod) override;
-  void OnMouseOut() override;
   void OnPopupSelection(IPopupMenu* menu, int valIdx) override;
-  void Draw(IGraphics& g) override;
-  void SetDisabled(bool disable) override;
-  void OnRescale() override;
 
   // Appends an item; returns its position in the list.
   int AddItem(const char* text, int index, int kind);
@@ -54,8 +47,7 @@ class IBOptionMenuQV : public IControl, public IBitmapBase {
   OptionMenuItem* GetItem(int position);
   const OptionMenuItem* GetItem(int position) const;
 
-  // Rebuilds the menu from the items and the current values and opens it.
-  void BuildMenu();
+  void BuildMenu() override;
   void SetBoolParam(int paramIdx, double value);
   void SetEnumParam(int paramIdx, double value);
 
@@ -68,5 +60,4 @@ class IBOptionMenuQV : public IControl, public IBitmapBase {
   std::vector<OptionMenuItem> mItems;
   // Menu position -> item position, for the items the last build showed.
   std::vector<int> mMenuToItem;
-  bool mHovered = false;
 };

@@ -62,6 +62,28 @@ void PressValueControl(IControl& control, float x, float y, const IMouseMod& mod
   }
 }
 
+// A drag step; Ctrl held drags nothing. The drag value keeps the unsnapped sum.
+void DragValueControl(IControl& control, int direction, double gearing, float dX, float dY, const IMouseMod& mod,
+                      double& dragValue) {
+  if (mod.C) return;
+  dragValue = std::clamp(dragValue + DragDelta(direction, control.GetRECT(), dX, dY, gearing, mod.S), 0.0, 1.0);
+  control.SetValue(SnapDragValue(control.GetParam(), dragValue));
+  control.SetDirty(true);
+}
+
+void StepControlInUnits(IControl& control, const IMouseMod& mod, float direction) {
+  if (const IParam* param = control.GetParam())
+    control.SetValue(StepInUnits(*param, control.GetValue(), mod, direction));
+}
+
+void WheelValueControl(IControl& control, const IMouseMod& mod, float d, WheelGrid grid, bool unitWheel) {
+  if (unitWheel)
+    StepControlInUnits(control, mod, d > 0.f ? 1.f : -1.f);
+  else
+    control.SetValue(WheelValue(control.GetParam(), control.GetValue(), mod, d, grid));
+  control.SetDirty(true);
+}
+
 void ReleaseValueControl(IControl& control, bool hideCursor) {
   if (hideCursor && control.GetUI()) control.GetUI()->HideMouseCursor(false, false);
 }
@@ -106,11 +128,7 @@ void IVParameterControlQV::OnMouseUp(float x, float y, const IMouseMod& mod) {
 
 void IVParameterControlQV::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) {
   (void)x; (void)y;
-  if (mod.C) return;
-  mMouseDragValue += DragDelta(int(mDirection), mRECT, dX, dY, mGearing, mod.S);
-  mMouseDragValue = std::clamp(mMouseDragValue, 0.0, 1.0);
-  SetValue(SnapDragValue(GetParam(), mMouseDragValue));
-  SetDirty(true);
+  DragValueControl(*this, int(mDirection), mGearing, dX, dY, mod, mMouseDragValue);
 }
 
 void IVParameterControlQV::OnMouseDoubleClick(float x, float y, const IMouseMod& mod) {
@@ -121,16 +139,11 @@ void IVParameterControlQV::OnMouseDoubleClick(float x, float y, const IMouseMod&
 
 void IVParameterControlQV::OnMouseWheel(float x, float y, const IMouseMod& mod, float d) {
   (void)x; (void)y;
-  if (mUnitWheel) {
-    StepValueInUnits(mod, d > 0.f ? 1.f : -1.f);
-  } else {
-    SetValue(WheelValue(GetParam(), GetValue(), mod, d, WheelGrid::kThousandths));
-  }
-  SetDirty(true);
+  WheelValueControl(*this, mod, d, WheelGrid::kThousandths, mUnitWheel);
 }
 
 void IVParameterControlQV::StepValueInUnits(const IMouseMod& mod, float direction) {
-  if (const IParam* param = GetParam()) SetValue(StepInUnits(*param, GetValue(), mod, direction));
+  StepControlInUnits(*this, mod, direction);
 }
 
 std::string IVParameterControlQV::UnitSuffix() const { return ::UnitSuffix(*this, mShowUnit); }
@@ -221,11 +234,7 @@ void IBKnobMultiControlQV::OnMouseUp(float x, float y, const IMouseMod& mod) {
 
 void IBKnobMultiControlQV::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) {
   (void)x; (void)y;
-  if (mod.C) return;
-  mMouseDragValue += DragDelta(mKnobDirection, mRECT, dX, dY, mGearing, mod.S);
-  mMouseDragValue = std::clamp(mMouseDragValue, 0.0, 1.0);
-  SetValue(SnapDragValue(GetParam(), mMouseDragValue));
-  SetDirty(true);
+  DragValueControl(*this, mKnobDirection, mGearing, dX, dY, mod, mMouseDragValue);
 }
 
 void IBKnobMultiControlQV::OnMouseDoubleClick(float x, float y, const IMouseMod& mod) {
@@ -238,16 +247,11 @@ void IBKnobMultiControlQV::OnMouseDoubleClick(float x, float y, const IMouseMod&
 
 void IBKnobMultiControlQV::OnMouseWheel(float x, float y, const IMouseMod& mod, float d) {
   (void)x; (void)y;
-  if (mUnitWheel) {
-    StepValueInUnits(mod, d > 0.f ? 1.f : -1.f);
-  } else {
-    SetValue(WheelValue(GetParam(), GetValue(), mod, d, WheelGrid::kStep));
-  }
-  SetDirty(true);
+  WheelValueControl(*this, mod, d, WheelGrid::kStep, mUnitWheel);
 }
 
 void IBKnobMultiControlQV::StepValueInUnits(const IMouseMod& mod, float direction) {
-  if (const IParam* param = GetParam()) SetValue(StepInUnits(*param, GetValue(), mod, direction));
+  StepControlInUnits(*this, mod, direction);
 }
 
 void IBKnobMultiControlQV::OnMouseOver(float x, float y, const IMouseMod& mod) {
