@@ -97,6 +97,9 @@ class PlendorV4 : public IPlugAU,
   void CopyPresetToSlot(const PresetRecord& record, int slot);
   // Rebuilds the library's folder list from the ".qvp" files of the product folder.
   void RescanUserPresets();
+  // True once after command 166 saved the preset menu's file (the browser reports a save
+  // that failed).
+  bool TakeMenuPresetSaved();
 
   // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
   // the controls updated; nothing when it already has the value. Never calls the handler.
@@ -122,9 +125,9 @@ class PlendorV4 : public IPlugAU,
   bool LoadPresetFileFromHost(const char* path) override;
   std::string PresetListText() override;
 
-  // True once after command 165 or 166 loaded or saved the preset menu's file: the browser
-  // then clears the undo history after a load, and reports a file that failed.
-  bool TakeMenuPresetFileOk();
+  // True once after command 165 loaded the preset menu's file (the browser then clears
+  // the undo history; a failed or cancelled load keeps it).
+  bool TakeMenuPresetLoaded();
 
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
@@ -245,6 +248,7 @@ class PlendorV4 : public IPlugAU,
   std::string mReferencePath;
   int mReferenceLoadTicks = 0;
   std::string mReferenceResultText;
+  bool mMenuPresetSaved = false;
 
   double mEditorScale = 1.0;
   int mEditorWidth = 872;
@@ -259,7 +263,7 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
-  bool mMenuPresetFileOk = false;
+  bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 
   // ---- Engine ----

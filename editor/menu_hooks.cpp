@@ -39,8 +39,14 @@ bool PlendorV4::UndoRedoButtonShiftClicked(int command) const {
   return shift;
 }
 
-bool PlendorV4::TakeMenuPresetFileOk() {
-  const bool ok = mMenuPresetFileOk;
-  mMenuPresetFileOk = false;
-  return ok;
+bool PlendorV4::TakeMenuPresetLoaded() {
+  const bool loaded = mMenuPresetLoaded;
+  mMenuPresetLoaded = false;
+  return loaded;
+}
+
+bool PlendorV4::TakeMenuPresetSaved() {
+  const bool saved = mMenuPresetSaved;
+  mMenuPresetSaved = false;
+  return saved;
 }

@@ -76,18 +76,20 @@ void IBPresetMenuNewQV<N>::SendCommand(int command) {
 }
 
 template <int N>
-bool IBPresetMenuNewQV<N>::SendFileCommand(int command, const char* failureTitle) {
+bool IBPresetMenuNewQV<N>::SendFileCommand(int command) {
   SendCommand(command);
   if (mFilePath.empty() || !mPlugin) return false;
-  if (mPlugin->TakeMenuPresetFileOk()) return true;
-  if (IGraphics* ui = GetUI()) ui->ShowMessageBox(RepairUtf8(mFilePath).c_str(), failureTitle, kMB_OK);
+  const bool load = command == mLoadFileCommand;
+  if (load ? mPlugin->TakeMenuPresetLoaded() : mPlugin->TakeMenuPresetSaved()) return true;
+  if (IGraphics* ui = GetUI())
+    ui->ShowMessageBox(RepairUtf8(mFilePath).c_str(), load ? "Error Load" : "Error Save", kMB_OK);
   return false;
 }
 
 template <int N>
 void IBPresetMenuNewQV<N>::LoadFilePath() {
   // Only a load that happened makes the history meaningless.
-  if (SendFileCommand(mLoadFileCommand, "Error Load")) SendCommand(mAfterRecallCommand);
+  if (SendFileCommand(mLoadFileCommand)) SendCommand(mAfterRecallCommand);
 }
 
 template <int N>
@@ -242,7 +244,7 @@ void IBPresetMenuNewQV<N>::OnPopupSelection(IPopupMenu* menu, int valIdx) {
         // Saving changes no parameter: the history stays.
         mFilePath.clear();
         if (GetUI()) GetUI()->PromptForFile(mFilePath, mDialogFolder, EFileAction::Save, mSaveExtension.c_str());
-        SendFileCommand(mSaveFileCommand, "Error Save");
+        SendFileCommand(mSaveFileCommand);
       } else if (chosen == mSaveDefaultItem) {
         SendCommand(mSaveDefaultCommand);
       } else if (chosen > mSaveDefaultItem + 1) {

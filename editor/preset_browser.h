@@ -62,9 +62,9 @@ class IBPresetMenuNewQV : public IControl {
   PresetRecord* RecordAt(int position) const;
   void Recall(const PresetRecord& record);
   void SendCommand(int command);
-  // Sends a load or save command for mFilePath; true when the file was loaded or saved.
-  // A path that failed is reported in a message box with the given title.
-  bool SendFileCommand(int command, const char* failureTitle);
+  // Sends the load or the save command for mFilePath; true when the file was loaded or
+  // saved. A path that failed is reported in a message box ("Error Load", "Error Save").
+  bool SendFileCommand(int command);
   // Sends the load command for mFilePath, then the after-recall command when it loaded.
   void LoadFilePath();
   void StepLeft();

@@ -98,18 +98,18 @@ std::string PresetNameFromPath(const std::string& path) {
 }  // namespace
 
 void PlendorV4::LoadPresetFromMenu() {
-  mMenuPresetFileOk = false;
+  mMenuPresetLoaded = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
   std::string name;
-  mMenuPresetFileOk = LoadPresetFile(*this, path, name, kLoadNormal);
+  mMenuPresetLoaded = LoadPresetFile(*this, path, name, kLoadNormal);
 }
 
 void PlendorV4::SavePresetFromMenu() {
-  mMenuPresetFileOk = false;
+  mMenuPresetSaved = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
-  mMenuPresetFileOk = SavePresetFile(*this, path, PresetNameFromPath(path));
+  mMenuPresetSaved = SavePresetFile(*this, path, PresetNameFromPath(path));
 }
 
 void PlendorV4::SaveDefaultPreset() { IXMLPreset::SaveDefaultPreset(*this, PresetFolder()); }
