@@ -10,4 +10,3 @@ void PlendorV4::UpdateBandControlStates() {}
 void PlendorV4::UpdateEditorLayout() {}
 void PlendorV4::UpdateMeterDisplays() {}
 void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) { (void)frame; }
-bool PlendorV4::UndoRedoButtonShiftClicked(int command) const { (void)command; return false; }

@@ -97,6 +97,9 @@ class PlendorV4 : public IPlugAU,
   void CopyPresetToSlot(const PresetRecord& record, int slot);
   // Rebuilds the library's folder list from the ".qvp" files of the product folder.
   void RescanUserPresets();
+  // True once after command 166 saved the preset menu's file (the browser reports a save
+  // that failed).
+  bool TakeMenuPresetSaved();
 
   // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
   // the controls updated; nothing when it already has the value. Never calls the handler.
@@ -121,6 +124,10 @@ class PlendorV4 : public IPlugAU,
   bool RecallFactoryPresetByName(const char* name) override;
   bool LoadPresetFileFromHost(const char* path) override;
   std::string PresetListText() override;
+
+  // True once after command 165 loaded the preset menu's file (the browser then clears
+  // the undo history; a failed or cancelled load keeps it).
+  bool TakeMenuPresetLoaded();
 
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
@@ -155,12 +162,13 @@ class PlendorV4 : public IPlugAU,
   bool LedRefreshPending() const { return mLedRefresh; }
 
  protected:
-  // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
-  virtual std::string PresetMenuPath() const { return ""; }
+  // The path the editor's preset menu last chose for commands 165 and 166; "" for none
+  // (editor/menu_hooks.cpp).
+  virtual std::string PresetMenuPath() const;
   // The path the editor's analyser options menu holds for command 174 (save, the item
   // "Save Reference File (ref)") or 175 (load, "Load Reference File (ref/wav/aiff)");
   // "" for none.
-  virtual std::string ReferenceMenuPath(bool save) const { (void)save; return ""; }
+  virtual std::string ReferenceMenuPath(bool save) const;
 
  private:
   // Services of the undo history, the presets, the reference curves, the display and the
@@ -240,6 +248,7 @@ class PlendorV4 : public IPlugAU,
   std::string mReferencePath;
   int mReferenceLoadTicks = 0;
   std::string mReferenceResultText;
+  bool mMenuPresetSaved = false;
 
   double mEditorScale = 1.0;
   int mEditorWidth = 872;
@@ -254,6 +263,7 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
+  bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 
   // ---- Engine ----

@@ -98,16 +98,18 @@ std::string PresetNameFromPath(const std::string& path) {
 }  // namespace
 
 void PlendorV4::LoadPresetFromMenu() {
+  mMenuPresetLoaded = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
   std::string name;
-  LoadPresetFile(*this, path, name, kLoadNormal);
+  mMenuPresetLoaded = LoadPresetFile(*this, path, name, kLoadNormal);
 }
 
 void PlendorV4::SavePresetFromMenu() {
+  mMenuPresetSaved = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
-  SavePresetFile(*this, path, PresetNameFromPath(path));
+  mMenuPresetSaved = SavePresetFile(*this, path, PresetNameFromPath(path));
 }
 
 void PlendorV4::SaveDefaultPreset() { IXMLPreset::SaveDefaultPreset(*this, PresetFolder()); }

@@ -1,0 +1,205 @@
+// The analyser options menu as the layout fills it, item by item, and its choices.
+#include "editor/option_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/param_ids.h"
+#include "core/ui_command.h"
+#include "display/control_tags.h"
+#include "tests/editor_controls/control_fixture.h"
+
+namespace {
+
+using edtest::PluginRig;
+
+struct LayoutItem {
+  const char* text;
+  int index, kind;
+};
+
+const LayoutItem kItems[] = {
+    {"", kPreFilterSpectrum, 0}, {"", kPostFilterSpectrum, 0}, {"", -1, 0},
+    {"", kShowMax, 0}, {"", kSpectrumCurveType, 1}, {"", kAnalyzerResolution, 1},
+    {"", kSpectrogramModeInplace, 1}, {"", -1, 0}, {"", kShowAnalyzerGrid, 0},
+    {"", kShowFilterResponse, 0}, {"", kShowAddEQCurves, 0}, {"", kShowOnlySelectedCurve, 0},
+    {"", kShowEQInfo, 0}, {"", -1, 0}, {"", kShowSpectrogram, 0},
+    {"", kSpectrogramColorSet, 1}, {"", kSpectrogramColorInverted, 0}, {"", -1, 0},
+    {"Load Reference File (ref/wav/aiff)", kCmdLoadReference, 3}, {"Save Reference File (ref)", kCmdSaveReference, 4},
+    {"", kShowReference, 0}, {"", -1, 0}, {"", kEQCheatSheet, 1}, {"", -1, 0},
+    {"Reset Analyzer View", kCmdResetAnalyzerView, 2},
+};
+
+class OptionMenu : public ::testing::Test {
+ protected:
+  OptionMenu() {
+    menu = rig.Attach(new IBOptionMenuQV(772.f, 87.f, rig.plug.get(), rig.Strip("setup.png", 20, 20, 2)),
+                      kCtrlTagOptionMenu);
+    for (const LayoutItem& item : kItems) {
+      const int position = menu->AddItem(item.text, item.index, item.kind);
+      if (item.kind >= 3) {
+        menu->GetItem(position)->defaultFolder = rig.plug->DataFolder();
+        menu->GetItem(position)->extensions = item.kind == 3 ? "ref wav aiff" : "ref";
+      }
+    }
+  }
+  const IPopupMenu& Open() {
+    rig.Click(*menu);
+    EXPECT_TRUE(rig.ui->PopupMenuIsOpen());
+    rig.plug->Take();
+    return *rig.ui->GetOpenPopupMenu();
+  }
+  std::vector<int> Choose(const std::string& path) {
+    Open();
+    EXPECT_TRUE(rig.ui->ChoosePopupMenuItem(path.c_str())) << path;
+    EXPECT_EQ(menu->GetValue(), 0.0);
+    return rig.plug->Take();
+  }
+  PluginRig rig;
+  IBOptionMenuQV* menu = nullptr;
+};
+
+TEST_F(OptionMenu, AddItemReturnsPositions) {
+  EXPECT_EQ(menu->NItems(), 25);
+  EXPECT_EQ(menu->GetItem(18)->index, kCmdLoadReference);
+  EXPECT_EQ(menu->GetItem(19)->index, kCmdSaveReference);
+  EXPECT_EQ(menu->GetItem(25), nullptr);
+  EXPECT_EQ(menu->GetItem(-1), nullptr);
+}
+
+TEST_F(OptionMenu, ItemsShowNamesTicksAndLists) {
+  rig.plug->SetParameterFromUI(kShowMax, 1.0, true);
+  rig.plug->SetParameterFromUI(kShowAnalyzerGrid, 0.0, true);
+  const IPopupMenu& m = Open();
+  ASSERT_EQ(m.NItems(), 25);
+  for (int i = 0; i < 25; ++i) {
+    const LayoutItem& want = kItems[i];
+    const IPopupMenu::Item* item = m.GetItem(i);
+    if (want.index == -1) {
+      EXPECT_TRUE(item->GetIsSeparator()) << i;
+      continue;
+    }
+    const IParam* param = want.kind <= 1 ? rig.plug->GetParam(want.index) : nullptr;
+    EXPECT_STREQ(item->GetText(), param ? param->Name() : want.text) << i;
+    EXPECT_EQ(item->GetSubmenu() != nullptr, want.kind == 1) << i;
+    if (want.kind == 0) {
+      EXPECT_EQ(item->GetChecked(), param->Int() == 1) << i;
+    }
+    if (want.kind == 1) {
+      const IPopupMenu* list = item->GetSubmenu();
+      ASSERT_EQ(list->NItems(), param->NDisplayTexts()) << i;
+      for (int k = 0; k < list->NItems(); ++k) {
+        EXPECT_STREQ(list->GetItemText(k), param->DisplayTextAt(k).text);
+        EXPECT_EQ(list->GetItem(k)->GetChecked(), k == param->Int());
+      }
+    }
+  }
+  EXPECT_STREQ(m.GetItemText(0), "Pre Filter Spectrum");
+  EXPECT_STREQ(m.GetItemText(4), "Spectrum Curve Type");
+  EXPECT_TRUE(m.GetItem(3)->GetChecked());
+  EXPECT_FALSE(m.GetItem(8)->GetChecked());
+}
+
+TEST_F(OptionMenu, SwitchItemsToggle) {
+  const double before = rig.Value(kShowMax);
+  EXPECT_EQ(Choose("Show Max"), std::vector<int>{kShowMax});
+  EXPECT_EQ(rig.Value(kShowMax), before == 1.0 ? 0.0 : 1.0);
+  EXPECT_EQ(Choose("Show Max"), std::vector<int>{kShowMax});
+  EXPECT_EQ(rig.Value(kShowMax), before);
+}
+
+TEST_F(OptionMenu, ThirdColourSetEntrySetsTwo) {
+  const IPopupMenu& m = Open();
+  const std::string third = m.GetItem(15)->GetSubmenu()->GetItemText(2);
+  rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
+  EXPECT_EQ(Choose("Spectrogram Color Set>" + third), std::vector<int>{kSpectrogramColorSet});
+  EXPECT_EQ(rig.Value(kSpectrogramColorSet), 2.0);
+  EXPECT_TRUE(Choose("Spectrogram Color Set>" + third).empty());  // already 2: nothing sent
+}
+
+TEST_F(OptionMenu, CommandItem) {
+  EXPECT_EQ(Choose("Reset Analyzer View"), std::vector<int>{kCmdResetAnalyzerView});
+}
+
+TEST_F(OptionMenu, CancelledReferenceLoadStillSendsItsCommandWithAnEmptyPath) {
+  menu->GetItem(18)->filePath = "/left/over.ref";
+  rig.prompts.answers.push_back("");
+  EXPECT_EQ(Choose("Load Reference File (ref/wav/aiff)"), std::vector<int>{kCmdLoadReference});
+  ASSERT_EQ(rig.prompts.asked.size(), 1u);
+  EXPECT_EQ(rig.prompts.asked[0].folder, rig.plug->DataFolder());
+  EXPECT_EQ(rig.prompts.asked[0].action, EFileAction::Open);
+  EXPECT_EQ(rig.prompts.asked[0].extensions, "ref wav aiff");
+  EXPECT_EQ(menu->GetItem(18)->filePath, "");
+  rig.plug->IdleTick();
+  EXPECT_TRUE(rig.shown.empty());  // nothing loaded, nothing to report
+}
+
+TEST_F(OptionMenu, SavedCurveLoadsBackThroughTheMenu) {
+  const std::string path = rig.files / "curve.ref";
+  rig.prompts.answers.push_back(path);
+  EXPECT_EQ(Choose("Save Reference File (ref)"), std::vector<int>{kCmdSaveReference});
+  EXPECT_EQ(rig.prompts.asked.back().action, EFileAction::Save);
+  EXPECT_EQ(rig.prompts.asked.back().extensions, "ref");
+  std::ifstream saved(path, std::ios::binary);
+  ASSERT_TRUE(saved.good());
+  rig.prompts.answers.push_back(path);
+  Choose("Load Reference File (ref/wav/aiff)");
+  rig.plug->IdleTick();
+  EXPECT_TRUE(rig.shown.empty());
+}
+
+TEST_F(OptionMenu, BadCurveFilesAreReportedWhereTheUserActed) {
+  const std::string damaged = rig.files / "damaged.ref";
+  std::ofstream(damaged) << "not a curve";
+  const std::string missing = rig.files / "missing.ref";
+  for (const std::string& path : {damaged, missing, rig.files.Path() + "/"}) {
+    rig.shown.clear();
+    rig.prompts.answers.push_back(path);
+    Choose("Load Reference File (ref/wav/aiff)");
+    rig.plug->IdleTick();
+    if (path.back() == '/') {
+      EXPECT_TRUE(rig.shown.empty());  // no ".ref": not a curve file, nothing tried
+      continue;
+    }
+    ASSERT_EQ(rig.shown.size(), 1u) << path;
+    EXPECT_EQ(rig.shown[0].title, "Error Load");
+    EXPECT_EQ(rig.shown[0].text, path);
+  }
+  rig.shown.clear();
+  const std::string unwritable = rig.files / "no/such/folder/curve.ref";
+  rig.prompts.answers.push_back(unwritable);
+  Choose("Save Reference File (ref)");
+  rig.plug->IdleTick();
+  ASSERT_EQ(rig.shown.size(), 1u);
+  EXPECT_EQ(rig.shown[0].title, "Error Save");
+}
+
+TEST_F(OptionMenu, SeparatorsAndListParentsAreNeverActed) {
+  Open();
+  auto& built = const_cast<IPopupMenu&>(menu->GetMenu());
+  for (int index : {2, 4, 7, 22, 23, 99, -1}) {
+    built.SetChosenItemIdx(index);
+    menu->OnPopupSelection(&built, 0);
+  }
+  menu->OnPopupSelection(nullptr, 0);  // dismissed
+  EXPECT_TRUE(rig.plug->Take().empty());
+  EXPECT_TRUE(rig.prompts.asked.empty());
+}
+
+TEST_F(OptionMenu, ItemsWithoutParameterOrCommandAreNotBuilt) {
+  IBOptionMenuQV* other = rig.Attach(new IBOptionMenuQV(10.f, 10.f, rig.plug.get(), rig.Strip("s2.png", 20, 20, 2)));
+  other->AddItem("", kShowMax, 0);
+  other->AddItem("", -1, 1);  // hidden
+  other->AddItem("Nothing", -1, 2);  // hidden
+  other->AddItem("", 9999, 0);  // no such parameter
+  other->AddItem("Reset Analyzer View", kCmdResetAnalyzerView, 2);
+  rig.Click(*other);
+  const IPopupMenu& m = *rig.ui->GetOpenPopupMenu();
+  ASSERT_EQ(m.NItems(), 2);
+  rig.plug->Take();
+  ASSERT_TRUE(rig.ui->ChoosePopupMenuItem("Reset Analyzer View"));  // the list's fifth item
+  EXPECT_EQ(rig.plug->Take(), std::vector<int>{kCmdResetAnalyzerView});
+}
+
+}  // namespace

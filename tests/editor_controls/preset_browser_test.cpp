@@ -1,0 +1,382 @@
+// The preset browser: arrows, the menu item by item, file prompts, drops, the drawn name
+// and the undo history around all of them.
+#include "editor/preset_browser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/param_ids.h"
+#include "core/ui_command.h"
+#include "display/control_tags.h"
+#include "platform/plug/utf8_repair.h"
+#include "state/preset_library.h"
+#include "tests/editor_controls/control_fixture.h"
+
+namespace {
+
+using edtest::PluginRig;
+namespace fs = std::filesystem;
+
+const int kGain = BandParamIndex(kFilter_Gain, 4);
+
+class PresetBrowser : public ::testing::Test {
+ protected:
+  PresetBrowser() {
+    left = rig.Strip("prev.png", 24, 24, 2);
+    right = rig.Strip("next.png", 24, 24, 2);
+    browser = rig.Attach(
+        new IBPresetMenuNewQV<1>(rig.plug.get(), IRECT(356.f, 6.f, 600.f, 30.f), IRECT(356.f, 6.f, 540.f, 30.f), 548.f,
+                                 6.f, IRECT(360.f, 6.f, 518.f, 30.f), IText(16.f, IColor(255, 159, 160, 161), "Bold"),
+                                 left, 576.f, 6.f, right, {"Top"}, kCmdLoadPresetFile, kCmdSavePresetFile,
+                                 kCmdSaveDefaultPreset, kCmdRescanUserPresets, -1, kCmdClearUndo,
+                                 &rig.plug->Presets(), rig.plug->DataFolder().c_str(), "qvp", "qvp", 20, false, true,
+                                 false),
+        kCtrlTagPresetMenu);
+  }
+  PresetLibrary& Library() { return rig.plug->Presets(); }
+  int Factory() const { return int(rig.plug->Presets().mFactory.size()); }
+  // One change made by hand, so that the history has something to lose.
+  void Edit(double gain) {
+    rig.plug->SetParameterFromUI(kGain, rig.plug->GetParam(kGain)->ToNormalized(gain), true);
+    rig.plug->GestureEnd();
+    rig.plug->Take();
+  }
+  void ClickAt(float x, float y) {
+    rig.ui->OnMouseDown(x, y, IMouseMod(true, false));
+    rig.ui->OnMouseUp(x, y, IMouseMod(true, false));
+  }
+  void Left() { ClickAt(560.f, 18.f); }
+  void Right() { ClickAt(588.f, 18.f); }
+  const IPopupMenu& Open() {
+    ClickAt(400.f, 18.f);
+    EXPECT_TRUE(rig.ui->PopupMenuIsOpen());
+    return *rig.ui->GetOpenPopupMenu();
+  }
+  std::vector<int> Choose(const std::string& path) {
+    Open();
+    rig.plug->Take();
+    EXPECT_TRUE(rig.ui->ChoosePopupMenuItem(path.c_str())) << path;
+    return rig.plug->Take();
+  }
+  std::string Current() const { return rig.plug->CurrentPresetName(); }
+  // A preset file saved through the browser, with the band's gain at `gain`.
+  std::string SavePreset(const std::string& path, double gain) {
+    const double before = rig.Value(kGain);
+    Edit(gain);
+    rig.prompts.answers.push_back(path);
+    Choose("Save preset ...");
+    Edit(before);
+    return path;
+  }
+  PluginRig rig;
+  IBitmap left, right;
+  IBPresetMenuNewQV<1>* browser = nullptr;
+};
+
+struct ItemRow {
+  const char* text;  // "-" for a separator
+  bool submenu;
+};
+
+std::vector<ItemRow> Rows(const IPopupMenu& m) {
+  std::vector<ItemRow> rows;
+  for (int i = 0; i < m.NItems(); ++i) {
+    const IPopupMenu::Item* item = m.GetItem(i);
+    rows.push_back({item->GetIsSeparator() ? "-" : item->GetText(), item->GetSubmenu() != nullptr});
+  }
+  return rows;
+}
+
+void ExpectRows(const IPopupMenu& m, const std::vector<ItemRow>& want) {
+  const std::vector<ItemRow> got = Rows(m);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_STREQ(got[i].text, want[i].text) << i;
+    EXPECT_EQ(got[i].submenu, want[i].submenu) << i;
+  }
+}
+
+TEST_F(PresetBrowser, MenuHoldsTheItemsAndTheFactoryList) {
+  const IPopupMenu& m = Open();
+  EXPECT_EQ(rig.plug->Take().front(), kCmdRescanUserPresets);  // the folder is read again first
+  ExpectRows(m, {{">> Preset menu <<", false}, {"-", false}, {"Load preset ...", false},
+                 {"Reset to default", false}, {"-", false}, {"Save preset ...", false},
+                 {"Save as default", false}, {"-", false}, {"Factory", true}});
+  const IPopupMenu* factory = m.GetItem(8)->GetSubmenu();
+  ASSERT_EQ(factory->NItems(), Factory());
+  for (int i = 0; i < Factory(); ++i) EXPECT_STREQ(factory->GetItemText(i), Library().mFactory[size_t(i)]->name);
+}
+
+TEST_F(PresetBrowser, FactoryChoiceRecallsAndClearsTheHistory) {
+  Edit(3.0);
+  ASSERT_EQ(rig.plug->UndoCount(), 1);
+  const std::string name = Library().mFactory[5]->name;
+  EXPECT_EQ(Choose("Factory>" + name), std::vector<int>{kCmdClearUndo});
+  EXPECT_EQ(Current(), name);
+  EXPECT_EQ(browser->GetCurrentIndex(), 5);
+  EXPECT_EQ(rig.plug->UndoCount(), 0);
+}
+
+TEST_F(PresetBrowser, InlinePresetsAndChoicesPastThem) {
+  Library().mFactory[2]->tag = 0;
+  Library().mFactory[6]->tag = 0;
+  const IPopupMenu& m = Open();
+  const std::string second = Library().mFactory[2]->name, sixth = Library().mFactory[6]->name;
+  ExpectRows(m, {{">> Preset menu <<", false}, {"-", false}, {"Load preset ...", false},
+                 {"Reset to default", false}, {"-", false}, {"Save preset ...", false},
+                 {"Save as default", false}, {"-", false}, {second.c_str(), false}, {sixth.c_str(), false},
+                 {"-", false}, {"Factory", true}});
+  EXPECT_EQ(m.GetItem(11)->GetSubmenu()->NItems(), Factory() - 2);
+  rig.plug->Take();
+  ASSERT_TRUE(rig.ui->ChoosePopupMenuItem(sixth.c_str()));
+  EXPECT_EQ(Current(), sixth);
+  EXPECT_EQ(browser->GetCurrentIndex(), 6);
+  EXPECT_EQ(rig.plug->Take(), std::vector<int>{kCmdClearUndo});
+  // Past the inline list lie a separator and the Factory parent: never acted on.
+  auto& built = const_cast<IPopupMenu&>(browser->GetMenu());
+  for (int index : {0, 1, 4, 7, 10, 11, 12, 50}) {
+    built.SetChosenItemIdx(index);
+    browser->OnPopupSelection(&built, 0);
+  }
+  EXPECT_TRUE(rig.plug->Take().empty());
+  EXPECT_EQ(Current(), sixth);
+  EXPECT_EQ(browser->GetCurrentIndex(), 6);
+}
+
+TEST_F(PresetBrowser, ArrowsStepThroughTheLibraryAndStopAtItsEnds) {
+  Left();  // on the first: nothing loaded
+  EXPECT_EQ(browser->GetCurrentIndex(), 0);
+  EXPECT_TRUE(rig.plug->Take().empty());
+  Right();
+  EXPECT_EQ(browser->GetCurrentIndex(), 1);
+  EXPECT_EQ(Current(), Library().mFactory[1]->name);
+  EXPECT_EQ(rig.plug->Take(), std::vector<int>{kCmdClearUndo});
+  Left();
+  EXPECT_EQ(Current(), Library().mFactory[0]->name);
+  const std::string last = Library().mFactory.back()->name;
+  Choose("Factory>" + last);
+  ASSERT_EQ(browser->GetCurrentIndex(), Factory() - 1);
+  // On the last the right arrow only shows its pressed frame.
+  rig.ui->OnMouseDown(588.f, 18.f, IMouseMod(true, false));
+  rig.ui->SetAllControlsDirty();
+  rig.ui->Clear();
+  IRECT region;
+  rig.ui->DrawDirty(region);
+  std::vector<float> frames;
+  for (const auto& call : rig.ui->Named("DrawBitmap")) frames.push_back(call.nums[4]);
+  EXPECT_EQ(frames, (std::vector<float>{1.f, 2.f}));
+  rig.ui->OnMouseUp(588.f, 18.f, IMouseMod(true, false));
+  EXPECT_EQ(browser->GetCurrentIndex(), Factory() - 1);
+  EXPECT_EQ(Current(), last);
+  EXPECT_TRUE(rig.plug->Take().empty());
+}
+
+TEST_F(PresetBrowser, WithoutPresetsTheArrowsLoadNothing) {
+  Library().mFactory.clear();
+  Library().mFolder.clear();
+  const std::string before = Current();
+  Left();
+  EXPECT_EQ(browser->GetCurrentIndex(), -1);
+  Right();
+  EXPECT_EQ(browser->GetCurrentIndex(), -1);
+  EXPECT_EQ(Current(), before);
+  EXPECT_TRUE(rig.plug->Take().empty());
+}
+
+TEST_F(PresetBrowser, SaveKeepsTheHistoryLoadClearsItOnlyWhenItLoaded) {
+  const std::string path = SavePreset(rig.files / "mine.qvp", 7.5);
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(rig.prompts.asked.back().action, EFileAction::Save);
+  EXPECT_EQ(rig.prompts.asked.back().folder, rig.plug->DataFolder());
+  EXPECT_EQ(rig.prompts.asked.back().extensions, "qvp");
+  ASSERT_EQ(rig.plug->UndoCount(), 2);  // saving kept both edits
+  EXPECT_EQ(rig.Value(kGain), 0.0);
+
+  rig.prompts.answers.push_back("");  // cancelled
+  EXPECT_EQ(Choose("Load preset ..."), std::vector<int>{kCmdLoadPresetFile});
+  EXPECT_EQ(rig.plug->UndoCount(), 2);
+  EXPECT_EQ(browser->GetFilePath(), "");
+  EXPECT_TRUE(rig.shown.empty());
+
+  rig.prompts.answers.push_back(path);
+  const std::vector<int> handled = Choose("Load preset ...");
+  ASSERT_FALSE(handled.empty());
+  EXPECT_EQ(handled.front(), kCmdLoadPresetFile);
+  EXPECT_EQ(handled.back(), kCmdClearUndo);
+  EXPECT_EQ(rig.prompts.asked.back().action, EFileAction::Open);
+  EXPECT_EQ(rig.Value(kGain), 7.5);
+  EXPECT_EQ(Current(), "mine");
+  EXPECT_EQ(rig.plug->UndoCount(), 0);
+  EXPECT_TRUE(rig.shown.empty());
+}
+
+TEST_F(PresetBrowser, FilesThatDoNotLoadAreReportedAndChangeNothing) {
+  const std::string damaged = rig.files / "damaged.qvp";
+  std::ofstream(damaged) << "<?xml version=\"1.0\"?><PresetXMLTree><broken";
+  const std::string picture = edtest::StripFile(rig.files, "picture.qvp", 8, 8, 1);  // another kind
+  const std::string missing = rig.files / "missing.qvp";
+  const std::string folder = rig.files.Path();
+  Edit(2.0);
+  for (const std::string& path : {damaged, picture, missing, folder}) {
+    rig.shown.clear();
+    rig.prompts.answers.push_back(path);
+    EXPECT_EQ(Choose("Load preset ..."), std::vector<int>{kCmdLoadPresetFile}) << path;
+    EXPECT_EQ(rig.plug->UndoCount(), 1) << path;
+    EXPECT_EQ(rig.Value(kGain), 2.0);
+    ASSERT_EQ(rig.shown.size(), 1u) << path;
+    EXPECT_EQ(rig.shown[0].title, "Error Load");
+    EXPECT_EQ(rig.shown[0].text, path);
+  }
+  if (geteuid() != 0) {  // root reads everything
+    const std::string locked = SavePreset(rig.files / "locked.qvp", 9.0);
+    chmod(locked.c_str(), 0);
+    rig.shown.clear();
+    rig.prompts.answers.push_back(locked);
+    Choose("Load preset ...");
+    EXPECT_EQ(rig.shown.size(), 1u);
+    EXPECT_EQ(rig.Value(kGain), 2.0);
+  }
+  rig.shown.clear();
+  rig.prompts.answers.push_back(rig.files / "no/such/folder/x.qvp");
+  Choose("Save preset ...");
+  ASSERT_EQ(rig.shown.size(), 1u);
+  EXPECT_EQ(rig.shown[0].title, "Error Save");
+}
+
+TEST_F(PresetBrowser, DroppedFilesLoadAsTheLoadItemDoes) {
+  const std::string odd = SavePreset(rig.files / "50%_off%s%d.qvp", 4.0);
+  Edit(1.0);
+  browser->OnDrop("");  // ignored
+  EXPECT_TRUE(rig.plug->Take().empty());
+  browser->OnDrop(odd.c_str());
+  EXPECT_EQ(browser->GetFilePath(), odd);  // per cent signs unchanged
+  EXPECT_EQ(rig.Value(kGain), 4.0);
+  EXPECT_EQ(rig.plug->UndoCount(), 0);
+  EXPECT_EQ(rig.plug->Take().back(), kCmdClearUndo);
+
+  Edit(1.0);
+  const std::string gone = rig.files / "%s%n%x.qvp";
+  rig.ui->OnDrop(gone.c_str(), 400.f, 18.f);  // through the context
+  EXPECT_EQ(browser->GetFilePath(), gone);
+  EXPECT_EQ(rig.plug->UndoCount(), 1);
+  EXPECT_EQ(rig.plug->Take(), std::vector<int>{kCmdLoadPresetFile});
+  ASSERT_EQ(rig.shown.size(), 1u);
+  EXPECT_EQ(rig.shown[0].text, gone);
+}
+
+TEST_F(PresetBrowser, ResetAndSaveAsDefault) {
+  Edit(6.0);
+  EXPECT_EQ(Choose("Reset to default"), std::vector<int>{kCmdClearUndo});
+  EXPECT_EQ(rig.Value(kGain), 0.0);
+  EXPECT_EQ(rig.plug->UndoCount(), 0);
+  EXPECT_EQ(Choose("Save as default"), std::vector<int>{kCmdSaveDefaultPreset});
+  EXPECT_TRUE(fs::exists(rig.plug->PresetFolder() + "/default.qvp"));
+}
+
+TEST_F(PresetBrowser, UserPresetsFromTheFolder) {
+  SavePreset(rig.plug->DataFolder() + "/Alpha.qvp", 3.0);
+  SavePreset(rig.plug->DataFolder() + "/Beta.qvp", 5.0);
+  const IPopupMenu& m = Open();
+  ASSERT_EQ(m.NItems(), 11);
+  EXPECT_STREQ(m.GetItemText(10), "User");
+  const IPopupMenu* user = m.GetItem(10)->GetSubmenu();
+  ASSERT_EQ(user->NItems(), 2);
+  EXPECT_STREQ(user->GetItemText(1), "Beta");
+  rig.plug->Take();
+  ASSERT_TRUE(rig.ui->ChoosePopupMenuItem("User>Beta"));
+  EXPECT_EQ(rig.Value(kGain), 5.0);
+  EXPECT_EQ(browser->GetCurrentIndex(), Factory() + 1);
+  EXPECT_EQ(rig.plug->Take(), std::vector<int>{kCmdClearUndo});
+  Left();
+  EXPECT_EQ(rig.Value(kGain), 3.0);  // Alpha, the folder preset before it
+}
+
+TEST_F(PresetBrowser, PresetFolderThatIsAFileOrHoldsThousandsOfFiles) {
+  const std::string data = rig.plug->DataFolder();
+  const std::string one = SavePreset(rig.files / "one.qvp", 2.0);
+  constexpr int kMany = 2000;
+  for (int i = 0; i < kMany; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/p%04d.qvp", i);
+    fs::copy_file(one, data + name);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const IPopupMenu& m = Open();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(m.NItems(), 11);
+  EXPECT_EQ(m.GetItem(10)->GetSubmenu()->NItems(), kMany);
+  EXPECT_LT(seconds, 60.0);  // a guard against a hang, not a speed goal
+  rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
+
+  fs::remove_all(data);
+  std::ofstream(data) << "a file where the folder was";
+  ExpectRows(Open(), {{">> Preset menu <<", false}, {"-", false}, {"Load preset ...", false},
+                      {"Reset to default", false}, {"-", false}, {"Save preset ...", false},
+                      {"Save as default", false}, {"-", false}, {"Factory", true}});
+  rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
+  rig.prompts.answers.push_back(data + "/x.qvp");
+  Choose("Save preset ...");
+  EXPECT_EQ(rig.shown.back().title, "Error Save");
+}
+
+TEST_F(PresetBrowser, NameShortenedInTheMiddleWithTheFullNameInTheTooltip) {
+  struct Case {
+    const char* name;
+    const char* drawn;
+  } cases[] = {
+      {"Nineteen characters", "Nineteen characters"},
+      {"Twenty characters ok", "Twenty c ... ters ok"},
+      {"Drums \xF0\x9F\xA5\x81 bright and punchy", "Drums \xF0\x9F\xA5\x81  ...  punchy"},
+      {"Bad \xFF\xFE bytes in a long name", "Bad \xEF\xBF\xBD\xEF\xBF\xBD b ... ng name"},
+  };
+  for (const Case& c : cases) {
+    rig.plug->GetPreset(0)->name = c.name;
+    rig.ui->SetAllControlsDirty();
+    rig.ui->Clear();
+    IRECT region;
+    rig.ui->DrawDirty(region);
+    const auto texts = rig.ui->Named("DrawText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.drawn);
+    EXPECT_EQ(texts[0].nums[0], 360.f);  // in the text area
+    const std::string tooltip = browser->GetTooltip();
+    EXPECT_TRUE(IsValidUtf8(tooltip));
+    EXPECT_EQ(tooltip, "Preset menu: " + RepairUtf8(c.name));
+  }
+}
+
+TEST_F(PresetBrowser, HoveredNameIsWhite) {
+  rig.ui->OnMouseOver(400.f, 18.f, IMouseMod());
+  rig.ui->SetAllControlsDirty();
+  rig.ui->Clear();
+  IRECT region;
+  rig.ui->DrawDirty(region);
+  EXPECT_EQ(rig.ui->Named("DrawText").at(0).color, COLOR_WHITE);
+  rig.ui->OnMouseOver(588.f, 18.f, IMouseMod());  // over an arrow: the name is not hovered
+  rig.ui->SetAllControlsDirty();
+  rig.ui->Clear();
+  rig.ui->DrawDirty(region);
+  EXPECT_EQ(rig.ui->Named("DrawText").at(0).color, IColor(255, 159, 160, 161));
+}
+
+TEST_F(PresetBrowser, FolderNamesThatAreNotUtf8AreRepairedInTheMenu) {
+  SavePreset(rig.plug->DataFolder() + "/Plain.qvp", 1.0);
+  rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
+  Open();
+  rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
+  ASSERT_EQ(Library().mFolder.size(), 1u);
+  std::snprintf(Library().mFolder[0]->name, kPresetNameSize, "%s", "Caf\xE9");
+  // A rescan would read the file again: build the menu without one.
+  browser->BuildMenu();
+  const IPopupMenu* user = browser->GetMenu().GetItem(browser->GetMenu().NItems() - 1)->GetSubmenu();
+  ASSERT_NE(user, nullptr);
+  EXPECT_STREQ(user->GetItemText(0), "Caf\xEF\xBF\xBD");
+}
+
+}  // namespace
