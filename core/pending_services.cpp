@@ -7,4 +7,3 @@ void PlendorV4::ResetDisplayAnalyser() {}
 void PlendorV4::UpdateSpectrumSettings() {}
 void PlendorV4::SyncCurveVisibility(int band) { (void)band; }
 void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) { (void)frame; }
-bool PlendorV4::UndoRedoButtonShiftClicked(int command) const { (void)command; return false; }

@@ -175,11 +175,11 @@ class PlendorV4 : public IPlugAU,
 
  protected:
   // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
-  virtual std::string PresetMenuPath() const { return ""; }
+  virtual std::string PresetMenuPath() const;
   // The path the editor's analyser options menu holds for command 174 (save, the item
   // "Save Reference File (ref)") or 175 (load, "Load Reference File (ref/wav/aiff)");
   // "" for none.
-  virtual std::string ReferenceMenuPath(bool save) const { (void)save; return ""; }
+  virtual std::string ReferenceMenuPath(bool save) const;
 
  private:
   // Services of the undo history, the presets, the reference curves, the display and the

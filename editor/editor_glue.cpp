@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "core/plendor_v4.h"
-#include "display/control_tags.h"
+#include "editor/control_tags.h"
 #include "editor/band_control_states.h"
-#include "editor/controls_switches.h"
+#include "editor/switch_controls.h"
 #include "editor/meter_display.h"
+#include "editor/text_control.h"
 #include "platform/graphics/igraphics.h"
 
 namespace {
@@ -61,8 +62,8 @@ void PlendorV4::UpdateBandControlState(int band, unsigned type) {
 void PlendorV4::SetSpectrumViewRect(IGraphics& g) const {
   IControl* view = g.GetControlWithTag(kCtrlTagSpectrum);
   if (!view) return;
-  const float right = float(mEditorWidth - 174) + 92.f;
-  const float bottom = float(mEditorHeight - (mCache.largeScope != 0 ? 112 : 288)) + 84.f;
+  const float right = float(g.Width() - 174) + 92.f;
+  const float bottom = float(g.Height() - (mCache.largeScope != 0 ? 112 : 288)) + 84.f;
   view->SetTargetAndDrawRECTs(IRECT(92.f, 84.f, right, bottom));
   view->ClearMouseOver();
   view->OnResize();
