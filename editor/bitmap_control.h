@@ -15,8 +15,4 @@ class IBBitmapControlQV : public IControl, public IBitmapBase {
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
   void Draw(IGraphics& g) override;
   void OnRescale() override;
-
- protected:
-  // One frame's size centred on the control's rectangle.
-  IRECT CentredFrame() const;
 };

@@ -7,6 +7,7 @@
 // area that sends its command on press. Main thread only.
 #pragma once
 
+#include "editor/control_helpers.h"
 #include "platform/graphics/control_bases.h"
 
 class IBClickButtonControlQV : public IBButtonControl {
@@ -35,7 +36,7 @@ class IBClickButtonControlQV : public IBButtonControl {
   bool mMomentary = false;
   bool mHoverFrame = false;
   bool mHovered = false;
-  IColor mHoverColor{16, 255, 255, 255};
+  IColor mHoverColor = kHoverFrameColor;
   IMouseMod mKeptMod;
 };
 

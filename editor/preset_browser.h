@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/control_helpers.h"
 #include "platform/graphics/control_bases.h"
 #include "platform/graphics/ipopup_menu.h"
 
@@ -90,7 +91,7 @@ class IBPresetMenuNewQV : public IControl {
   bool mPressedLeft = false, mPressedRight = false;
   std::vector<int> mInlineIndices, mFactoryIndices;
   bool mHoverFrames;
-  IColor mHoverColor{16, 255, 255, 255};
+  IColor mHoverColor = kHoverFrameColor;
 };
 
 extern template class IBPresetMenuNewQV<1>;

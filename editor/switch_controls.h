@@ -9,10 +9,8 @@
 
 #include <string>
 
+#include "editor/control_helpers.h"
 #include "platform/graphics/control_bases.h"
-
-// Alpha 16 on white: the outline drawn around a hovered control when hover frames are on.
-constexpr IColor kHoverFrameColor(16, 255, 255, 255);
 
 class IBSwitchControlQV : public IBSwitchControl {
  public:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/plendor_host/editor_command.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/plendor_host/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
@@ -41,6 +42,10 @@ constexpr const char* kUsage =
     "  state-load FILE        hands FILE's state back as a host does when it opens a project,\n"
     "                         then prints index, name, value and display text of every\n"
     "                         parameter (tabs)\n"
+    "  editor OUT.png         opens the plug-in's editor headless, as a host with a window\n"
+    "                         opens it, replays --events, writes its pixels to OUT.png and\n"
+    "                         prints every parameter the session changed: index, name, value\n"
+    "                         and display text (tabs)\n"
     "\n"
     "Options:\n"
     "  --plugin PATH          the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
@@ -64,6 +69,29 @@ constexpr const char* kUsage =
     "  --deterministic        no render thread: an idle tick between blocks every\n"
     "                         1/60 s of audio, so that runs repeat exactly\n"
     "  --state-out FILE       save the plug-in's state after the render\n"
+    "\n"
+    "Options of editor:\n"
+    "  --size WxH             open the editor at this size (872x632 to 2616x1896) and\n"
+    "  --scale S              scale (0.5 to 3), restored as a saved project restores them\n"
+    "  --render IN            render the audio file IN first (rate and channels from IN, the\n"
+    "                         output dropped) while the editor is open and the host's timer\n"
+    "                         ticks, so that the display shows its spectrum; --block,\n"
+    "                         --automate and --deterministic apply to it as to render\n"
+    "  --events FILE          replay an event script, one event a line, in the editor's\n"
+    "                         unscaled coordinates; MODS: shift ctrl alt right\n"
+    "                           move X Y | down X Y [MODS] | up X Y [MODS] | drag X Y [MODS]\n"
+    "                           double X Y [MODS] | wheel X Y DELTA [MODS] | enter X Y | leave\n"
+    "                           key Return|Escape|Tab|Backspace|Delete|Left|Right|Up|Down|Home|End [MODS]\n"
+    "                           text TEXT          typed text (the rest of the line)\n"
+    "                           menu A>B>C         an item of the open popup menu by its text,\n"
+    "                                              through submenus\n"
+    "                           prompt PATH|cancel the answer to the next file prompt\n"
+    "                           drop X Y PATH      a file dropped on the editor\n"
+    "                           answer ok|cancel|yes|no   answers the open message box\n"
+    "                           wait N             N idle ticks\n"
+    "                           snapshot FILE.png  the editor's pixels at that point\n"
+    "                         lines starting with # are comments; each event is followed by\n"
+    "                         one idle tick and a redraw\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -80,6 +108,10 @@ struct Options {
   bool stats = false;
   bool latencyCompensate = false;
   bool deterministic = false;
+  std::string render;
+  std::string events;
+  int width = 0, height = 0;
+  double scale = 0.0;
   std::string command;
   std::vector<std::string> args;
 };
@@ -105,6 +137,18 @@ double ParseNumberOption(const std::string& name, const std::string& text) {
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0') throw UsageError(name + ": not a number: '" + text + "'");
   return v;
+}
+
+// "WxH" within the editor's limits.
+void ParseSize(const std::string& text, int* width, int* height) {
+  unsigned w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &tail) != 2)
+    throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT");
+  if (w < 872 || w > 2616 || h < 632 || h > 1896)
+    throw UsageError("--size must be from 872x632 to 2616x1896");
+  *width = int(w);
+  *height = int(h);
 }
 
 Options ParseCommandLine(int argc, char** argv) {
@@ -154,6 +198,15 @@ Options ParseCommandLine(int argc, char** argv) {
       o.latencyCompensate = true;
     } else if (a == "--deterministic") {
       o.deterministic = true;
+    } else if (a == "--render") {
+      o.render = value();
+    } else if (a == "--events") {
+      o.events = value();
+    } else if (a == "--size") {
+      ParseSize(value(), &o.width, &o.height);
+    } else if (a == "--scale") {
+      o.scale = ParseNumberOption(a, value());
+      if (!(o.scale >= 0.5 && o.scale <= 3.0)) throw UsageError("--scale must be from 0.5 to 3");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else if (o.command.empty()) {
@@ -183,6 +236,8 @@ int Run(const Options& o) {
   if (o.command == "render") {
     if (o.args.size() != 2) throw UsageError("render needs an input and an output file: render IN OUT");
     if (o.rateOrChannelsGiven) throw UsageError("render takes the sample rate and channels from its input file");
+    if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
+      throw UsageError("--render, --events, --size and --scale belong to editor");
     RenderOptions r;
     r.input = o.args[0];
     r.output = o.args[1];
@@ -199,6 +254,35 @@ int Run(const Options& o) {
     RunRender(r);
     return 0;
   }
+  if (o.command == "editor") {
+    if (o.args.size() != 1) throw UsageError("editor needs one output file: editor OUT.png");
+    if (o.stats || o.latencyCompensate || !o.stateOut.empty())
+      throw UsageError("--stats, --latency-compensate and --state-out belong to render");
+    if (o.render.empty() && (o.deterministic || !o.automations.empty()))
+      throw UsageError("--automate and --deterministic need --render");
+    if (!o.render.empty() && o.rateOrChannelsGiven)
+      throw UsageError("editor --render takes the sample rate and channels from its input file");
+    EditorOptions e;
+    e.output = o.args[0];
+    e.plugin = o.plugin;
+    e.hostName = o.hostName;
+    e.rate = o.rate;
+    e.block = o.block;
+    e.channels = o.channels;
+    e.sets = o.sets;
+    e.presets = o.presets;
+    e.render = o.render;
+    e.automations = o.automations;
+    e.deterministic = o.deterministic;
+    e.events = o.events;
+    e.width = o.width;
+    e.height = o.height;
+    e.scale = o.scale;
+    RunEditor(e);
+    return 0;
+  }
+  if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
+    throw UsageError("--render, --events, --size and --scale belong to editor");
   if (o.command != "params" && o.command != "set" && o.command != "info" && o.command != "presets" &&
       o.command != "state-save" && o.command != "state-load")
     throw UsageError("unknown command '" + o.command + "'");

@@ -1,0 +1,22 @@
+#include "editor/control_helpers.h"
+
+#include "platform/graphics/igraphics.h"
+
+void SendControlCommand(const IControl& control, int command) {
+  if (command < 0) return;
+  if (IGEditorDelegate* delegate = control.GetDelegate()) delegate->SendCommandFromUI(command);
+}
+
+IRECT CentredFrame(const IControl& control, const IBitmap& bitmap) {
+  return control.GetRECT().GetCentredInside(bitmap.FW(), bitmap.FH());
+}
+
+void DrawControlFrame(IGraphics& g, const IControl& control, const IBitmap& bitmap, const IRECT& dest, int frame) {
+  IBlend blend = control.GetBlend();
+  if (control.IsDisabled()) blend.mWeight *= kDisabledBlendWeight;
+  g.DrawBitmap(bitmap, dest, frame, &blend);
+}
+
+IRECT FrameRectAt(float x, float y, const IBitmap& bitmap) {
+  return IRECT(x, y, x + bitmap.FW(), y + bitmap.FH());
+}
