@@ -140,6 +140,9 @@ class PlendorV4 : public IPlugAU,
   double FixedGuiScaleFactor(int choice) const;
   bool EditorBuilt() const { return mEditorBuilt; }
   const EditorControlIndices& EditorIndices() const { return mEditorIndices; }
+  // True once after command 165 loaded the preset menu's file (the browser then clears
+  // the undo history; a failed or cancelled load keeps it).
+  bool TakeMenuPresetLoaded();
 
   // The editor-only parameter with the given index (kFixedGuiScale), or null.
   IParam* GetEditorOnlyParam(int index);
@@ -174,7 +177,8 @@ class PlendorV4 : public IPlugAU,
   bool LedRefreshPending() const { return mLedRefresh; }
 
  protected:
-  // The path the editor's preset menu last chose for commands 165 and 166; "" for none.
+  // The path the editor's preset menu last chose for commands 165 and 166; "" for none
+  // (editor/menu_hooks.cpp).
   virtual std::string PresetMenuPath() const;
   // The path the editor's analyser options menu holds for command 174 (save, the item
   // "Save Reference File (ref)") or 175 (load, "Load Reference File (ref/wav/aiff)");
@@ -294,6 +298,7 @@ class PlendorV4 : public IPlugAU,
 
   bool mEditorBuilt = false;
   EditorControlIndices mEditorIndices;
+  bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 
   // ---- Engine ----

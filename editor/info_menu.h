@@ -55,8 +55,6 @@ class IBInfoMenuQV : public IControl, public IBitmapBase {
     int position = -1;  // editor-only parameter's position in its list
   };
   void AddEntry(const char* text, Entry entry, int flags = 0);
-  // A submenu of the parameter's display texts, the current one ticked when asked.
-  IPopupMenu* MakeEnumSubmenu(const IParam& param, bool tickCurrent) const;
   void Choose(const Entry& entry, int chosen);
 
   IPlugAU* mPlugin;

@@ -98,10 +98,11 @@ std::string PresetNameFromPath(const std::string& path) {
 }  // namespace
 
 void PlendorV4::LoadPresetFromMenu() {
+  mMenuPresetLoaded = false;
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
   std::string name;
-  LoadPresetFile(*this, path, name, kLoadNormal);
+  mMenuPresetLoaded = LoadPresetFile(*this, path, name, kLoadNormal);
 }
 
 void PlendorV4::SavePresetFromMenu() {

@@ -4,6 +4,7 @@
 
 #include "editor/control_inventory.h"
 #include "editor/control_tags.h"
+#include "engine/spectrum_frame.h"
 #include "editor/option_menu.h"
 #include "tests/layout/editor_fixture.h"
 
