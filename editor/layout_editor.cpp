@@ -16,10 +16,7 @@ void PlendorV4::InitPlugControls() {
 }
 
 IGraphics* PlendorV4::MakeEditorGraphics() {
-  const IPlugConfig& c = Config();
-  auto* g = new IGraphics(*this, mEditorWidth, mEditorHeight, int(mFrameRate), float(mEditorScale));
-  g->SetSizeConstraints(c.plugMinWidth, c.plugMaxWidth, c.plugMinHeight, c.plugMaxHeight);
-  return g;
+  return new IGraphics(*this, mEditorWidth, mEditorHeight, int(mFrameRate), float(mEditorScale));
 }
 
 void PlendorV4::LayoutEditor(IGraphics* graphics) {

@@ -18,6 +18,9 @@ namespace {
 
 using testsupport::CommandResult;
 
+// Band 7 sits at 1 kHz and 0 dB on the display.
+const char* const kDragBand7 = "down 441 256\ndrag 481 226\nup 481 226\n";
+
 const std::string kArtefacts = std::string(PLENDOR_BIN_DIR) + "/../session-artefacts";
 
 // Parameter name -> value printed by `editor` for what the session changed.
