@@ -175,7 +175,10 @@ TEST(LayoutTest, ValueToFrame) {
 
 TEST(LayoutTest, GraphicsNotReadyBuildsNothingAndOffersNoEditor) {
   EditorFixture f(false);
-  f.plug->LayoutEditor(nullptr);
+  IGraphics tooLarge(*f.plug, 40000, 40000);  // no surface can be made
+  ASSERT_FALSE(tooLarge.IsReady());
+  f.plug->LayoutEditor(&tooLarge);
+  EXPECT_EQ(tooLarge.NControls(), 0);
   EXPECT_FALSE(f.plug->HasUI());
   EXPECT_FALSE(f.plug->EditorBuilt());
 }
