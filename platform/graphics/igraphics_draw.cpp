@@ -375,16 +375,26 @@ void PaintBitmap(cairo_t* cr, const IBitmap& bitmap, const IRECT& dest, double s
   const BitmapData* data = bitmap.GetData();
   if (!bitmap.IsValid() || !data || !(dest.W() > 0.f) || !(dest.H() > 0.f)) return;
   const double s = bitmap.GetScale();
+  // Only the source rectangle is sampled, its edges padded: a scaled frame never shows a
+  // fringe of its neighbour.
+  const double x0 = std::clamp(std::floor(srcX * s), 0.0, double(data->pixelW));
+  const double y0 = std::clamp(std::floor(srcY * s), 0.0, double(data->pixelH));
+  const double x1 = std::clamp(std::ceil((srcX + dest.W()) * s), x0, double(data->pixelW));
+  const double y1 = std::clamp(std::ceil((srcY + dest.H()) * s), y0, double(data->pixelH));
+  if (x1 <= x0 || y1 <= y0) return;
+  cairo_surface_t* sub = cairo_surface_create_for_rectangle(data->surface, x0, y0, x1 - x0, y1 - y0);
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
   cairo_clip(cr);
-  cairo_translate(cr, dest.L - srcX, dest.T - srcY);
+  cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
   cairo_scale(cr, 1.0 / s, 1.0 / s);
-  cairo_set_source_surface(cr, data->surface, 0.0, 0.0);
+  cairo_set_source_surface(cr, sub, 0.0, 0.0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   cairo_paint_with_alpha(cr, Weight(blend));
   cairo_restore(cr);
+  cairo_surface_destroy(sub);
 }
 
 }  // namespace
