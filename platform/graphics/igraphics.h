@@ -68,6 +68,14 @@ struct ISurfaceInfo {
   int width = 0, height = 0, stride = 0;
 };
 
+// Where an item of the open popup menu is drawn (IGraphics::GetOpenPopupMenuItemBoxes).
+struct IPopupMenuItemBox {
+  int level = 0;  // 0: the menu itself; 1: the submenu open in it; ...
+  int index = 0;  // the item's place in its (sub)menu
+  IRECT bounds;   // base coordinates
+  const IPopupMenu::Item* item = nullptr;
+};
+
 struct IGraphicsDrawState;  // private to the drawing implementation
 struct IGraphicsUIState;    // private to the controls and input implementation
 
@@ -248,6 +256,9 @@ class IGraphics {
   // ("Factory>Master:Telephone"), as a click on it would; false (menu left open) when no
   // enabled item matches.
   bool ChoosePopupMenuItem(const char* path);
+  // Every item of the open menu and of the submenus open in it, level by level, with where
+  // it is drawn (for hosts that script the editor); empty when no menu is open.
+  std::vector<IPopupMenuItemBox> GetOpenPopupMenuItemBoxes() const;
   bool TextEntryIsOpen() const;
   std::string TextEntryText() const;  // "" when none is open
   // Queued; drawn inside the editor, modal until answered.
