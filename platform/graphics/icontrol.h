@@ -129,6 +129,10 @@ class IControl {
   IGEditorDelegate* GetDelegate() const;
   // Called by IGraphics::AttachControl.
   void SetGraphics(IGraphics* g, int tag, const char* group);
+  // Where the context last drew the control (empty when hidden or never drawn), so that a
+  // moved or hidden control's old place is redrawn too.
+  const IRECT& LastDrawnRECT() const { return mLastDrawnRECT; }
+  void SetLastDrawnRECT(const IRECT& r) { mLastDrawnRECT = r; }
   // Opens the framework's input for a value slot: a menu of a parameter's display texts,
   // else a text field over `bounds` (the control's rectangle when empty).
   void PromptUserInput(int valIdx = 0);
@@ -147,6 +151,7 @@ class IControl {
   std::vector<Slot> mVals;
   IActionFunction mAction;
   IGraphics* mGraphics = nullptr;
+  IRECT mLastDrawnRECT;
   int mTag = kNoTag;
   std::string mGroup;
   std::string mTooltip;

@@ -85,6 +85,7 @@ class IGraphics {
   // ---- Size and scale ----
   int Width() const { return mWidth; }    // base coordinates
   int Height() const { return mHeight; }
+  IRECT GetBounds() const { return IRECT(0.f, 0.f, float(mWidth), float(mHeight)); }
   int FPS() const { return mFPS; }
   float GetDrawScale() const { return mDrawScale; }      // the editor scale
   float GetScreenScale() const { return mScreenScale; }  // the screen's backing scale
@@ -120,6 +121,8 @@ class IGraphics {
   // rescale (scale mode) the editor until the release.
   void StartDragResize();
   bool IsDragResizing() const;
+  // Back to the size and scale the context was made with (the resizer's double click).
+  void ResetToInitialSize();
   void AttachTextEntryControl();
   bool HasTextEntryControl() const;
   void AttachPopupMenuControl(const IText& text, const IRECT& bounds);
@@ -211,7 +214,7 @@ class IGraphics {
   virtual void PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options = IStrokeOptions(),
                           const IBlend* blend = nullptr);
   // Replaces the clip with r (intersected with the region being redrawn); an empty r
-  // resets it to that region.
+  // resets it to that region. Clears the path under construction.
   virtual void PathClipRegion(const IRECT& r = IRECT());
   bool HasPathSupport() const { return true; }
   // Offscreen layers: drawing between StartLayer and EndLayer goes into a new layer of
@@ -239,9 +242,20 @@ class IGraphics {
   // release of the press that opened it is taken by the menu and never reaches the control.
   void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx = 0);
   bool PopupMenuIsOpen() const;
+  // The open menu (the root one), or null.
+  const IPopupMenu* GetOpenPopupMenu() const;
+  // Chooses an item of the open menu by its text, submenus separated by '>'
+  // ("Factory>Master:Telephone"), as a click on it would; false (menu left open) when no
+  // enabled item matches.
+  bool ChoosePopupMenuItem(const char* path);
   bool TextEntryIsOpen() const;
+  std::string TextEntryText() const;  // "" when none is open
   // Queued; drawn inside the editor, modal until answered.
   virtual void ShowMessageBox(const char* text, const char* title, EMsgBoxType type);
+  // The same, with a function that gets the answer (or kNoResult when the editor closes
+  // with the box unanswered).
+  void ShowMessageBoxAsync(const char* text, const char* title, EMsgBoxType type,
+                           std::function<void(EMsgBoxResult)> onAnswer);
   bool MessageBoxIsOpen() const;
   std::string OpenMessageBoxText() const;   // "" when none
   std::string OpenMessageBoxTitle() const;
@@ -286,6 +300,34 @@ class IGraphics {
   void EndDrawRegion();
 
  private:
+  void AddDirty(const IRECT& r);
+  IControl* ControlAt(float x, float y, bool forMouseOver, int* idx = nullptr) const;
+  void BeginCapture(IControl* control, float x, float y, const IMouseMod& mod, bool asDoubleClick);
+  void EndCapture(float x, float y, const IMouseMod& mod);
+  bool InEditor(float x, float y) const;
+  void DrawOverlays();
+  void ClearTooltip();
+  // Popup menu
+  void LayoutPopupPanel(int panel, const IRECT& anchor, bool beside);
+  void OpenSubmenu(int panelIdx, int item);
+  void ClosePopupMenu(IPopupMenu* chosenIn);
+  bool PopupMouseDown(float x, float y);
+  void PopupMouseMove(float x, float y);
+  bool PopupKey(int key);
+  void DrawPopupMenu();
+  // Text field
+  void CloseTextEntry(bool commit);
+  bool TextEntryMouseDown(float x, float y);
+  bool TextEntryKey(int key);
+  void TextEntryInsert(const char* utf8);
+  void DrawTextEntry();
+  // Message boxes
+  void LayoutMessageBox();
+  bool MessageBoxMouseDown(float x, float y);
+  bool MessageBoxKey(int key);
+  void DrawMessageBox();
+  void DrawTooltip();
+
   IGEditorDelegate& mDelegate;
   int mWidth, mHeight, mFPS;
   float mDrawScale, mScreenScale = 1.f;

@@ -61,9 +61,27 @@ void IPlugAU::SetParameterFromPlugin(int idx, double value) {
 }
 
 void IPlugAU::SendParameterValueFromDelegate(int idx, double normalizedValue) {
-  // Controls arrive with the editor; until then there is nothing bound to a parameter.
-  (void)idx;
-  (void)normalizedValue;
+  if (mGraphics) mGraphics->SendParameterValueFromDelegate(idx, normalizedValue, true);
+}
+
+void IPlugAU::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
+  SetParameterFromUI(paramIdx, normalizedValue, true);
+}
+
+void IPlugAU::SendCommandFromUI(int code) {
+  if (code >= 0) HandleParamChange(code, kFromEditor, -1);
+}
+
+void IPlugAU::BeginInformHostOfParamChangeFromUI(int paramIdx) {
+  if (mHostLink) mHostLink->BeginParamGesture(paramIdx);
+}
+
+void IPlugAU::EndInformHostOfParamChangeFromUI(int paramIdx) {
+  if (mHostLink) mHostLink->EndParamGesture(paramIdx);
+}
+
+void IPlugAU::LayoutUI(IGraphics* graphics) {
+  if (mLayoutFunc) mLayoutFunc(graphics);
 }
 
 void IPlugAU::PruneUninitializedPresets() {
@@ -97,12 +115,17 @@ void IPlugAU::SetLatency(int samples) {
   mHostLink->LatencyChanged();
 }
 
-bool IPlugAU::OpenEditor() {
+bool IPlugAU::OpenEditor(float screenScale) {
   if (!HasUI() || mGraphics || !mMakeGraphicsFunc) return false;
   mGraphics.reset(mMakeGraphicsFunc());
   if (!mGraphics) return false;
   mGraphicsExist.store(true, std::memory_order_relaxed);
-  if (mLayoutFunc) mLayoutFunc(mGraphics.get());
+  mGraphics->SetScreenScale(screenScale);
+  if (mConfig.plugMinWidth > 0 && mConfig.plugMaxWidth > 0 && mConfig.plugMinHeight > 0 &&
+      mConfig.plugMaxHeight > 0)
+    mGraphics->SetSizeConstraints(mConfig.plugMinWidth, mConfig.plugMaxWidth, mConfig.plugMinHeight,
+                                  mConfig.plugMaxHeight);
+  LayoutUI(mGraphics.get());
   EditorOpened();
   return true;
 }

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/plug/byte_chunk.h"
-#include "platform/plug/igraphics.h"
+#include "platform/graphics/igraphics.h"
 #include "platform/plug/iparam.h"
 #include "platform/plug/plug_config.h"
 
@@ -50,12 +50,15 @@ class IPlugHostLink {
   virtual bool HasLatencyListener() const = 0;
   virtual void LatencyChanged() = 0;
   virtual void PresetChanged() {}  // the current preset was replaced (a preset loaded)
+  // A change made by hand in the editor begins or ends (the host's gesture notices).
+  virtual void BeginParamGesture(int paramIdx) { (void)paramIdx; }
+  virtual void EndParamGesture(int paramIdx) { (void)paramIdx; }
 };
 
-class IPlugAU {
+class IPlugAU : public IGEditorDelegate {
  public:
   IPlugAU(const IPlugConfig& config, const InstanceInfo& info);
-  virtual ~IPlugAU();
+  ~IPlugAU() override;
   IPlugAU(const IPlugAU&) = delete;
   IPlugAU& operator=(const IPlugAU&) = delete;
 
@@ -94,9 +97,9 @@ class IPlugAU {
   const std::vector<std::pair<int, int>>& SupportedChannelPairs() const { return mChannelPairs; }
 
   // ---- Parameters ----
-  int NParams() const { return int(mParams.size()); }
+  int NParams() const final { return int(mParams.size()); }
   IParam* GetParam(int idx) { return idx >= 0 && idx < NParams() ? mParams[size_t(idx)].get() : nullptr; }
-  const IParam* GetParam(int idx) const {
+  const IParam* GetParam(int idx) const final {
     return idx >= 0 && idx < NParams() ? mParams[size_t(idx)].get() : nullptr;
   }
   // Sets a parameter as the editor does: from a normalised value, tells the host and the
@@ -164,9 +167,20 @@ class IPlugAU {
   bool GraphicsExist() const { return mGraphicsExist.load(std::memory_order_relaxed); }
   std::function<IGraphics*()> mMakeGraphicsFunc;
   std::function<void(IGraphics*)> mLayoutFunc;
-  // The host opens and closes the editor window.
-  bool OpenEditor();
+  // The host opens and closes the editor window: make-graphics, the screen's scale, the
+  // size limits of the configuration, the layout callback, then EditorOpened.
+  bool OpenEditor(float screenScale = 1.f);
   void CloseEditor();
+
+  // ---- IGEditorDelegate: the editor's side ----
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  void SendCommandFromUI(int code) override;
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+  void GestureBeginFromUI() override { GestureBegin(); }
+  void GestureEndFromUI() override { GestureEnd(); }
+  void SetLastTouchedParamFromUI(int paramIdx) override { SetLastTouchedParamIdx(paramIdx); }
+  void LayoutUI(IGraphics* graphics) override;
 
   // ---- Called by the component layer ----
   void SetHostLink(IPlugHostLink* link) { mHostLink = link; }

@@ -1,0 +1,309 @@
+// The graphics context's life, size and scale, control list and redraw of what is dirty.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/graphics_state.h"
+#include "platform/plug/iparam.h"
+
+IGraphics::IGraphics(IGEditorDelegate& delegate, int w, int h, int fps, float scale)
+    : mDelegate(delegate),
+      mWidth(std::max(1, w)),
+      mHeight(std::max(1, h)),
+      mFPS(fps > 0 ? fps : 60),
+      mDrawScale(std::isfinite(scale) && scale > 0.f ? scale : 1.f),
+      mDraw(std::make_unique<IGraphicsDrawState>()),
+      mUI(std::make_unique<IGraphicsUIState>()) {
+  mUI->initialW = mWidth;
+  mUI->initialH = mHeight;
+  mUI->initialScale = mDrawScale;
+  MakeSurface();
+  mUI->extraDirty = GetBounds();
+}
+
+IGraphics::~IGraphics() {
+  // Boxes never answered hear that they will not be.
+  MessageBoxState& boxes = mUI->boxes;
+  while (!boxes.queue.empty()) {
+    auto onAnswer = std::move(boxes.queue.front().onAnswer);
+    boxes.queue.pop_front();
+    if (onAnswer) onAnswer(kNoResult);
+  }
+  HideMouseCursor(false, false);
+  // Controls go first: their destructors may still reach the context.
+  mUI->controls.clear();
+  mUI->resizer.reset();
+}
+
+void IGraphics::SetScreenScale(float scale) {
+  if (!std::isfinite(scale)) return;
+  scale = std::clamp(scale, 0.5f, 4.f);
+  if (scale == mScreenScale) return;
+  mScreenScale = scale;
+  MakeSurface();
+  SetAllControlsDirty();
+}
+
+void IGraphics::SetSizeConstraints(int minW, int maxW, int minH, int maxH) {
+  IGraphicsUIState& ui = UIState();
+  ui.minW = std::max(1, std::min(minW, maxW));
+  ui.maxW = std::max(ui.minW, maxW);
+  ui.minH = std::max(1, std::min(minH, maxH));
+  ui.maxH = std::max(ui.minH, maxH);
+}
+
+void IGraphics::SetScaleConstraints(float lowest, float highest) {
+  if (!std::isfinite(lowest) || !std::isfinite(highest)) return;
+  IGraphicsUIState& ui = UIState();
+  ui.minScale = std::max(0.1f, std::min(lowest, highest));
+  ui.maxScale = std::max(ui.minScale, std::max(lowest, highest));
+}
+
+void IGraphics::Resize(int w, int h, float scale) {
+  IGraphicsUIState& ui = UIState();
+  if (!std::isfinite(scale)) scale = mDrawScale;
+  w = std::clamp(w, ui.minW, ui.maxW);
+  h = std::clamp(h, ui.minH, ui.maxH);
+  scale = std::clamp(scale, ui.minScale, ui.maxScale);
+  if (w == mWidth && h == mHeight && scale == mDrawScale) return;
+  mWidth = w;
+  mHeight = h;
+  mDrawScale = scale;
+  MakeSurface();
+  ui.boxes.laidOut = false;
+  if (ui.popup.IsOpen()) ClosePopupMenu(nullptr);
+  if (mLayoutOnResize) mDelegate.LayoutUI(this);
+  for (auto& c : ui.controls) c->OnRescale();
+  if (ui.resizer) ui.resizer->OnRescale();
+  SetAllControlsDirty();
+  if (ui.hooks.sizeChanged) ui.hooks.sizeChanged();
+}
+
+void IGraphics::ResetToInitialSize() {
+  const IGraphicsUIState& ui = UIState();
+  Resize(ui.initialW, ui.initialH, ui.initialScale);
+}
+
+// ---- Controls ----
+
+IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group) {
+  if (!control) return nullptr;
+  control->SetGraphics(this, tag, group);
+  UIState().controls.emplace_back(control);
+  control->SetDirty(false);
+  return control;
+}
+
+int IGraphics::NControls() const { return int(UIState().controls.size()); }
+
+IControl* IGraphics::GetControl(int idx) const {
+  const auto& controls = UIState().controls;
+  return idx >= 0 && idx < int(controls.size()) ? controls[size_t(idx)].get() : nullptr;
+}
+
+IControl* IGraphics::GetControlWithTag(int tag) const {
+  if (tag == kNoTag) return nullptr;
+  for (const auto& c : UIState().controls)
+    if (c->GetTag() == tag) return c.get();
+  return nullptr;
+}
+
+int IGraphics::GetControlIdx(const IControl* control) const {
+  const auto& controls = UIState().controls;
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].get() == control) return int(i);
+  return -1;
+}
+
+void IGraphics::ForAllControls(const IControlFunction& func) {
+  for (auto& c : UIState().controls) func(*c);
+}
+
+void IGraphics::ForMatchingControls(const IControlFunction& func, int paramIdx) {
+  for (auto& c : UIState().controls)
+    if (c->LinkedToParam(paramIdx) != kNoValIdx) func(*c);
+}
+
+void IGraphics::RemoveAllControls() {
+  IGraphicsUIState& ui = UIState();
+  if (ui.popup.IsOpen()) ClosePopupMenu(nullptr);
+  if (ui.entry.IsOpen()) CloseTextEntry(false);
+  ui.capture = nullptr;
+  ui.captureParams.clear();
+  ui.mouseOverIdx = -1;
+  ClearTooltip();
+  ui.controls.clear();
+  AddDirty(GetBounds());
+}
+
+void IGraphics::SetAllControlsDirty() {
+  IGraphicsUIState& ui = UIState();
+  for (auto& c : ui.controls) c->SetDirty(false);
+  if (ui.resizer) ui.resizer->SetDirty(false);
+  AddDirty(GetBounds());
+}
+
+void IGraphics::AttachCornerResizer(ICornerResizerControl* control, EUIResizerMode mode, bool layoutOnResize) {
+  IGraphicsUIState& ui = UIState();
+  if (!control) return;
+  control->SetGraphics(this, kNoTag, "");
+  ui.resizer.reset(control);
+  ui.resizerMode = mode;
+  mLayoutOnResize = layoutOnResize;
+  control->SetDirty(false);
+}
+
+ICornerResizerControl* IGraphics::GetCornerResizer() const { return UIState().resizer.get(); }
+EUIResizerMode IGraphics::GetResizerMode() const { return UIState().resizerMode; }
+void IGraphics::SetResizerMode(EUIResizerMode mode) { UIState().resizerMode = mode; }
+
+void IGraphics::StartDragResize() {
+  IGraphicsUIState& ui = UIState();
+  ui.resizing = true;
+  ui.resizeDownX = ui.lastX;
+  ui.resizeDownY = ui.lastY;
+  ui.resizeDownScale = mDrawScale;
+}
+
+bool IGraphics::IsDragResizing() const { return UIState().resizing; }
+
+void IGraphics::AttachTextEntryControl() { UIState().hasTextEntry = true; }
+bool IGraphics::HasTextEntryControl() const { return UIState().hasTextEntry; }
+
+void IGraphics::AttachPopupMenuControl(const IText& text, const IRECT& bounds) {
+  IGraphicsUIState& ui = UIState();
+  ui.hasPopupMenu = true;
+  ui.popupText = text;
+  ui.popupBounds = bounds;
+}
+
+bool IGraphics::HasPopupMenuControl() const { return UIState().hasPopupMenu; }
+
+void IGraphics::EnableMouseOver(bool on) {
+  IGraphicsUIState& ui = UIState();
+  ui.mouseOverEnabled = on;
+  if (!on) SetMouseOverIdx(-1);
+}
+
+bool IGraphics::MouseOverEnabled() const { return UIState().mouseOverEnabled; }
+
+void IGraphics::EnableTooltips(bool on) {
+  TooltipState& t = UIState().tooltip;
+  if (t.enabled == on) return;
+  t.enabled = on;
+  if (!on) ClearTooltip();
+}
+
+bool IGraphics::TooltipsEnabled() const { return UIState().tooltip.enabled; }
+int IGraphics::GetMouseOverIdx() const { return UIState().mouseOverIdx; }
+
+void IGraphics::SetMouseOverIdx(int idx) {
+  IGraphicsUIState& ui = UIState();
+  if (idx == ui.mouseOverIdx) return;
+  if (IControl* old = GetControl(ui.mouseOverIdx)) old->OnMouseOut();
+  ui.mouseOverIdx = GetControl(idx) ? idx : -1;
+}
+
+// ---- From the plug-in ----
+
+void IGraphics::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) {
+  if (paramIdx < 0 || !std::isfinite(value)) return;
+  if (!normalized) {
+    const IParam* param = mDelegate.GetParam(paramIdx);
+    if (!param) return;
+    value = param->ToNormalized(value);
+  }
+  for (auto& c : UIState().controls)
+    for (int v = 0; v < c->NVals(); ++v)
+      if (c->GetParamIdx(v) == paramIdx) c->SetValueFromDelegate(value, v);
+}
+
+void IGraphics::SendControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize, const void* data) {
+  if (IControl* c = GetControlWithTag(ctrlTag)) c->OnDelegateMessage(msgTag, dataSize, data);
+}
+
+// ---- Host hooks ----
+
+bool IGraphics::PromptForFile(std::string& path, const std::string& folder, EFileAction action,
+                              const char* extensions) {
+  const IGraphicsHostHooks& hooks = UIState().hooks;
+  std::string chosen;
+  const bool ok = hooks.promptForFile && hooks.promptForFile(chosen, folder, action, extensions ? extensions : "");
+  path = ok ? chosen : std::string();
+  return ok && !path.empty();
+}
+
+bool IGraphics::OpenURL(const char* url) {
+  const IGraphicsHostHooks& hooks = UIState().hooks;
+  return url && *url && hooks.openURL && hooks.openURL(url);
+}
+
+void IGraphics::HideMouseCursor(bool hide, bool lock) {
+  IGraphicsUIState& ui = UIState();
+  lock = hide && lock;
+  if (ui.cursorHidden == hide && ui.cursorLocked == lock) return;
+  ui.cursorHidden = hide;
+  ui.cursorLocked = lock;
+  if (ui.hooks.cursor) ui.hooks.cursor(hide, lock);
+}
+
+void IGraphics::SetHostHooks(IGraphicsHostHooks hooks) { UIState().hooks = std::move(hooks); }
+
+// ---- Redraw ----
+
+void IGraphics::AddDirty(const IRECT& r) {
+  IRECT& d = UIState().extraDirty;
+  d = d.Union(r);
+}
+
+bool IGraphics::DrawDirty(IRECT& deviceRegion) {
+  IGraphicsUIState& ui = UIState();
+  IRECT dirty = ui.extraDirty;
+  for (const auto& c : ui.controls) {
+    if (!c->IsDirty()) continue;
+    dirty = dirty.Union(c->GetRECT());
+    dirty = dirty.Union(c->LastDrawnRECT());
+  }
+  if (ui.resizer && ui.resizer->IsDirty())
+    dirty = dirty.Union(ui.resizer->GetRECT()).Union(ui.resizer->LastDrawnRECT());
+  ui.extraDirty = IRECT();
+  dirty = dirty.Intersect(GetBounds());
+  if (dirty.Empty() || !(dirty.W() > 0.f) || !(dirty.H() > 0.f)) {
+    for (auto& c : ui.controls) c->SetClean();
+    if (ui.resizer) ui.resizer->SetClean();
+    return false;
+  }
+  // Whole device pixels, so that neighbouring redraws never leave half-covered seams.
+  const IGraphicsDrawState& d = DrawState();
+  const float ts = GetTotalScale();
+  const float dl = std::max(0.f, std::floor(dirty.L * ts)), dt = std::max(0.f, std::floor(dirty.T * ts));
+  const float dr = std::min(float(d.pixelW), std::ceil(dirty.R * ts));
+  const float db = std::min(float(d.pixelH), std::ceil(dirty.B * ts));
+  deviceRegion = IRECT(dl, dt, dr, db);
+  const IRECT region(dl / ts, dt / ts, dr / ts, db / ts);
+
+  BeginDrawRegion(region);
+  cairo_t* cr = DrawState().mainCr;
+  const auto drawOne = [&](IControl& c) {
+    const bool wasDirty = c.IsDirty();
+    c.SetClean();
+    if (c.IsHidden()) {
+      if (wasDirty) c.SetLastDrawnRECT(IRECT());
+      return;
+    }
+    if (!c.GetRECT().Intersects(region)) return;
+    c.SetLastDrawnRECT(c.GetRECT());
+    cairo_save(cr);
+    PathClipRegion();
+    c.Draw(*this);
+    if (DrawState().layerCr) EndLayer();
+    cairo_restore(cr);
+  };
+  for (size_t i = 0; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
+  if (ui.resizer) drawOne(*ui.resizer);
+  cairo_save(cr);
+  PathClipRegion();
+  DrawOverlays();
+  cairo_restore(cr);
+  EndDrawRegion();
+  return true;
+}

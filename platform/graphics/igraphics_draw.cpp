@@ -1,0 +1,553 @@
+// The drawing calls: Cairo under a base-to-device scale, text through cairo-ft.
+#include <cairo-ft.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/graphics_state.h"
+#include "platform/plug/utf8_repair.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Weight(const IBlend* blend) {
+  if (!blend) return 1.0;
+  const double w = blend->mWeight;
+  return std::isfinite(w) ? std::clamp(w, 0.0, 1.0) : 1.0;
+}
+
+void SetColor(cairo_t* cr, const IColor& c, double weight) {
+  cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * weight);
+}
+
+// Degrees clockwise from 12 o'clock to Cairo's radians (clockwise from 3 o'clock, y down).
+double ToRadians(float degrees) { return (double(degrees) - 90.0) * kPi / 180.0; }
+
+void ApplyStroke(cairo_t* cr, float thickness, const IStrokeOptions& o) {
+  cairo_set_line_width(cr, thickness);
+  cairo_set_line_join(cr, o.mJoin == ELineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                          : o.mJoin == ELineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(cr, o.mCap == ELineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                         : o.mCap == ELineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_BUTT);
+  cairo_set_miter_limit(cr, o.mMiterLimit);
+}
+
+void StrokeWith(cairo_t* cr, const IColor& c, const IBlend* blend, float thickness) {
+  SetColor(cr, c, Weight(blend));
+  ApplyStroke(cr, thickness, IStrokeOptions());
+  cairo_stroke(cr);
+}
+
+void FillWith(cairo_t* cr, const IColor& c, const IBlend* blend) {
+  SetColor(cr, c, Weight(blend));
+  cairo_fill(cr);
+}
+
+void AddRoundRect(cairo_t* cr, const IRECT& r, float cr_) {
+  const double rad = std::clamp(double(cr_), 0.0, 0.5 * std::min(r.W(), r.H()));
+  if (!(rad > 0.0)) {
+    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+    return;
+  }
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, r.R - rad, r.T + rad, rad, -0.5 * kPi, 0.0);
+  cairo_arc(cr, r.R - rad, r.B - rad, rad, 0.0, 0.5 * kPi);
+  cairo_arc(cr, r.L + rad, r.B - rad, rad, 0.5 * kPi, kPi);
+  cairo_arc(cr, r.L + rad, r.T + rad, rad, kPi, 1.5 * kPi);
+  cairo_close_path(cr);
+}
+
+// The pattern as Cairo's source; a gradient is made per call (Cairo's own allocation).
+void SetPattern(cairo_t* cr, const IPattern& p, double weight) {
+  if (p.mType == EPatternType::Solid || p.mNStops < 2) {
+    SetColor(cr, p.mNStops > 0 ? p.mStops[0].mColor : COLOR_TRANSPARENT, weight);
+    return;
+  }
+  cairo_pattern_t* pat = p.mType == EPatternType::Linear
+                             ? cairo_pattern_create_linear(p.x1, p.y1, p.x2, p.y2)
+                             : cairo_pattern_create_radial(p.x1, p.y1, 0.0, p.x1, p.y1, p.r);
+  for (int i = 0; i < p.mNStops; ++i) {
+    const IColorStop& s = p.mStops[i];
+    cairo_pattern_add_color_stop_rgba(pat, s.mOffset, s.mColor.R / 255.0, s.mColor.G / 255.0,
+                                      s.mColor.B / 255.0, s.mColor.A / 255.0 * weight);
+  }
+  cairo_set_source(cr, pat);
+  cairo_pattern_destroy(pat);
+}
+
+}  // namespace
+
+IGraphicsDrawState::~IGraphicsDrawState() {
+  if (layerCr) cairo_destroy(layerCr);
+  if (layerSurface) cairo_surface_destroy(layerSurface);
+  if (mainCr) cairo_destroy(mainCr);
+  if (surface) cairo_surface_destroy(surface);
+  for (auto& f : fonts) cairo_font_face_destroy(f.second);
+  if (fontOptions) cairo_font_options_destroy(fontOptions);
+}
+
+void IGraphics::MakeSurface() {
+  IGraphicsDrawState& d = DrawState();
+  if (d.layerCr) {
+    cairo_destroy(d.layerCr);
+    cairo_surface_destroy(d.layerSurface);
+    d.layerCr = nullptr;
+    d.layerSurface = nullptr;
+  }
+  if (d.mainCr) cairo_destroy(d.mainCr);
+  if (d.surface) cairo_surface_destroy(d.surface);
+  const double ts = GetTotalScale();
+  d.pixelW = std::max(1, int(std::ceil(mWidth * ts - 1e-6)));
+  d.pixelH = std::max(1, int(std::ceil(mHeight * ts - 1e-6)));
+  d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH);
+  d.mainCr = cairo_create(d.surface);
+  cairo_scale(d.mainCr, ts, ts);
+  if (!d.fontOptions) {
+    d.fontOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(d.fontOptions, CAIRO_ANTIALIAS_GRAY);
+    // Unhinted metrics keep text widths proportional to the scale.
+    cairo_font_options_set_hint_metrics(d.fontOptions, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(d.fontOptions, CAIRO_HINT_STYLE_SLIGHT);
+  }
+  cairo_set_font_options(d.mainCr, d.fontOptions);
+  d.cr = d.mainCr;
+  d.region = GetBounds();
+  // Opaque black until something draws.
+  cairo_set_source_rgb(d.mainCr, 0, 0, 0);
+  cairo_paint(d.mainCr);
+}
+
+bool IGraphics::IsReady() const {
+  const IGraphicsDrawState& d = DrawState();
+  return d.surface && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS && d.mainCr &&
+         cairo_status(d.mainCr) == CAIRO_STATUS_SUCCESS;
+}
+
+ISurfaceInfo IGraphics::GetSurface() const {
+  ISurfaceInfo info;
+  const IGraphicsDrawState& d = DrawState();
+  if (!d.surface) return info;
+  cairo_surface_flush(d.surface);
+  info.pixels = cairo_image_surface_get_data(d.surface);
+  info.width = cairo_image_surface_get_width(d.surface);
+  info.height = cairo_image_surface_get_height(d.surface);
+  info.stride = cairo_image_surface_get_stride(d.surface);
+  return info;
+}
+
+void IGraphics::BeginDrawRegion(const IRECT& baseRegion) {
+  IGraphicsDrawState& d = DrawState();
+  d.region = baseRegion;
+  cairo_t* cr = d.mainCr;
+  cairo_reset_clip(cr);
+  cairo_rectangle(cr, baseRegion.L, baseRegion.T, baseRegion.W(), baseRegion.H());
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+}
+
+void IGraphics::EndDrawRegion() {
+  IGraphicsDrawState& d = DrawState();
+  if (d.layerCr) EndLayer();  // a layer left open by a control goes nowhere
+  cairo_reset_clip(d.mainCr);
+  cairo_new_path(d.mainCr);
+  d.region = GetBounds();
+  cairo_surface_flush(d.surface);
+}
+
+// ---- Shapes ----
+
+void IGraphics::FillRect(const IColor& color, const IRECT& r, const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  FillWith(cr, color, blend);
+}
+
+void IGraphics::DrawRect(const IColor& color, const IRECT& r, const IBlend* blend, float thickness) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  StrokeWith(cr, color, blend, thickness);
+}
+
+void IGraphics::FillRoundRect(const IColor& color, const IRECT& r, float cr_, const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  AddRoundRect(cr, r, cr_);
+  FillWith(cr, color, blend);
+}
+
+void IGraphics::DrawRoundRect(const IColor& color, const IRECT& r, float cr_, const IBlend* blend,
+                              float thickness) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  AddRoundRect(cr, r, cr_);
+  StrokeWith(cr, color, blend, thickness);
+}
+
+void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, std::max(0.f, r), 0.0, 2.0 * kPi);
+  FillWith(cr, color, blend);
+}
+
+void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend,
+                           float thickness) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, std::max(0.f, r), 0.0, 2.0 * kPi);
+  StrokeWith(cr, color, blend, thickness);
+}
+
+void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
+                        const IBlend* blend, float thickness) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, std::max(0.f, r), ToRadians(a1), ToRadians(a2));
+  StrokeWith(cr, color, blend, thickness);
+}
+
+void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
+                             float y3, const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_line_to(cr, x3, y3);
+  cairo_close_path(cr);
+  FillWith(cr, color, blend);
+}
+
+void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
+                             float y3, const IBlend* blend, float thickness) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_line_to(cr, x3, y3);
+  cairo_close_path(cr);
+  StrokeWith(cr, color, blend, thickness);
+}
+
+void IGraphics::FillConvexPolygon(const IColor& color, const float* x, const float* y, int n,
+                                  const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  if (!x || !y || n < 3) return;
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 1; i < n; ++i) cairo_line_to(cr, x[i], y[i]);
+  cairo_close_path(cr);
+  FillWith(cr, color, blend);
+}
+
+void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
+                         float thickness) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  StrokeWith(cr, color, blend, thickness);
+}
+
+void IGraphics::DrawHorizontalLine(const IColor& color, float y, float x1, float x2, const IBlend* blend,
+                                   float thickness) {
+  DrawLine(color, x1, y, x2, y, blend, thickness);
+}
+
+void IGraphics::DrawVerticalLine(const IColor& color, float x, float y1, float y2, const IBlend* blend,
+                                 float thickness) {
+  DrawLine(color, x, y1, x, y2, blend, thickness);
+}
+
+void IGraphics::DrawHorizontalLine(const IColor& color, const IRECT& r, float yFrac, const IBlend* blend,
+                                   float thickness) {
+  DrawHorizontalLine(color, r.B - yFrac * r.H(), r.L, r.R, blend, thickness);
+}
+
+void IGraphics::DrawVerticalLine(const IColor& color, const IRECT& r, float xFrac, const IBlend* blend,
+                                 float thickness) {
+  DrawVerticalLine(color, r.L + xFrac * r.W(), r.T, r.B, blend, thickness);
+}
+
+// ---- Text ----
+
+namespace {
+
+// The text as Cairo may see it: itself when valid, else its repair in `buffer`.
+const char* ValidText(const char* str, std::string& buffer) {
+  if (!str) return "";
+  if (IsValidUtf8(str)) return str;
+  buffer = RepairUtf8(str);
+  return buffer.c_str();
+}
+
+cairo_font_face_t* FindFont(const IGraphicsDrawState& d, const std::string& name) {
+  auto it = d.fonts.find(name.empty() ? d.firstFont : name);
+  return it == d.fonts.end() ? nullptr : it->second;
+}
+
+struct TextBox {
+  double x, baseline, w, h;
+};
+
+// Where DrawText puts the text: its advance width and the font's ascent + descent placed
+// in r by the alignments.
+TextBox PlaceText(cairo_t* cr, const IText& text, const char* s, const IRECT& r) {
+  cairo_font_extents_t fe;
+  cairo_text_extents_t te;
+  cairo_font_extents(cr, &fe);
+  cairo_text_extents(cr, s, &te);
+  TextBox b;
+  b.w = te.x_advance;
+  b.h = fe.ascent + fe.descent;
+  switch (text.mAlign) {
+    case EAlign::Near: b.x = r.L; break;
+    case EAlign::Center: b.x = r.MW() - 0.5 * b.w; break;
+    default: b.x = r.R - b.w; break;
+  }
+  double top;
+  switch (text.mVAlign) {
+    case EVAlign::Top: top = r.T; break;
+    case EVAlign::Middle: top = r.MH() - 0.5 * b.h; break;
+    default: top = r.B - b.h; break;
+  }
+  b.baseline = top + fe.ascent;
+  return b;
+}
+
+bool UsableSize(float size) { return std::isfinite(size) && size > 0.f && size < 10000.f; }
+
+}  // namespace
+
+void IGraphics::DrawText(const IText& text, const char* str, const IRECT& r, const IBlend* blend) {
+  IGraphicsDrawState& d = DrawState();
+  cairo_font_face_t* face = FindFont(d, text.mFont);
+  if (!face || !str || !*str || !UsableSize(text.mSize)) return;
+  const char* s = ValidText(str, d.repaired);
+  cairo_t* cr = d.cr;
+  cairo_save(cr);
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, text.mSize);
+  if (text.mAngle != 0.f && std::isfinite(text.mAngle)) {
+    cairo_translate(cr, r.MW(), r.MH());
+    cairo_rotate(cr, text.mAngle * kPi / 180.0);
+    cairo_translate(cr, -r.MW(), -r.MH());
+  }
+  const TextBox b = PlaceText(cr, text, s, r);
+  cairo_new_path(cr);
+  cairo_move_to(cr, b.x, b.baseline);
+  SetColor(cr, text.mFGColor, Weight(blend));
+  cairo_show_text(cr, s);
+  cairo_restore(cr);
+}
+
+float IGraphics::MeasureText(const IText& text, const char* str, IRECT& r) const {
+  IGraphicsDrawState& d = DrawState();
+  cairo_font_face_t* face = FindFont(d, text.mFont);
+  if (!face || !UsableSize(text.mSize)) {
+    r = IRECT(r.MW(), r.MH(), r.MW(), r.MH());
+    return 0.f;
+  }
+  const char* s = ValidText(str, d.repaired);
+  cairo_t* cr = d.cr;
+  cairo_save(cr);
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, text.mSize);
+  const TextBox b = PlaceText(cr, text, s, r);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  cairo_restore(cr);
+  r = IRECT(float(b.x), float(b.baseline - fe.ascent), float(b.x + b.w), float(b.baseline + fe.descent));
+  return float(b.w);
+}
+
+// ---- Bitmaps ----
+
+namespace {
+
+void PaintBitmap(cairo_t* cr, const IBitmap& bitmap, const IRECT& dest, double srcX, double srcY,
+                 const IBlend* blend) {
+  const BitmapData* data = bitmap.GetData();
+  if (!bitmap.IsValid() || !data || !(dest.W() > 0.f) || !(dest.H() > 0.f)) return;
+  const double s = bitmap.GetScale();
+  // Only the source rectangle is sampled, its edges padded: a scaled frame never shows a
+  // fringe of its neighbour.
+  const double x0 = std::clamp(std::floor(srcX * s), 0.0, double(data->pixelW));
+  const double y0 = std::clamp(std::floor(srcY * s), 0.0, double(data->pixelH));
+  const double x1 = std::clamp(std::ceil((srcX + dest.W()) * s), x0, double(data->pixelW));
+  const double y1 = std::clamp(std::ceil((srcY + dest.H()) * s), y0, double(data->pixelH));
+  if (x1 <= x0 || y1 <= y0) return;
+  cairo_surface_t* sub = cairo_surface_create_for_rectangle(data->surface, x0, y0, x1 - x0, y1 - y0);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
+  cairo_clip(cr);
+  cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
+  cairo_scale(cr, 1.0 / s, 1.0 / s);
+  cairo_set_source_surface(cr, sub, 0.0, 0.0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_paint_with_alpha(cr, Weight(blend));
+  cairo_restore(cr);
+  cairo_surface_destroy(sub);
+}
+
+}  // namespace
+
+void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame, const IBlend* blend) {
+  if (!bitmap.IsValid()) return;
+  const int f = std::clamp(frame, 1, bitmap.N()) - 1;
+  const double srcX = bitmap.GetFramesAreHorizontal() ? f * double(bitmap.FW()) : 0.0;
+  const double srcY = bitmap.GetFramesAreHorizontal() ? 0.0 : f * double(bitmap.FH());
+  PaintBitmap(DrawState().cr, bitmap, dest, srcX, srcY, blend);
+}
+
+void IGraphics::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, float srcX, float srcY,
+                                 const IBlend* blend) {
+  if (!std::isfinite(srcX) || !std::isfinite(srcY)) return;
+  PaintBitmap(DrawState().cr, bitmap, dest, srcX, srcY, blend);
+}
+
+// ---- Paths ----
+
+void IGraphics::PathClear() { cairo_new_path(DrawState().cr); }
+void IGraphics::PathMoveTo(float x, float y) { cairo_move_to(DrawState().cr, x, y); }
+void IGraphics::PathLineTo(float x, float y) { cairo_line_to(DrawState().cr, x, y); }
+
+void IGraphics::PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) {
+  cairo_curve_to(DrawState().cr, c1x, c1y, c2x, c2y, x2, y2);
+}
+
+void IGraphics::PathClose() { cairo_close_path(DrawState().cr); }
+void IGraphics::PathRect(const IRECT& r) { cairo_rectangle(DrawState().cr, r.L, r.T, r.W(), r.H()); }
+
+void IGraphics::PathRoundRect(const IRECT& r, float cr_) { AddRoundRect(DrawState().cr, r, cr_); }
+
+void IGraphics::PathCircle(float cx, float cy, float r) {
+  cairo_t* cr = DrawState().cr;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, std::max(0.f, r), 0.0, 2.0 * kPi);
+  cairo_close_path(cr);
+}
+
+void IGraphics::PathArc(float cx, float cy, float r, float a1, float a2) {
+  cairo_arc(DrawState().cr, cx, cy, std::max(0.f, r), ToRadians(a1), ToRadians(a2));
+}
+
+void IGraphics::PathConvexPolygon(const float* x, const float* y, int n) {
+  if (!x || !y || n < 1) return;
+  cairo_t* cr = DrawState().cr;
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 1; i < n; ++i) cairo_line_to(cr, x[i], y[i]);
+  cairo_close_path(cr);
+}
+
+void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  SetPattern(cr, pattern, Weight(blend));
+  cairo_set_fill_rule(cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                  : CAIRO_FILL_RULE_WINDING);
+  if (options.mPreserve)
+    cairo_fill_preserve(cr);
+  else
+    cairo_fill(cr);
+}
+
+void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
+                           const IBlend* blend) {
+  cairo_t* cr = DrawState().cr;
+  SetPattern(cr, pattern, Weight(blend));
+  ApplyStroke(cr, thickness, options);
+  if (options.mPreserve)
+    cairo_stroke_preserve(cr);
+  else
+    cairo_stroke(cr);
+}
+
+void IGraphics::PathClipRegion(const IRECT& r) {
+  IGraphicsDrawState& d = DrawState();
+  cairo_t* cr = d.cr;
+  cairo_reset_clip(cr);
+  cairo_new_path(cr);
+  const IRECT limit = d.layerCr ? d.layerBounds : d.region;
+  IRECT clip = limit;
+  if (!r.Empty()) clip = r.Intersect(limit);
+  cairo_rectangle(cr, clip.L, clip.T, clip.W(), clip.H());  // all zero when they do not overlap
+  cairo_clip(cr);
+}
+
+// ---- Layers ----
+
+void IGraphics::StartLayer(IControl* owner, const IRECT& r) {
+  (void)owner;
+  IGraphicsDrawState& d = DrawState();
+  if (d.layerCr) return;
+  const double ts = GetTotalScale();
+  const auto px = [&](float v) {
+    return std::isfinite(v) && v > 0.f ? int(std::min(16384.0, std::ceil(v * ts - 1e-6))) : 0;
+  };
+  d.layerW = px(r.W());
+  d.layerH = px(r.H());
+  d.layerBounds = r;
+  d.layerSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.layerW, d.layerH);
+  d.layerCr = cairo_create(d.layerSurface);
+  cairo_scale(d.layerCr, ts, ts);
+  cairo_translate(d.layerCr, -r.L, -r.T);
+  cairo_set_font_options(d.layerCr, d.fontOptions);
+  d.cr = d.layerCr;
+}
+
+ILayerPtr IGraphics::EndLayer() {
+  IGraphicsDrawState& d = DrawState();
+  if (!d.layerCr) return nullptr;
+  cairo_destroy(d.layerCr);
+  d.layerCr = nullptr;
+  d.cr = d.mainCr;
+  cairo_surface_flush(d.layerSurface);
+  auto data = std::make_unique<LayerData>(d.layerSurface);
+  d.layerSurface = nullptr;
+  return std::make_unique<ILayer>(std::move(data), d.layerBounds, d.layerW, d.layerH);
+}
+
+void IGraphics::ReplaceLayerPixels(ILayer& layer, const uint8_t* rgba, int w, int h) {
+  LayerData* data = layer.GetData();
+  if (!data || !rgba || w != layer.PixelWidth() || h != layer.PixelHeight() || w <= 0 || h <= 0) return;
+  cairo_surface_t* s = data->surface;
+  cairo_surface_flush(s);
+  unsigned char* dst = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  if (!dst) return;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = rgba + size_t(y) * size_t(w) * 4;
+    uint32_t* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
+    for (int x = 0; x < w; ++x, src += 4) {
+      const uint32_t a = src[3];
+      // Premultiplied, rounded: c * a / 255.
+      const auto pm = [a](uint32_t c) {
+        const uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+      };
+      row[x] = (a << 24) | (pm(src[0]) << 16) | (pm(src[1]) << 8) | pm(src[2]);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* blend) {
+  if (!layer || !layer->GetData()) return;
+  cairo_t* cr = DrawState().cr;
+  double x = layer->Bounds().L, y = layer->Bounds().T;
+  cairo_user_to_device(cr, &x, &y);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_set_source_surface(cr, layer->GetData()->surface, std::round(x), std::round(y));
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint_with_alpha(cr, Weight(blend));
+  cairo_restore(cr);
+}
