@@ -36,15 +36,13 @@
 #include "engine/section_cascade.h"
 #include "engine/peak_hold_envelope.h"
 #include "engine/spectrum_frame.h"
+#include "engine/spectrum_response_command.h"
 #include "platform/plug/iplug_au.h"
 #include "state/plug_paths.h"
 #include "state/preset_files.h"
 #include "state/preset_library.h"
 #include "state/preset_xml.h"
 #include "state/undo_redo.h"
-
-// The response query of the display: 0 asks for a magnitude; other values get 0 dB.
-enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
 
 class IControl;
 

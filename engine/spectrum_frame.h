@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/control_tags.h"  // kCtrlTagSpectrum, where the frames go
+
 constexpr int kSpectrumFrameSamples = 1024;
-constexpr int kCtrlTagSpectrum = 6;
 
 struct alignas(8) SpectrumFrame {
   int32_t controlTag = -1;
