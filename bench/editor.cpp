@@ -25,7 +25,7 @@ class SilentHostLink : public IPlugHostLink {
 struct BenchPlug {
   BenchPlug(int width, int height) {
     if (!std::getenv("PLENDOR_RESOURCE_DIR"))
-      setenv("PLENDOR_RESOURCE_DIR", PLENDOR_SOURCE_DIR "/resources", 1);
+      setenv("PLENDOR_RESOURCE_DIR", PLENDOR_RESOURCE_DIR_BUILT, 1);
     char folder[] = "/tmp/plendor-bench-XXXXXX";
     if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
     plug = std::make_unique<PlendorV4>(InstanceInfo{});

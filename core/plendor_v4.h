@@ -22,6 +22,7 @@
 #include "core/message_box_request.h"
 #include "core/param_cache.h"
 #include "core/relaxed_atomic.h"
+#include "display/band_data_view.h"
 #include "editor/editor_control_indices.h"
 #include "editor/reposition.h"
 #include "engine/band_fade.h"
@@ -138,6 +139,8 @@ class PlendorV4 : public IPlugAU,
   double FixedGuiScaleFactor(int choice) const;
   bool EditorBuilt() const { return mEditorBuilt; }
   const EditorControlIndices& EditorIndices() const { return mEditorIndices; }
+  // The display's view of the band arrays of the parameter cache (and the handle boxes).
+  BandDataView MakeBandDataView();
   // True once after command 165 loaded the preset menu's file (the browser then clears
   // the undo history; a failed or cancelled load keeps it).
   bool TakeMenuPresetLoaded();
@@ -296,6 +299,7 @@ class PlendorV4 : public IPlugAU,
 
   bool mEditorBuilt = false;
   EditorControlIndices mEditorIndices;
+  float mHandleRects[kNumBands][4] = {};  // the display writes each band handle's box
   bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 

@@ -9,7 +9,7 @@
 #include "core/ui_command.h"
 #include "editor/bitmap_control.h"
 #include "editor/button_controls.h"
-#include "editor/control_tags.h"
+#include "display/control_tags.h"
 #include "editor/info_menu.h"
 #include "editor/meter_controls.h"
 #include "editor/option_menu.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/plendor_v4.h"
-#include "engine/spectrum_frame.h"
+#include "display/control_tags.h"
 #include "editor/band_control_states.h"
 #include "editor/switch_controls.h"
 #include "editor/meter_display.h"

@@ -3,7 +3,7 @@
 #include "core/plendor_v4.h"
 #include "core/ui_command.h"
 #include "editor/button_controls.h"
-#include "editor/control_tags.h"
+#include "display/control_tags.h"
 #include "editor/option_menu.h"
 #include "editor/preset_browser.h"
 #include "platform/graphics/igraphics.h"

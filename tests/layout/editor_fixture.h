@@ -24,7 +24,7 @@ class SilentHostLink : public IPlugHostLink {
 
 struct EditorFixture {
   explicit EditorFixture(bool open = true) {
-    env.Set("PLENDOR_RESOURCE_DIR", std::string(PLENDOR_SOURCE_DIR) + "/resources");
+    env.Set("PLENDOR_RESOURCE_DIR", std::string(PLENDOR_BIN_DIR) + "/../lib/resources");
     plug = std::make_unique<PlendorV4>(InstanceInfo{});
     plug->SetHostLink(&link);
     plug->SetSampleRate(48000.0);

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/control_inventory.h"
-#include "editor/control_tags.h"
-#include "engine/spectrum_frame.h"
+#include "display/control_tags.h"
 #include "editor/option_menu.h"
 #include "tests/layout/editor_fixture.h"
 

@@ -38,8 +38,7 @@ class EditorSessionTest : public ::testing::Test {
     const std::string png = kArtefacts + "/" + name + ".png";
     const CommandResult r = testsupport::RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
                                                     {"editor", png, "--events", script},
-                                                    {"XDG_DATA_HOME=" + mHome.Path(),
-                                                     "PLENDOR_RESOURCE_DIR=" PLENDOR_SOURCE_DIR "/resources"});
+                                                    {"XDG_DATA_HOME=" + mHome.Path()});
     EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
     struct stat st {};
     EXPECT_EQ(stat(png.c_str(), &st), 0) << name;
