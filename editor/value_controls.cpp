@@ -32,12 +32,22 @@ IText HalveAlphaWhenDisabled(const IControl& control, IText text) {
 }
 
 // Opens the typed entry with the mouse-over index of the moment kept, so that the typed
-// value is later taken as coming from this control.
-void PromptAfterDoubleClick(IControl& control, const IRECT& bounds, float x, float y, int& savedMouseOverIdx) {
+// value is later taken as coming from this control. A parameter with display texts gets
+// the list; any other the text field in the control's own style.
+void PromptAfterDoubleClick(IControl& control, const IText& text, const IRECT& bounds, float x, float y,
+                            int& savedMouseOverIdx) {
   IGraphics* ui = control.GetUI();
   if (!ui) return;
   savedMouseOverIdx = ui->GetMouseOverIdx();
-  control.PromptUserInput(bounds, control.GetValIdxForPos(x, y));
+  const int valIdx = control.GetValIdxForPos(x, y);
+  const IParam* param = control.GetParam(valIdx);
+  if (!param || param->NDisplayTexts() > 0) {
+    control.PromptUserInput(bounds, valIdx);
+    return;
+  }
+  char initial[IParam::kMaxTextLen];
+  param->FormatValueText(control.GetValue(valIdx), true, false, initial);
+  ui->CreateTextEntry(control, text, bounds, initial, valIdx, control.GetParamIdx(valIdx), IParam::kMaxTextLen - 1);
 }
 
 // The press of both value controls: the drag starts from the value, Ctrl resets it to the
@@ -106,7 +116,7 @@ void IVParameterControlQV::OnMouseDrag(float x, float y, float dX, float dY, con
 void IVParameterControlQV::OnMouseDoubleClick(float x, float y, const IMouseMod& mod) {
   (void)mod;
   if (mNoPrompt) return;
-  PromptAfterDoubleClick(*this, mRECT, x, y, mSavedMouseOverIdx);
+  PromptAfterDoubleClick(*this, mText, mRECT, x, y, mSavedMouseOverIdx);
 }
 
 void IVParameterControlQV::OnMouseWheel(float x, float y, const IMouseMod& mod, float d) {
@@ -223,7 +233,7 @@ void IBKnobMultiControlQV::OnMouseDoubleClick(float x, float y, const IMouseMod&
   if (mNoPrompt) return;
   IRECT bounds = GetValueTextRect();
   if (mText.mAlign == EAlign::Far) bounds.R += mTextOffset;
-  PromptAfterDoubleClick(*this, bounds, x, y, mSavedMouseOverIdx);
+  PromptAfterDoubleClick(*this, mText, bounds, x, y, mSavedMouseOverIdx);
 }
 
 void IBKnobMultiControlQV::OnMouseWheel(float x, float y, const IMouseMod& mod, float d) {

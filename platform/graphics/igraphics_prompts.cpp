@@ -43,6 +43,10 @@ const char* AllowedChars(const IParam* param) {
 
 constexpr int kDefaultMaxLength = 255;
 
+bool HoldsDigit(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 // ---- Prompt for a value ----
@@ -114,6 +118,13 @@ void IGraphics::CloseTextEntry(bool commit) {
   if (!commit) return;
   const IParam* param = paramIdx >= 0 ? mDelegate.GetParam(paramIdx) : nullptr;
   if (param) {
+    double listed = 0.0;
+    if (!param->FindDisplayTextValue(str.c_str(), listed) && !HoldsDigit(str)) {
+      // Nothing to read a number from: the value stays, and the user is told why.
+      const std::string text = "\"" + str + "\" is not a number: " + param->Name() + " keeps its value.";
+      ShowMessageBox(text.c_str(), param->Name(), kMB_OK);
+      return;
+    }
     const double normalized = param->ToNormalized(param->ParseValueText(str.c_str()));
     mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
     control->OnTextEntryValue(normalized, valIdx);
