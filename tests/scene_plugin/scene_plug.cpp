@@ -79,7 +79,4 @@ int ScenePlug::ReadState(const IByteChunk& chunk, int startPos) {
   return int(chunk.Size());
 }
 
-void ScenePlug::Layout(IGraphics* ui) {
-  if (ui->NControls() > 0) return;
-  LayoutScene(*ui, *this);
-}
+void ScenePlug::Layout(IGraphics* ui) { LayoutScene(*ui, *this); }
