@@ -40,7 +40,7 @@ ARTWORK = [
      "clear over the display's panel, panel-coloured below y 428 where both views meet"),
     ("selector_os.png", 3, 64, 22, "(125,50): 22 rows like every selector, ending above the panel at 80"),
     ("selector_filtermode.png", 7, 130, 22, "(270,50): before phase at 410"),
-    ("selector_phaseinvert.png", 2, 56, 22, "(410,50): leaves 470..508 for the analyser mode's label"),
+    ("selector_phaseinvert.png", 2, 56, 22, "(410,50): leaves 466..510 for the analyser mode's label"),
     ("Freeze.png", 2, 44, 33, "(582,39): 48 apart from reset; label rows 39..50, button rows 50..72"),
     ("Reset.png", 2, 44, 33, "(630,39): 48 apart from bypass"),
     ("bypass.png", 2, 44, 33, "(678,39): same as freeze and reset"),
@@ -197,16 +197,20 @@ def text_width(ctx, s, face, size, bold=False):
 TOO_WIDE = []
 
 
+def fitting_size(ctx, entries, width, face, size, min_size, bold=False):
+    """The largest size, in half points down to min_size, at which every entry fits.
+
+    One size for all frames of a strip, so that choosing an entry never changes the type."""
+    while size > min_size and max(text_width(ctx, e, face, size, bold) for e in entries) > width:
+        size -= 0.5
+    return size
+
+
 def text(ctx, s, x, y, w, h, size, colour, face=ROBOTO, bold=False, align="c", alpha=1.0,
-         baseline=None, min_size=None):
-    """Text in a box, capitals centred vertically; shrinks to min_size before giving up."""
-    size_now = size
-    while True:
-        font(ctx, face, size_now, bold)
-        advance = ctx.text_extents(s).x_advance
-        if advance <= w or min_size is None or size_now <= min_size:
-            break
-        size_now = max(min_size, size_now - 0.5)
+         baseline=None):
+    """Text in a box with its capitals centred vertically."""
+    font(ctx, face, size, bold)
+    advance = ctx.text_extents(s).x_advance
     if advance > w + 0.5:
         TOO_WIDE.append((s, round(advance, 1), w))
     cap = -ctx.text_extents("H").y_bearing
@@ -246,14 +250,13 @@ def caret(ctx, cx, cy, colour):
     ctx.fill()
 
 
-def selector(ctx, w, h, s, size=11, face=ROBOTO, inset=0, show_caret=True, colour=TEXT):
+def selector(ctx, w, h, entries, i, size=11, face=ROBOTO, colour=TEXT):
     """A list selector: a flat box with the chosen entry's text and a small caret."""
-    box(ctx, inset, 0, w - 2 * inset, h, 3, CONTROL, CONTROL_EDGE)
-    right = w - inset - (12 if show_caret else 3)
-    left = inset + 3
-    if show_caret:
-        caret(ctx, w - inset - 7.5, h / 2.0, DIM)
-    text(ctx, s, left, 0, right - left, h, size, colour, face=face, min_size=size - 1.5)
+    box(ctx, 0, 0, w, h, 3, CONTROL, CONTROL_EDGE)
+    left, right = 3, w - 12
+    caret(ctx, w - 7.5, h / 2.0, DIM)
+    size = fitting_size(ctx, entries, right - left, face, size, size - 1.5)
+    text(ctx, entries[i], left, 0, right - left, h, size, colour, face=face)
 
 
 # ---------------------------------------------------------------------------------------
@@ -467,24 +470,24 @@ def draw_bypass(ctx, i, n, w, h, name):
 
 @Artwork.draws("selector_os.png")
 def draw_os(ctx, i, n, w, h, name):
-    selector(ctx, w, h, OS_MODES[i])
+    selector(ctx, w, h, OS_MODES, i)
 
 
 @Artwork.draws("selector_filtermode.png")
 def draw_filter_mode(ctx, i, n, w, h, name):
-    selector(ctx, w, h, FILTER_MODES[i])
+    selector(ctx, w, h, FILTER_MODES, i)
 
 
 @Artwork.draws("selector_phaseinvert.png")
 def draw_phase(ctx, i, n, w, h, name):
-    selector(ctx, w, h, PHASES[i], colour=ACCENT if i == 1 else TEXT)
+    selector(ctx, w, h, PHASES, i, colour=ACCENT if i == 1 else TEXT)
 
 
 # ---------------------------------------------------------------------------------------
 # Left column.
 
 def group_rule(ctx, y, w):
-    line(ctx, 12, y + 0.5, w - 12, y + 0.5, (34, 36, 41))
+    line(ctx, 12, y + 0.5, w - 12, y + 0.5, GRID)
 
 
 def well(ctx, x, y, w, h):
@@ -549,7 +552,7 @@ def draw_offset_knob(ctx, i, n, w, h, name):
 
 @Artwork.draws("selector_analyzerspeed.png")
 def draw_speed(ctx, i, n, w, h, name):
-    selector(ctx, w, h, SPEEDS[i], face=CONDENSED)
+    selector(ctx, w, h, SPEEDS, i, face=CONDENSED)
 
 
 # ---------------------------------------------------------------------------------------
@@ -581,12 +584,12 @@ def draw_right1_overlay(ctx, i, n, w, h, name):
 
 @Artwork.draws("mastermetechannelrmode.png")
 def draw_meter_channels(ctx, i, n, w, h, name):
-    selector(ctx, w, h, METER_CHANNELS[i], size=10.5, face=CONDENSED)
+    selector(ctx, w, h, METER_CHANNELS, i, size=10.5, face=CONDENSED)
 
 
 @Artwork.draws("mastermetermode.png")
 def draw_meter_mode(ctx, i, n, w, h, name):
-    selector(ctx, w, h, METER_MODES[i], size=10.5, face=CONDENSED)
+    selector(ctx, w, h, METER_MODES, i, size=10.5, face=CONDENSED)
 
 
 METER_ZERO_ROW = 36  # +12 dB at row 0, 3 px per dB
@@ -686,9 +689,9 @@ def draw_link(ctx, i, n, w, h, name):
 
 @Artwork.draws("levmatch.png")
 def draw_levmatch(ctx, i, n, w, h, name):
-    shown = LEVMATCH[i].replace("Levmatch Lite", "Levmatch")
-    selector(ctx, w, h, shown, size=10.5, face=CONDENSED,
-             colour=TEXT if i == 0 else ACCENT)
+    # "Lite" is dropped: the full texts do not fit the 70 px the column leaves.
+    shown = [t.replace("Levmatch Lite", "Levmatch") for t in LEVMATCH]
+    selector(ctx, w, h, shown, i, size=10.5, face=CONDENSED, colour=TEXT if i == 0 else ACCENT)
 
 
 # ---------------------------------------------------------------------------------------
@@ -766,7 +769,7 @@ def draw_bottom_overlay(ctx, i, n, w, h, name):
     oy = 452
     rgb(ctx, STRIP)
     ctx.paint()
-    line(ctx, 0, 0.5, w, 0.5, (30, 31, 34))
+    line(ctx, 0, 0.5, w, 0.5, GRID)
     rows = [("Band", 458, 16), ("Type", 476, 22), ("Channel", 500, 22), ("Slope", 524, 22),
             ("Freq", 553, 22), ("Gain", 577, 22), ("Q", 601, 22)]
     for name, y, rh in rows:
@@ -815,7 +818,9 @@ def draw_filter_type(ctx, i, n, w, h, name):
     text(ctx, family, 2, 0, 9, h, 9, (170, 140, 70) if family == "A" else (100, 150, 190),
          face=ROBOTO, bold=True)
     line(ctx, 11.5, 5, 11.5, h - 5, CONTROL_EDGE)
-    text(ctx, shape, 13, 0, w - 15, h, 11, TEXT, face=CONDENSED, min_size=10)
+    shapes = [t.split(" - ")[1] for t in FILTER_TYPES]
+    size = fitting_size(ctx, shapes, w - 15, CONDENSED, 11, 10)
+    text(ctx, shape, 13, 0, w - 15, h, size, TEXT, face=CONDENSED)
 
 
 @Artwork.draws("filter_source.png")
