@@ -337,7 +337,9 @@ void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesi
 
 int PlendorV4::AutoActivateBand(int changedIndex, int b) {
   const int activeIndex = BandParamIndex(kFilter_Active, b);
-  if (GraphicsExist() && (changedIndex == -1 || changedIndex == LastTouchedParamIdx()) && !mCache.bandActive[b]) {
+  // A value the history sets back is not the user turning the band's control.
+  if (GraphicsExist() && !IsApplying() && (changedIndex == -1 || changedIndex == LastTouchedParamIdx()) &&
+      !mCache.bandActive[b]) {
     mCache.bandActive[b] = 1;
     if (GetParam(activeIndex)->Value() != 1.0) SetParamFromUi(activeIndex, false, 1.0);
     RecordChange(activeIndex, -1);

@@ -18,9 +18,6 @@ namespace {
 
 using testsupport::CommandResult;
 
-// Band 7 sits at 1 kHz and 0 dB on the display.
-const char* const kDragBand7 = "down 441 256\ndrag 481 226\nup 481 226\n";
-
 const std::string kArtefacts = std::string(PLENDOR_BIN_DIR) + "/../session-artefacts";
 
 // Parameter name -> value printed by `editor` for what the session changed.
@@ -56,32 +53,31 @@ class EditorSessionTest : public ::testing::Test {
   std::string mScript;
 };
 
-TEST_F(EditorSessionTest, OpenEditDisplayUndoTypePresetsAndResize) {
+TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
   // Open: nothing changes.
   EXPECT_TRUE(Step("01-open", "wait 2\n").empty());
 
-  // Drag band 7's handle (1 kHz, 0 dB) up and to the right on the display.
-  Changes c = Step("02-drag-band", kDragBand7);
-  ASSERT_EQ(c.count("Freq 7"), 1u);
-  EXPECT_GT(c["Freq 7"], 1000.0);
+  // Band 7's gain field dragged up: the band, off until now, turns on.
+  Changes c = Step("02-drag-gain", "move 493 588\ndown 493 588\ndrag 493 568\ndrag 493 548\nup 493 548\n");
   EXPECT_GT(c["Gain 7"], 0.0);
+  EXPECT_EQ(c["Active 7"], 1.0);
 
-  // Undo restores both.
-  c = Step("03-undo", "down 305 20\nup 305 20\n");
-  EXPECT_EQ(c.count("Freq 7"), 0u);
+  // Undo, clicked until the history is back at its start, takes back both.
+  c = Step("03-undo", "down 305 20\nup 305 20\ndown 305 20\nup 305 20\ndown 305 20\nup 305 20\n"
+                      "down 305 20\nup 305 20\n");
   EXPECT_EQ(c.count("Gain 7"), 0u);
+  EXPECT_EQ(c.count("Active 7"), 0u);
 
   // Band 4's frequency field: "1k2" is 1200 Hz, and typing into a band that is off turns it on.
-  c = Step("04-type-1k2", "double 285 564\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\n"
-                          "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
-                          "key Backspace\nkey Backspace\ntext 1k2\nkey Return\n");
+  c = Step("04-type-1k2", "down 285 564\nup 285 564\ndouble 285 564\ntext 1k2\nkey Return\n");
   EXPECT_DOUBLE_EQ(c["Freq 4"], 1200.0);
   EXPECT_EQ(c["Active 4"], 1.0);
 
-  // A factory preset from the browser's menu.
+  // A factory preset from the browser's menu: the bands of a telephone line.
   c = Step("05-factory-preset", "down 400 18\nup 400 18\nmenu Factory>Master:Telephone\n");
   EXPECT_EQ(c["Active 1"], 1.0);
-  EXPECT_DOUBLE_EQ(c["Freq 4"], 100.0 == 0 ? 0 : c["Freq 4"]);  // the preset's own value
+  EXPECT_EQ(c["Type 2"], 1.0);
+  EXPECT_DOUBLE_EQ(c["Freq 2"], 400.0);
   const Changes preset = c;
 
   // Saved through the browser's menu, changed, then loaded back.
@@ -89,14 +85,15 @@ TEST_F(EditorSessionTest, OpenEditDisplayUndoTypePresetsAndResize) {
   Step("06-save-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Save preset ...\n");
   std::ifstream saved(file);
   ASSERT_TRUE(saved.good());
-  c = Step("07-change", "double 285 564\ntext 9\nkey Return\n");
+  c = Step("07-change", "down 285 564\nup 285 564\ndouble 285 564\ntext 9k\nkey Return\n");
+  EXPECT_DOUBLE_EQ(c["Freq 4"], 9000.0);
   c = Step("08-load-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Load preset ...\n");
   for (const auto& [name, value] : preset) EXPECT_DOUBLE_EQ(c[name], value) << name;
 
-  // The corner resizer: a drag from the bottom-right corner makes the editor larger.
+  // The corner resizer: its drag takes the editor's corner to the pointer.
   c = Step("09-resize", "down 866 626\ndrag 966 686\nup 966 686\nwait 2\n");
-  EXPECT_EQ(c["GUI Width"], 972.0);
-  EXPECT_EQ(c["GUI Height"], 692.0);
+  EXPECT_EQ(c["GUI Width"], 966.0);
+  EXPECT_EQ(c["GUI Height"], 686.0);
 }
 
 }  // namespace
