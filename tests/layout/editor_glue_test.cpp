@@ -186,6 +186,7 @@ TEST(EditorGlueTest, LevmatchLed) {
 TEST(EditorGlueTest, UpdateIcon) {
   EditorFixture f;
   IControl* icon = f.Control(kIdxUpdateIcon);
+  f.SetFromEditor(kOnlineUpdateCheck, 0);  // no automatic check to overwrite the result
   const bool saved = gUpdateAvailable;
   gUpdateAvailable = true;
   f.plug->OnIdle();
