@@ -7,6 +7,7 @@ void PlendorV4::IdleTick() {
   if (GetHost() != kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
   if (!mEditorOpen) return;
 
+  IdleResize();
   AutomaticUpdateCheck(mCache.onlineUpdateCheck != 0);
   if (mAboutRequested) {
     mAboutRequested = false;
@@ -16,6 +17,7 @@ void PlendorV4::IdleTick() {
     mUpdateCheckNowRequested = false;
     UpdateCheckNow();
   }
+  IdleUpdateIndicator();
   if (mMessagePending) {
     mMessagePending = false;
     if (IGraphics* ui = GetUI()) ui->ShowMessageBox(mMessageText.c_str(), mMessageTitle.c_str(), kMB_OK);
@@ -42,11 +44,16 @@ void PlendorV4::IdleTick() {
       break;
   }
 
+  IdleBypassIndicator();
   if (mMeterRefresh) {
     mMeterRefresh = false;
     UpdateMeterDisplays();
+    IdleUndoRedoButtons();
   }
-  if (mLedRefresh) mLedRefresh = false;
+  if (mLedRefresh) {
+    mLedRefresh = false;
+    IdleLevmatchLed();
+  }
 
   if (mFrameQueue.TakeDiscardRequest()) {
     mFrameQueue.DropAll();

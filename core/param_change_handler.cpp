@@ -34,9 +34,6 @@ bool TakesLatencyFromHandler(int hostId) {
   }
 }
 
-// The editor's fixed scales: entry 0 and 10 are the range ends of "GUI Scale".
-constexpr double kFixedGuiScales[] = {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0};
-
 }  // namespace
 
 void PlendorV4::SetParamFromUi(int index, bool normalized, double value) {
@@ -87,7 +84,10 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
         break;
       }
       case kToggleTooltips:
-        if (mCache.toggleTooltips != iv) mCache.toggleTooltips = iv;  // the editor shows them
+        if (mCache.toggleTooltips != iv) {
+          mCache.toggleTooltips = iv;
+          if (GraphicsExist() && GetUI()) GetUI()->EnableTooltips(iv > 0);
+        }
         break;
       case kos_mode:
         if (mCache.osMode != iv) {
@@ -202,17 +202,11 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
         for (int i : {int(kFScale), int(kFOffset), int(kGScale), int(kEQScale), int(kGOffset)})
           SetParamFromUi(i, false, GetParam(i)->GetDefault());
         break;
+      case kCmdGuiResized: TakeGuiSizeFromEditor(); break;
       case kCmdResetGuiSize:
-        if (GraphicsExist()) {
-          mEditorWidth = kEditorBaseWidth;
-          mEditorHeight = kEditorBaseHeight;
-          SetParamFromUi(kGuiWidth, false, mEditorWidth);
-          SetParamFromUi(kGuiHeight, false, mEditorHeight);
-          mCache.guiWidth = mEditorWidth;
-          mCache.guiHeight = mEditorHeight;
-          mResizePending = true;
-        }
+        if (GraphicsExist()) SetGuiSize(kEditorBaseWidth, kEditorBaseHeight);
         break;
+      case kCmdGuiRescaled: TakeGuiScaleFromEditor(); break;
       case kCmdResetGuiScale:
         if (GraphicsExist()) SetGuiScale(1.0);
         break;
@@ -224,9 +218,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       case kCmdRedo: Redo(); break;
       case kFixedGuiScale: {
         const IParam* fixed = GetEditorOnlyParam(kFixedGuiScale);
-        const int entry = fixed ? fixed->Int() : -1;
-        const IParam* scale = GetParam(kGuiScale);
-        SetGuiScale(entry >= 0 && entry <= 10 ? kFixedGuiScales[entry] : scale->GetDefault());
+        SetGuiScale(FixedGuiScaleFactor(fixed ? fixed->Int() : -1));
         break;
       }
       default:
@@ -345,7 +337,9 @@ void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesi
 
 int PlendorV4::AutoActivateBand(int changedIndex, int b) {
   const int activeIndex = BandParamIndex(kFilter_Active, b);
-  if (GraphicsExist() && (changedIndex == -1 || changedIndex == LastTouchedParamIdx()) && !mCache.bandActive[b]) {
+  // A value the history sets back is not the user turning the band's control.
+  if (GraphicsExist() && !IsApplying() && (changedIndex == -1 || changedIndex == LastTouchedParamIdx()) &&
+      !mCache.bandActive[b]) {
     mCache.bandActive[b] = 1;
     if (GetParam(activeIndex)->Value() != 1.0) SetParamFromUi(activeIndex, false, 1.0);
     RecordChange(activeIndex, -1);

@@ -38,6 +38,7 @@ PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), inf
   mEditorScale = GetParam(kGuiScale)->Value();
   mEditorWidth = GetParam(kGuiWidth)->Int();
   mEditorHeight = GetParam(kGuiHeight)->Int();
+  InitPlugControls();
 }
 
 PlendorV4::~PlendorV4() = default;

@@ -22,6 +22,9 @@
 #include "core/message_box_request.h"
 #include "core/param_cache.h"
 #include "core/relaxed_atomic.h"
+#include "display/band_data_view.h"
+#include "editor/editor_control_indices.h"
+#include "editor/reposition.h"
 #include "engine/band_fade.h"
 #include "engine/channel_buffers.h"
 #include "engine/delay_line.h"
@@ -34,6 +37,7 @@
 #include "engine/section_cascade.h"
 #include "engine/peak_hold_envelope.h"
 #include "engine/spectrum_frame.h"
+#include "engine/spectrum_response_command.h"
 #include "platform/plug/iplug_au.h"
 #include "state/plug_paths.h"
 #include "state/preset_files.h"
@@ -41,14 +45,14 @@
 #include "state/preset_xml.h"
 #include "state/undo_redo.h"
 
-// The response query of the display: 0 asks for a magnitude; other values get 0 dB.
-enum SpectrumReponseCommand { kSpectrumResponseMagnitude = 0 };
+class IControl;
 
 class PlendorV4 : public IPlugAU,
                   public IMPlugPaths,
                   public IExtPDCHandler,
                   public IXMLPreset,
                   public IXMLParameters,
+                  public IExtGuiRePosHelper,
                   public CMUndoRedo,
                   public ICMessageBox {
  public:
@@ -125,6 +129,21 @@ class PlendorV4 : public IPlugAU,
   bool LoadPresetFileFromHost(const char* path) override;
   std::string PresetListText() override;
 
+  // ---- The editor (editor/) ----
+  // The two callbacks the framework runs when the host opens the editor: the graphics
+  // context at the cached size, frame rate and scale; then the layout, which builds every
+  // control the first time and only moves them after a resize.
+  IGraphics* MakeEditorGraphics();
+  void LayoutEditor(IGraphics* graphics);
+  // A colour from "#rrggbb" (the first character is skipped whatever it is) and an alpha.
+  static IColor ColorFromHexString(const char* text, int alpha);
+  // The editor scale of an entry of "Fixed GUI Scale"; the default of "GUI Scale" for
+  // an entry outside the list.
+  double FixedGuiScaleFactor(int choice) const;
+  bool EditorBuilt() const { return mEditorBuilt; }
+  const EditorControlIndices& EditorIndices() const { return mEditorIndices; }
+  // The display's view of the band arrays of the parameter cache (and the handle boxes).
+  BandDataView MakeBandDataView();
   // True once after command 165 loaded the preset menu's file (the browser then clears
   // the undo history; a failed or cancelled load keeps it).
   bool TakeMenuPresetLoaded();
@@ -189,6 +208,26 @@ class PlendorV4 : public IPlugAU,
   void UpdateBandControlStates();
   void UpdateEditorLayout();
   void UpdateMeterDisplays();
+  // ---- The editor's build and glue (editor/) ----
+  void InitPlugControls();
+  void BuildEditor(IGraphics& g);
+  // The gate of the editor updates: graphics exist, the editor is built and has controls.
+  IGraphics* BuiltEditor() const;
+  IControl* EditorControl(int index) const;
+  void UpdateBandControlState(int band, unsigned type);
+  void SetSpectrumViewRect(IGraphics& g) const;
+  void UpdateMeterDisplay(int meter, const LevelMeter& level, const PeakHoldEnvelope& over);
+  // Editor size and scale: the graphics' size (kCmdGuiResized) and scale (kCmdGuiRescaled).
+  void TakeGuiSizeFromEditor();
+  void TakeGuiScaleFromEditor();
+  void SetGuiSize(int width, int height);
+  // The idle tick's editor steps: resize, update icon, bypass switch, undo and redo
+  // buttons, loudness LED.
+  void IdleResize();
+  void IdleUpdateIndicator();
+  void IdleBypassIndicator();
+  void IdleUndoRedoButtons();
+  void IdleLevmatchLed();
   void DeliverSpectrumFrame(const SpectrumFrame& frame);
   // True when the undo (kCmdUndo) or redo (kCmdRedo) button was Shift-clicked.
   bool UndoRedoButtonShiftClicked(int command) const;
@@ -263,6 +302,8 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
+  EditorControlIndices mEditorIndices;
+  float mHandleRects[kNumBands][4] = {};  // the display writes each band handle's box
   bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 

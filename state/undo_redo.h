@@ -57,6 +57,8 @@ class CMUndoRedo {
   int UndoCount() const { return int(mEntries.size()); }
   int UndoPosition() const { return mPosition; }
   const UndoEntry& UndoEntryAt(int i) const { return mEntries[std::size_t(i)]; }
+  // ApplyUndo or ApplyRedo is setting values.
+  bool IsApplying() const { return mApplying; }
 
   // A mouse gesture on a control has ended: the next change starts a new entry.
   void MarkGestureEnded() { mGestureEnded = true; }

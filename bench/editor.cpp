@@ -1,0 +1,97 @@
+// The editor's costs: opening it (graphics context, every bitmap and font loaded, 213
+// controls built and laid out), a full redraw, and the idle tick with the editor open while
+// audio runs. Sizes 872 x 632 and 2616 x 1896 at scale 1. Goal: opening within 150 ms and a
+// full redraw within 8 ms at 872 x 632.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/plendor_v4.h"
+#include "platform/graphics/igraphics.h"
+
+namespace {
+
+class SilentHostLink : public IPlugHostLink {
+ public:
+  void ParameterChanged(int) override {}
+  bool HasLatencyListener() const override { return true; }
+  void LatencyChanged() override {}
+};
+
+// A plug-in in a scratch user folder, initialised at 48 kHz, its editor at width x height.
+struct BenchPlug {
+  BenchPlug(int width, int height) {
+    if (!std::getenv("PLENDOR_RESOURCE_DIR"))
+      setenv("PLENDOR_RESOURCE_DIR", PLENDOR_RESOURCE_DIR_BUILT, 1);
+    char folder[] = "/tmp/plendor-bench-XXXXXX";
+    if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
+    plug = std::make_unique<PlendorV4>(InstanceInfo{});
+    plug->SetHostLink(&link);
+    plug->SetSampleRate(48000.0);
+    plug->SetBlockSize(512);
+    plug->OnHostInitialize();
+    for (auto [param, value] : {std::pair<int, double>{kGuiWidth, width}, {kGuiHeight, height}})
+      plug->SetParameterFromUI(param, plug->GetParam(param)->ToNormalized(value), true);
+  }
+  ~BenchPlug() {
+    plug->CloseEditor();
+    plug->SetHostLink(nullptr);
+  }
+  SilentHostLink link;
+  std::unique_ptr<PlendorV4> plug;
+};
+
+void BM_OpenEditor(benchmark::State& state) {
+  BenchPlug b(int(state.range(0)), int(state.range(1)));
+  for (auto _ : state) {
+    b.plug->OpenEditor();
+    benchmark::DoNotOptimize(b.plug->GetUI());
+    state.PauseTiming();
+    b.plug->CloseEditor();
+    state.ResumeTiming();
+  }
+  state.SetLabel("graphics, bitmaps, fonts, 213 controls");
+}
+BENCHMARK(BM_OpenEditor)->Args({872, 632})->Args({2616, 1896})->Unit(benchmark::kMillisecond);
+
+void BM_FullRedraw(benchmark::State& state) {
+  BenchPlug b(int(state.range(0)), int(state.range(1)));
+  b.plug->OpenEditor();
+  IGraphics& g = *b.plug->GetUI();
+  IRECT region;
+  for (auto _ : state) {
+    g.SetAllControlsDirty();
+    benchmark::DoNotOptimize(g.DrawDirty(region));
+  }
+}
+BENCHMARK(BM_FullRedraw)->Args({872, 632})->Args({2616, 1896})->Unit(benchmark::kMillisecond);
+
+// One host block of noise, then the idle tick (meters, LEDs, the spectrum frames).
+void BM_IdleTickWithAudio(benchmark::State& state) {
+  BenchPlug b(872, 632);
+  b.plug->OpenEditor();
+  std::vector<float> left(512), right(512), outL(512), outR(512);
+  unsigned seed = 1;
+  for (size_t i = 0; i < left.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    left[i] = float(int(seed >> 8) % 2001 - 1000) / 2000.f;
+    right[i] = -left[i];
+  }
+  const float* in[2] = {left.data(), right.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  IRECT region;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 2; ++k) b.plug->ProcessBuffers(in, out, 512);
+    state.ResumeTiming();
+    b.plug->OnIdle();
+    if (state.range(0)) b.plug->GetUI()->DrawDirty(region);
+  }
+  state.SetLabel(state.range(0) ? "tick and redraw" : "tick");
+}
+BENCHMARK(BM_IdleTickWithAudio)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,375 @@
+// The curve renderer: one curve of the display in one of fifteen styles.
+#include <algorithm>
+#include <cmath>
+
+#include "display/display_levels.h"
+#include "display/spectrum_control.h"
+#include "platform/graphics/igraphics.h"
+
+namespace {
+
+constexpr float kFillFloorDb = -200.f;  // below every window: level fills reach the plot bottom
+
+// Where the renderer places values on the plot, from the control's windows at the call.
+struct CurveGeometry {
+  float L, T, R, B, W, H;
+  const FrequencyAxis& freq;
+  const AxisRange& level;
+  const AxisRange& gain;
+  float slope, offset;
+
+  float X(float hz) const { return L + W * (std::log10(std::max(hz, 1.f)) - freq.visLogMin) / freq.visLogSpan; }
+  float Window(float hz) const { return std::min(freq.visMax, std::max(freq.visMin, hz)); }
+  // Position 0..1 of a frequency in the window, frequencies below 1 Hz taken as 1 Hz.
+  float Fraction(float hz) const { return (std::log10(std::max(hz, 1.f)) - freq.visLogMin) / freq.visLogSpan; }
+  float SpectrumDb(float v, float hz) const { return DisplayLevelDb(v) + TiltDb(hz, slope) + offset; }
+  float YLevel(float db) const { return B - H * (db - level.visMin) / level.visSpan; }
+  float YGain(float db) const { return B - H * (db - gain.visMin) / gain.visSpan; }
+};
+
+// trunc(pos) held inside 0 .. n - 1; a position that is not a number lands at 0.
+int IndexIn(float pos, int n) {
+  if (!(pos >= 0.f)) return 0;
+  return pos >= float(n) ? n - 1 : int(pos);
+}
+
+bool LevelWindow(int style) {
+  return style <= kCurveBars || style == kCurveReference || style == kCurveReferenceBars;
+}
+
+bool BinStyle(int style) {
+  switch (style) {
+    case kCurveRawBins: case kCurvePeakPixels: case kCurveSmoothed: case kCurveBars:
+    case kCurveEqRawBins: case kCurveEqPeakPixels: case kCurveEqSmoothed: case kCurveEqBars:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PointStyle(int style) {
+  return style == kCurveEqRawPoints || style == kCurveEqPeakPixelsPoints || style == kCurveEqSmoothedPoints ||
+         style == kCurveEqBarsPoints;
+}
+
+// The in-place spectrogram's colour of a position 0..1: black, blue, yellow, green, red.
+IColor InplaceColor(double t) {
+  struct Segment { double s; int a; int from[3]; int to[3]; };
+  Segment seg;
+  if (t <= 0.25) {
+    const double s = 4.0 * std::max(0.0, t);
+    seg = {s, int(128.0 * s), {0, 0, 0}, {0, 0, 255}};
+  } else if (t <= 0.5) {
+    seg = {4.0 * (t - 0.25), 128, {0, 0, 255}, {255, 255, 0}};
+  } else if (t <= 0.75) {
+    seg = {4.0 * (t - 0.5), 128, {255, 255, 0}, {0, 255, 0}};
+  } else {
+    seg = {4.0 * (std::min(t, 1.0) - 0.75), 128, {0, 255, 0}, {255, 0, 0}};
+  }
+  auto mix = [&](int i) { return int((1.0 - seg.s) * seg.from[i] + seg.s * seg.to[i]); };
+  return IColor(seg.a, mix(0), mix(1), mix(2));
+}
+
+}  // namespace
+
+void SpectrumControlBase::DrawCurve(IGraphics& g, float** data, int numBins, float** points, int numPoints,
+                                    float slope, float offset, float width, const IColor& color, int channel,
+                                    int style, bool fill, int resolution, bool peakCurve, int eqChannel, int band) {
+  (void)peakCurve;
+  g.PathClipRegion(mPlotRect);
+  if (unsigned(style) >= unsigned(kNumCurveStyles)) return;
+
+  const IRECT& p = mPlotRect;
+  const CurveGeometry geo{p.L, p.T, p.R, p.B, p.W(), p.H(), mFreqAxis, mLevelAxis, mGainAxis, slope, offset};
+  const int columns = std::min(int(geo.W), int(mColumnCount));
+  const IBlend* blend = &mBlend;
+  const bool rateOk = mSampleRate > 0.f && std::isfinite(mSampleRate);
+  if (BinStyle(style)) {
+    const int array = style <= kCurveBars ? channel : 0;
+    if (!data || array < 0 || !data[array] || numBins < 2 || !rateOk) return;
+  }
+  if (PointStyle(style) && (!points || !points[0] || !points[1] || numPoints < 1 || !rateOk)) return;
+  const float* bins = BinStyle(style) ? data[style <= kCurveBars ? channel : 0] : nullptr;
+  const float binHz = mSampleRate * 0.5f / float(numBins - 1);
+  const float* pointHz = PointStyle(style) ? points[0] : nullptr;
+  const float* pointValue = PointStyle(style) ? points[1] : nullptr;
+  const bool levelWindow = LevelWindow(style);
+  auto y = [&](float v, float hz) {
+    return levelWindow ? geo.YLevel(style == kCurveRawBins ? DisplayLevelDb(v) : geo.SpectrumDb(v, hz))
+                       : geo.YGain(DisplayLevelDb(v));
+  };
+
+  // Fill (when asked) and stroke one path; build() makes the path and reports its last x.
+  auto fillAndStroke = [&](auto&& build) {
+    float lastX = geo.L;
+    if (fill) {
+      g.PathClear();
+      if (!build(lastX)) return;
+      const float floor = levelWindow ? geo.YLevel(kFillFloorDb) : geo.YGain(0.f);
+      g.PathLineTo(lastX, floor);
+      g.PathLineTo(geo.L, floor);
+      if (levelWindow) {
+        g.PathFill(IPattern::CreateLinearGradient(geo.L, geo.T, geo.L, geo.B,
+                                                  {{color.WithAlpha(31), 0.f}, {color.WithAlpha(0), 1.f}}),
+                   IFillOptions(), blend);
+      } else {
+        g.PathFill(IPattern(color.WithAlpha(32)), IFillOptions(), blend);
+      }
+    }
+    g.PathClear();
+    if (!build(lastX)) return;
+    const float thickness = style == kCurveEqResponse ? width * mLineThickness : mLineThickness;
+    g.PathStroke(IPattern(color), thickness, IStrokeOptions(), blend);
+  };
+
+  switch (style) {
+    case kCurveRawBins:
+    case kCurveEqRawBins: {
+      const int i0 = std::max(0, int(geo.freq.visMin / binHz));
+      const int i1 = std::min(numBins, int(geo.freq.visMax / binHz));
+      fillAndStroke([&](float& lastX) {
+        if (i1 <= i0) return false;
+        g.PathMoveTo(geo.X(float(i0) * binHz), y(bins[i0], float(i0) * binHz));
+        for (int i = i0 + 1; i < i1; ++i) g.PathLineTo(geo.X(float(i) * binHz), y(bins[i], float(i) * binHz));
+        lastX = geo.X(float(std::max(i0, i1 - 1)) * binHz);
+        return true;
+      });
+      return;
+    }
+    case kCurveEqRawPoints: {
+      const float step = mSampleRate * 0.5f / float(numPoints - 1);
+      const int first = std::max(0, int(geo.freq.visMin / step) - 1);
+      const int end = std::min(numPoints, int(std::min(geo.freq.visMax / step, 1e9f)) + 1);
+      fillAndStroke([&](float& lastX) {
+        g.PathMoveTo(geo.X(pointHz[0]), y(pointValue[0], pointHz[0]));
+        lastX = geo.X(pointHz[0]);
+        for (int i = first; i < end; ++i) {
+          lastX = geo.X(pointHz[i]);
+          g.PathLineTo(lastX, y(pointValue[i], pointHz[i]));
+        }
+        return true;
+      });
+      return;
+    }
+    case kCurveReference: {
+      if (!mReferenceFunc) return;
+      fillAndStroke([&](float& lastX) {
+        float hz = 0.f, v = 0.f;
+        const int count = mReferenceFunc(mPlugin, -1, hz, v);
+        if (count < 1) return false;  // an empty reference draws nothing
+        for (int i = 0; i < count; ++i) {
+          mReferenceFunc(mPlugin, i, hz, v);
+          lastX = geo.X(hz);
+          if (i == 0) g.PathMoveTo(lastX, y(v, hz)); else g.PathLineTo(lastX, y(v, hz));
+        }
+        return true;
+      });
+      return;
+    }
+    case kCurvePeakPixels:
+    case kCurveEqPeakPixels:
+    case kCurveEqPeakPixelsPoints: {
+      if (columns < 1) return;
+      const bool minimum = style == kCurveEqPeakPixelsPoints;
+      std::fill(mColumnMax.begin(), mColumnMax.begin() + columns, minimum ? 1.f : 0.f);
+      std::fill(mColumnFreq.begin(), mColumnFreq.begin() + columns, 0.f);
+      std::fill(mColumnHasData.begin(), mColumnHasData.begin() + columns, uint8_t(0));
+      float peak = 0.f, peakHz = 0.f;
+      const int n = minimum ? numPoints : numBins;
+      for (int k = 0; k < n; ++k) {
+        const float hz = minimum ? pointHz[k] : float(k) * binHz;
+        const float v = minimum ? pointValue[k] : bins[k];
+        const float fc = geo.Window(hz);
+        const int c = IndexIn(geo.W * geo.Fraction(fc), columns);
+        mColumnHasData[size_t(c)] = 1;
+        mColumnFreq[size_t(c)] = fc;
+        mColumnMax[size_t(c)] = minimum ? std::min(mColumnMax[size_t(c)], v) : std::max(mColumnMax[size_t(c)], v);
+        if (style == kCurvePeakPixels && mColumnMax[size_t(c)] > peak) {
+          peak = mColumnMax[size_t(c)];
+          peakHz = mColumnFreq[size_t(c)];
+        }
+      }
+      fillAndStroke([&](float& lastX) {
+        g.PathMoveTo(geo.L, y(mColumnMax[0], mColumnFreq[0]));
+        lastX = geo.L;
+        for (int c = 1; c < columns; ++c) {
+          if (!mColumnHasData[size_t(c)]) continue;
+          lastX = geo.L + float(c);
+          g.PathLineTo(lastX, y(mColumnMax[size_t(c)], mColumnFreq[size_t(c)]));
+        }
+        return true;
+      });
+      if (style == kCurvePeakPixels) DrawInplaceColumns(g, bins, numBins, channel, slope, offset, true, peak, peakHz);
+      return;
+    }
+    case kCurveSmoothed:
+    case kCurveEqSmoothed:
+    case kCurveEqSmoothedPoints: {
+      if (resolution < 1) return;
+      const int nb = int(geo.W) / resolution;
+      EnsureBucketScratch(nb + 1);
+      const bool minimum = style == kCurveEqSmoothedPoints;
+      std::fill(mBucketValue.begin(), mBucketValue.begin() + nb + 1, minimum ? 1.f : 0.f);
+      std::fill(mBucketFreq.begin(), mBucketFreq.begin() + nb + 1, 0.f);
+      std::fill(mBucketHasData.begin(), mBucketHasData.begin() + nb + 1, uint8_t(0));
+      const int n = minimum ? numPoints : numBins;
+      for (int k = 0; k < n; ++k) {
+        const float fc = geo.Window(minimum ? pointHz[k] : float(k) * binHz);
+        const float v = minimum ? pointValue[k] : bins[k];
+        const int b = IndexIn(float(nb) * geo.Fraction(fc), nb + 1);
+        mBucketHasData[size_t(b)] = 1;
+        mBucketFreq[size_t(b)] = fc;
+        mBucketValue[size_t(b)] = minimum ? std::min(mBucketValue[size_t(b)], v) : std::max(mBucketValue[size_t(b)], v);
+      }
+      int used = 0;
+      for (int b = 0; b <= nb; ++b) {
+        if (!mBucketHasData[size_t(b)]) continue;
+        mCurveX[size_t(used)] = geo.X(mBucketFreq[size_t(b)]);
+        mCurveY[size_t(used)] = y(mBucketValue[size_t(b)], mBucketFreq[size_t(b)]);
+        ++used;
+      }
+      fillAndStroke([&](float& lastX) {
+        if (used < 1) return false;
+        const float* px = mCurveX.data();
+        const float* py = mCurveY.data();
+        g.PathMoveTo(px[0], py[0]);
+        for (int j = 1; j < used; ++j) {
+          const int q0 = std::max(j - 2, 0), q1 = j - 1, q2 = j, q3 = std::min(j + 1, used - 1);
+          g.PathCubicBezierTo(px[q1] + (px[q2] - px[q0]) / 4.f, py[q1] + (py[q2] - py[q0]) / 4.f,
+                              px[q2] - (px[q3] - px[q1]) / 4.f, py[q2] - (py[q3] - py[q1]) / 4.f, px[q2], py[q2]);
+        }
+        lastX = px[used - 1];
+        return true;
+      });
+      if (style == kCurveSmoothed) DrawInplaceColumns(g, bins, numBins, channel, slope, offset, false, 0.f, 0.f);
+      return;
+    }
+    case kCurveBars:
+    case kCurveEqBars:
+    case kCurveEqBarsPoints:
+    case kCurveReferenceBars: {
+      if (resolution < 1) return;
+      const int N = resolution;
+      EnsureBucketScratch(N + 1);
+      const bool minimum = style == kCurveEqBarsPoints;
+      std::fill(mBucketValue.begin(), mBucketValue.begin() + N + 1, minimum ? 1.f : 0.f);
+      std::fill(mBucketFreq.begin(), mBucketFreq.begin() + N + 1, 0.f);
+      std::fill(mBucketHasData.begin(), mBucketHasData.begin() + N + 1, uint8_t(0));
+      auto add = [&](float hz, float v) {
+        const int b = IndexIn(geo.Fraction(hz) * float(N), N + 1);
+        mBucketHasData[size_t(b)] = 1;
+        mBucketFreq[size_t(b)] = hz;
+        mBucketValue[size_t(b)] = minimum ? std::min(mBucketValue[size_t(b)], v) : std::max(mBucketValue[size_t(b)], v);
+      };
+      if (style == kCurveReferenceBars) {
+        if (!mReferenceFunc) return;
+        float hz = 0.f, v = 0.f;
+        const int count = mReferenceFunc(mPlugin, -1, hz, v);
+        for (int i = 0; i < count; ++i) {
+          mReferenceFunc(mPlugin, i, hz, v);
+          add(hz, v);  // points outside the window keep their own frequency
+        }
+      } else if (minimum) {
+        for (int k = 0; k < numPoints; ++k) add(geo.Window(pointHz[k]), pointValue[k]);
+      } else {
+        for (int k = 0; k < numBins; ++k) add(geo.Window(float(k) * binHz), bins[k]);
+      }
+      for (int b = 1; b <= N; ++b) {
+        if (mBucketHasData[size_t(b)]) continue;
+        mBucketHasData[size_t(b)] = 1;
+        mBucketValue[size_t(b)] = mBucketValue[size_t(b) - 1];
+        mBucketFreq[size_t(b)] = mBucketFreq[size_t(b) - 1];
+      }
+      const float s = geo.W / float(N);
+      const IColor body = color.WithAlpha(std::max(0, color.A - 128));
+      for (int b = 0; b <= N; ++b) {
+        if (!mBucketHasData[size_t(b)]) continue;
+        const float xb = geo.L + float(b) * s;
+        const float left = xb - (s - 1.f) / 2.f, right = xb + (s - 1.f) / 2.f;
+        const float top = y(mBucketValue[size_t(b)], mBucketFreq[size_t(b)]);
+        if (levelWindow) {
+          if (fill) {
+            g.PathClear();
+            g.PathRect(IRECT(left, top, right, geo.B));
+            g.PathFill(IPattern::CreateLinearGradient(geo.L, geo.T, geo.L, geo.B,
+                                                      {{color.WithAlpha(31), 0.f}, {color.WithAlpha(0), 1.f}}),
+                       IFillOptions(), blend);
+          }
+        } else {
+          g.DrawLine(body, xb, top, xb, geo.YGain(0.f), blend, s - 1.f);
+        }
+        g.DrawHorizontalLine(color, top, left, right, blend, mLineThickness);
+      }
+      if (style == kCurveBars) DrawInplaceColumns(g, bins, numBins, channel, slope, offset, false, 0.f, 0.f);
+      return;
+    }
+    case kCurveEqResponse: {
+      if (!mResponseFunc) return;
+      mResponseFunc(mPlugin, kSpectrumResponseMagnitude, -1.f, mSampleRate, eqChannel, -1);
+      const int n = int(geo.W);
+      fillAndStroke([&](float& lastX) {
+        if (n < 1) return false;
+        for (int c = 0; c < n; ++c) {
+          const float hz = std::pow(10.f, float(c) / geo.W * geo.freq.visLogSpan + geo.freq.visLogMin);
+          float r = mResponseFunc(mPlugin, kSpectrumResponseMagnitude, hz, mSampleRate, eqChannel, band);
+          if (!std::isfinite(r)) r = kSilentDb;
+          if (c == 0) g.PathMoveTo(geo.L, geo.YGain(r)); else g.PathLineTo(geo.L + float(c), geo.YGain(r));
+        }
+        lastX = geo.L + float(n - 1);
+        return true;
+      });
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void SpectrumControlBase::DrawInplaceColumns(IGraphics& g, const float* bins, int numBins, int channel, float slope,
+                                             float offset, bool columnsReady, float peak, float peakHz) {
+  if (mInplaceMode <= 0 || (channel != 0 && channel != 2)) return;
+  const IRECT& p = mPlotRect;
+  const CurveGeometry geo{p.L, p.T, p.R, p.B, p.W(), p.H(), mFreqAxis, mLevelAxis, mGainAxis, slope, offset};
+  const int columns = std::min(int(geo.W), int(mColumnCount));
+  if (columns < 1) return;
+  if (!columnsReady) {
+    std::fill(mColumnMax.begin(), mColumnMax.begin() + columns, 0.f);
+    std::fill(mColumnFreq.begin(), mColumnFreq.begin() + columns, 0.f);
+    std::fill(mColumnHasData.begin(), mColumnHasData.begin() + columns, uint8_t(0));
+    const float binHz = mSampleRate * 0.5f / float(numBins - 1);
+    for (int k = 0; k < numBins; ++k) {
+      const float fc = geo.Window(float(k) * binHz);
+      const int c = IndexIn(geo.W * geo.Fraction(fc), columns);
+      mColumnHasData[size_t(c)] = 1;
+      mColumnFreq[size_t(c)] = fc;
+      mColumnMax[size_t(c)] = std::max(mColumnMax[size_t(c)], bins[k]);
+      if (mColumnMax[size_t(c)] > peak) {
+        peak = mColumnMax[size_t(c)];
+        peakHz = mColumnFreq[size_t(c)];
+      }
+    }
+  }
+  for (int c = 1; c < columns; ++c) {
+    if (mColumnHasData[size_t(c)]) continue;
+    mColumnHasData[size_t(c)] = 1;
+    mColumnMax[size_t(c)] = mColumnMax[size_t(c) - 1];
+    mColumnFreq[size_t(c)] = mColumnFreq[size_t(c) - 1];
+  }
+  const float peakDb = geo.SpectrumDb(peak, peakHz);
+  const float span = mLevelAxis.visSpan;
+  const float top = channel == 0 ? p.B - 68.f : p.B - 48.f;
+  for (int c = 0; c < columns; ++c) {
+    if (!mColumnHasData[size_t(c)]) continue;
+    const float v = geo.SpectrumDb(mColumnMax[size_t(c)], mColumnFreq[size_t(c)]);
+    double t;
+    if (mInplaceMode == 2) {
+      const float d = peakDb > -90.f ? v - peakDb : v;
+      t = (std::min(0.f, std::max(d, -span)) + span) / span;
+    } else {
+      t = (std::min(mLevelAxis.visMax, std::max(mLevelAxis.visMin, v)) - mLevelAxis.visMin) / span;
+    }
+    const float x = p.L + float(c);
+    g.DrawLine(InplaceColor(t), x, top, x, top + 16.f, &mBlend, 1.f);
+  }
+  g.DrawText(mTextNearHL, channel == 0 ? "IN" : "OUT", IRECT(p.L + 32.f, top, p.R, top + 16.f), &mBlend);
+}

@@ -1,0 +1,61 @@
+#include "display/spectrogram_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/display_levels.h"
+
+bool SpectrogramImage::Resize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == mWidth && height == mHeight) return false;
+  mWidth = width;
+  mHeight = height;
+  mPixels.assign(size_t(width) * 4 * size_t(height), 0);
+  mColumnMax.assign(size_t(width), 0.f);
+  mColumnFreq.assign(size_t(width), 0.f);
+  mColumnHasData.assign(size_t(width), 0);
+  return true;
+}
+
+void SpectrogramImage::AddRow(const SpectrogramRowSource& src, const FrequencyAxis& axis,
+                              const SpectrogramColorMaps& maps) {
+  if (mWidth < 1 || mHeight < 1 || !src.data || src.count < 2) return;
+  const size_t stride = size_t(mWidth) * 4;
+  std::memmove(mPixels.data(), mPixels.data() + stride, stride * size_t(mHeight - 1));
+  uint8_t* row = mPixels.data() + stride * size_t(mHeight - 1);
+
+  std::fill(mColumnMax.begin(), mColumnMax.end(), 0.f);
+  std::fill(mColumnFreq.begin(), mColumnFreq.end(), 0.f);
+  std::fill(mColumnHasData.begin(), mColumnHasData.end(), 0);
+  const float binHz = src.sampleRate * 0.5f / float(src.count - 1);
+  const float w = float(mWidth);
+  for (int i = 0; i < src.count; ++i) {
+    const float f = std::min(axis.visMax, std::max(axis.visMin, float(i) * binHz));
+    const float pos = (std::log10(std::max(1.f, f)) - axis.visLogMin) / axis.visLogSpan * w;
+    const int u = pos >= 0.f ? std::min(int(pos), mWidth - 1) : 0;  // NaN lands left
+    mColumnHasData[size_t(u)] = 1;
+    mColumnFreq[size_t(u)] = f;
+    mColumnMax[size_t(u)] = std::max(mColumnMax[size_t(u)], src.data[i]);
+  }
+  for (int j = 1; j < mWidth; ++j) {
+    if (mColumnHasData[size_t(j)]) continue;
+    mColumnHasData[size_t(j)] = 1;
+    mColumnFreq[size_t(j)] = mColumnFreq[size_t(j) - 1];
+    mColumnMax[size_t(j)] = mColumnMax[size_t(j) - 1];
+  }
+
+  const float span = src.levelMax - src.levelMin;
+  for (int j = 0; j < mWidth; ++j) {
+    if (!mColumnHasData[size_t(j)]) continue;
+    const float level = DisplayLevelDb(std::fabs(mColumnMax[size_t(j)])) + TiltDb(mColumnFreq[size_t(j)], src.slope);
+    const float x = (std::min(src.levelMax, std::max(src.levelMin, level)) - src.levelMin) / span;
+    const IColor c = maps.ColorAt(src.scheme, src.invert, true, x);
+    uint8_t* p = row + size_t(j) * 4;
+    p[0] = uint8_t(c.R);
+    p[1] = uint8_t(c.G);
+    p[2] = uint8_t(c.B);
+    p[3] = uint8_t(c.A);
+  }
+}

@@ -1,0 +1,46 @@
+// The scrolling spectrogram's image: one RGBA row (straight alpha) per analyser update,
+// newest at the bottom, kept from one drawing to the next. A row is made per pixel
+// column: the bins are reduced to their column maximum on the display's log frequency
+// axis, columns no bin reaches take their left neighbour's, and each column's level
+// picks a colour of the scheme with an alpha that follows the level.
+//
+// Memory is made by Resize only (a new pixel size clears the image); AddRow allocates
+// nothing. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "display/axis_model.h"
+#include "display/spectrogram_color_maps.h"
+
+struct SpectrogramRowSource {
+  const float* data = nullptr;  // linear magnitudes; bin i at i x (rate / 2) / (count - 1)
+  int count = 0;
+  float sampleRate = 44100.f;
+  float levelMax = 0.f, levelMin = -144.f;  // the visible level window
+  float slope = 0.f;                        // display tilt, dB per octave about 1 kHz
+  int scheme = 0;
+  bool invert = false;
+};
+
+class SpectrogramImage {
+ public:
+  // True when the size changed (the image is then cleared to transparent black).
+  bool Resize(int width, int height);
+  // Moves the image up one row and fills the bottom row from `source`; columns that get
+  // no data keep the previous row's pixel. Nothing happens for an empty image or
+  // fewer than two bins.
+  void AddRow(const SpectrogramRowSource& source, const FrequencyAxis& axis, const SpectrogramColorMaps& maps);
+
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+  const uint8_t* Pixels() const { return mPixels.data(); }  // rows top first, 4 bytes a pixel
+
+ private:
+  int mWidth = 0, mHeight = 0;
+  std::vector<uint8_t> mPixels;
+  std::vector<float> mColumnMax;
+  std::vector<float> mColumnFreq;
+  std::vector<uint8_t> mColumnHasData;
+};

@@ -1,0 +1,183 @@
+// The display control's construction, frame reception, linked values, geometry and
+// analyser settings.
+#include "display/spectrum_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "display/note_name.h"
+#include "platform/plug/iparam.h"
+
+namespace {
+
+constexpr std::array<IColor, kNumDisplayColors> kDefaultColors = {{
+    IColor(255, 0, 0, 0),       IColor(255, 0, 0, 0),       IColor(255, 0, 0, 0),
+    IColor(127, 0, 0, 0),       IColor(127, 0, 0, 0),       IColor(127, 0, 0, 0),
+    IColor(255, 245, 186, 43),  IColor(223, 170, 170, 255), IColor(223, 255, 170, 170),
+    IColor(223, 255, 255, 170), IColor(223, 170, 255, 170), IColor(255, 205, 124, 35),
+    IColor(255, 1, 143, 183),   IColor(255, 243, 101, 101), IColor(255, 25, 26, 29)}};
+
+constexpr float kStripSize = 32.f;
+// Bars the system asks for at most (1/48 octave over the full window), plus one.
+constexpr int kMinBucketScratch = 160;
+
+}  // namespace
+
+SpectrumControlBase::SpectrumControlBase(int mode, const IRECT& bounds, std::initializer_list<int> params,
+                                         SpectrumResponseFunc response, ReferencePointFunc reference,
+                                         float sampleRate, SpareDisplayFunc spare, const BandDataView* bandView,
+                                         TypeIndexFunc typeIndex, IPlugAU* plugin, const char* label,
+                                         const IVStyle& style, bool showGrid, bool drawStyleBackground,
+                                         int channels, int hop, int analyserBins)
+    : IControl(bounds, params),
+      IVectorBase(style),
+      mMode(mode),
+      mSampleRate(sampleRate),
+      mLevelAxis(MakeLevelAxis()),
+      mGainAxis(MakeGainAxis()),
+      mFreqAxis(MakeDisplayFrequencyAxis()),
+      mShowGrid(showGrid),
+      mDrawStyleBackground(drawStyleBackground),
+      mColors(kDefaultColors),
+      mResponseFunc(std::move(response)),
+      mReferenceFunc(std::move(reference)),
+      mTypeIndexFunc(std::move(typeIndex)),
+      mSpareFunc(std::move(spare)),
+      mPlugin(plugin),
+      mFrameChannels(channels),
+      mFrameHop(hop) {
+  AttachIControl(this, label);
+  SetWantsRightClicks(true);
+  ComputeRects();
+
+  mAnalyser.Configure(channels, hop, analyserBins);
+  mAnalyser.mSampleRate = mSampleRate;
+  mAnalyser.UpdateCoefficients();
+
+  mCheatSheets = BuildCheatSheets();
+
+  if (bandView) {
+    mBandView = *bandView;
+    mBandView.hitBand = -1;
+    mBandView.lastHitBand = -1;
+    mBandView.mouseMod = IMouseMod();
+    mBandView.present = true;
+  }
+
+  ApplyFrequencyWindow(mFreqAxis, mFreqScale, mFreqOffset);
+  ApplyWindow(mLevelAxis, mLevelScale, mLevelOffset);
+  ApplyWindow(mGainAxis, mGainScale, mGainOffset);
+
+  const IText& label_ = mStyle.labelText;
+  const IColor& hl = mStyle.colors[kHL];
+  mTextCentre = label_.WithAlign(EAlign::Center);
+  mTextCentreHL = mTextCentre.WithFGColor(hl);
+  mTextRight = label_.WithAlign(EAlign::Far);
+  mTextRightHL = mTextRight.WithFGColor(hl);
+  mTextRightAccent = mTextRight.WithFGColor(mColors[6]);
+  mTextNearHL = label_.WithAlign(EAlign::Near).WithFGColor(hl);
+  mCheatText = IText(15.f, IColor(255, 151, 151, 151), "Roboto-Regular", EAlign::Near, EVAlign::Middle);
+  mCheatTextHL = mCheatText.WithFGColor(COLOR_WHITE);
+
+  ResizePixelBuffers();
+  ClearHandleRects();
+}
+
+SpectrumControlBase::~SpectrumControlBase() { mAnalyser.Free(); }
+
+void SpectrumControlBase::ComputeRects() {
+  const IRECT widget = MakeWidgetRect(mRECT);
+  SetWidgetBounds(widget);
+  mPlotRect = widget.GetPadded(-mPadding);
+  const IRECT& p = mPlotRect;
+  mLevelStripRect = IRECT(p.L, p.T, p.L + kStripSize, p.B - kStripSize);
+  mFreqStripRect = IRECT(p.L, p.B - kStripSize, p.R, p.B);
+  mGainStripRect = IRECT(p.R - kStripSize, p.T, p.R, p.B - kStripSize);
+}
+
+void SpectrumControlBase::OnResize() {
+  ComputeRects();
+  ResizePixelBuffers();
+  SetDirty(false);
+}
+
+void SpectrumControlBase::ResizePixelBuffers() {
+  const int w = std::max(0, int(mPlotRect.R - mPlotRect.L));
+  mColumnMax.assign(size_t(w), 0.f);
+  mColumnFreq.assign(size_t(w), 0.f);
+  mColumnHasData.assign(size_t(w), 0);
+  mColumnCount = w;
+  EnsureBucketScratch(std::max(w + 1, kMinBucketScratch));
+}
+
+void SpectrumControlBase::EnsureBucketScratch(int count) {
+  if (count <= int(mBucketValue.size())) return;
+  mBucketValue.resize(size_t(count));
+  mBucketFreq.resize(size_t(count));
+  mBucketHasData.resize(size_t(count));
+  mCurveX.resize(size_t(count));
+  mCurveY.resize(size_t(count));
+}
+
+void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate) {
+  if (sampleRate != mSampleRate || std::isnan(sampleRate) || std::isnan(mSampleRate)) {
+    mSampleRate = sampleRate;
+    mAnalyser.mSampleRate = sampleRate;
+    mAnalyser.UpdateCoefficients();
+  }
+  const int n = std::min({numChannels, int(mAnalyser.mNumChannels), kMaxDisplayChannels});
+  const int hop = std::min(mFrameHop, int(mAnalyser.mHopSize));
+  for (int c = 0; c < n; ++c) {
+    if (!mShowChannel[c] && !mShowDelta) continue;
+    if (float* slot = mAnalyser.NewestFrame(c)) std::copy(channels[c], channels[c] + hop, slot);
+  }
+  mAnalyser.AnalyseFrame(0.f, 0.f);
+  SetDirty(false);
+}
+
+void SpectrumControlBase::SetRealValue(int valueIndex, float realValue) {
+  const IParam* p = GetParam(valueIndex);
+  if (!p) {
+    SetValue(std::clamp(realValue / 100.f, 0.f, 1.f), valueIndex);
+    return;
+  }
+  const float lo = float(p->Min()), hi = float(p->Max());
+  double v = realValue >= lo ? (realValue <= hi ? realValue : hi) : lo;  // NaN takes the minimum
+  if (p->IsStepped() && p->Step() > 0.0) {
+    v = std::round(v / p->Step()) * p->Step();
+    v = std::clamp(v, p->Min(), p->Max());
+  }
+  SetValue(std::clamp(p->ToNormalized(v), 0.0, 1.0), valueIndex);
+}
+
+float SpectrumControlBase::RealValue(int valueIndex) const {
+  const IParam* p = GetParam(valueIndex);
+  if (!p) return float(GetValue(valueIndex) * 100.0);
+  return float(p->Constrain(p->FromNormalized(GetValue(valueIndex))));
+}
+
+void SpectrumControlBase::SetReleaseTime(float releaseMs) {
+  mAnalyserReleaseMs = releaseMs;
+  mAnalyser.mAttackMs = mShowSpectrogram ? 0.f : 5.f;
+  mAnalyser.mReleaseMs = mShowSpectrogram ? 1.f : releaseMs;
+  mAnalyser.UpdateCoefficients();
+  SetDirty(false);
+}
+
+void SpectrumControlBase::SetAnalyserResolution(int bins) {
+  mAnalyser.Configure(mFrameChannels, mFrameHop, bins);
+  // The spectrogram runs on the same times as the settings push gives it.
+  mAnalyser.mAttackMs = mShowSpectrogram ? 0.f : 5.f;
+  mAnalyser.mReleaseMs = mShowSpectrogram ? 1.f : mAnalyserReleaseMs;
+  mAnalyser.UpdateCoefficients();
+  for (int c = 0; c < int(mAnalyser.mNumChannels); ++c)
+    mAnalyser.mChannelOn[size_t(c)] = c < kMaxDisplayChannels && c != 1 && mShowChannel[c];
+  SetDirty(false);
+}
+
+void SpectrumControlBase::FormatNoteName(double frequency, char* name, char* cents, int* octave) {
+  ::FormatNoteName(frequency, name, cents, octave);
+}
+
+template class IVSpectrumControlExt<3, 1024>;

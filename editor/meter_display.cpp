@@ -1,0 +1,19 @@
+#include "editor/meter_display.h"
+
+#include <cmath>
+#include <cstdio>
+
+double MeterFraction(double linear, double dbFactor) {
+  double db = std::log(linear) * dbFactor;
+  if (std::isnan(db) || db < kMeterFloorDb) db = kMeterFloorDb;
+  if (db > kMeterCeilingDb) db = kMeterCeilingDb;
+  return (db - kMeterFloorDb) / (kMeterCeilingDb - kMeterFloorDb);
+}
+
+std::string MeterReadoutText(double linear, double dbFactor) {
+  const double r = std::floor(std::log(linear) * dbFactor * 10.0 + 0.5) / 10.0;
+  if (!(r > -99.9)) return "-inf";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1lf", r);
+  return text;
+}

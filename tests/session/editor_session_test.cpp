@@ -1,0 +1,99 @@
+// A user's session in the editor, through the command-line host's `editor` command and an
+// event script: each step's script is the one before it plus the step, run afresh, and the
+// parameters the session changed are checked after it. The snapshots stay in
+// build/.../session-artefacts for a look.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::CommandResult;
+
+const std::string kArtefacts = std::string(PLENDOR_BIN_DIR) + "/../session-artefacts";
+
+// Parameter name -> value printed by `editor` for what the session changed.
+using Changes = std::map<std::string, double>;
+
+class EditorSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mkdir(kArtefacts.c_str(), 0777); }
+
+  // Runs the script made of every step so far; the picture is kept as NAME.png.
+  Changes Step(const std::string& name, const std::string& lines) {
+    mScript += "# " + name + "\n" + lines;
+    const std::string script = mFiles / (name + ".events");
+    std::ofstream(script) << mScript;
+    const std::string png = kArtefacts + "/" + name + ".png";
+    const CommandResult r = testsupport::RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                                                    {"editor", png, "--events", script},
+                                                    {"XDG_DATA_HOME=" + mHome.Path()});
+    EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
+    struct stat st {};
+    EXPECT_EQ(stat(png.c_str(), &st), 0) << name;
+    EXPECT_GT(st.st_size, 10000) << name;
+    Changes changes;
+    for (const std::string& line : testsupport::SplitLines(r.out)) {
+      const auto cells = testsupport::SplitTabs(line);
+      if (cells.size() >= 3) changes[cells[1]] = std::stod(cells[2]);
+    }
+    return changes;
+  }
+  std::string File(const std::string& name) const { return mFiles / name; }
+
+  testsupport::TempDir mHome, mFiles;
+  std::string mScript;
+};
+
+TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
+  // Open: nothing changes.
+  EXPECT_TRUE(Step("01-open", "wait 2\n").empty());
+
+  // Band 7's gain field dragged up: the band, off until now, turns on.
+  Changes c = Step("02-drag-gain", "move 493 588\ndown 493 588\ndrag 493 568\ndrag 493 548\nup 493 548\n");
+  EXPECT_GT(c["Gain 7"], 0.0);
+  EXPECT_EQ(c["Active 7"], 1.0);
+
+  // Undo, clicked until the history is back at its start, takes back both.
+  c = Step("03-undo", "down 305 20\nup 305 20\ndown 305 20\nup 305 20\ndown 305 20\nup 305 20\n"
+                      "down 305 20\nup 305 20\n");
+  EXPECT_EQ(c.count("Gain 7"), 0u);
+  EXPECT_EQ(c.count("Active 7"), 0u);
+
+  // Band 4's frequency field: "1k2" is 1200 Hz, and typing into a band that is off turns it on.
+  c = Step("04-type-1k2", "down 285 564\nup 285 564\ndouble 285 564\ntext 1k2\nkey Return\n");
+  EXPECT_DOUBLE_EQ(c["Freq 4"], 1200.0);
+  EXPECT_EQ(c["Active 4"], 1.0);
+
+  // A factory preset from the browser's menu: the bands of a telephone line.
+  c = Step("05-factory-preset", "down 400 18\nup 400 18\nmenu Factory>Master:Telephone\n");
+  EXPECT_EQ(c["Active 1"], 1.0);
+  EXPECT_EQ(c["Type 2"], 1.0);
+  EXPECT_DOUBLE_EQ(c["Freq 2"], 400.0);
+  const Changes preset = c;
+
+  // Saved through the browser's menu, changed, then loaded back.
+  const std::string file = File("session.qvp");
+  Step("06-save-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Save preset ...\n");
+  std::ifstream saved(file);
+  ASSERT_TRUE(saved.good());
+  c = Step("07-change", "down 285 564\nup 285 564\ndouble 285 564\ntext 9k\nkey Return\n");
+  EXPECT_DOUBLE_EQ(c["Freq 4"], 9000.0);
+  c = Step("08-load-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Load preset ...\n");
+  for (const auto& [name, value] : preset) EXPECT_DOUBLE_EQ(c[name], value) << name;
+
+  // The corner resizer: its drag takes the editor's corner to the pointer.
+  c = Step("09-resize", "down 866 626\ndrag 966 686\nup 966 686\nwait 2\n");
+  EXPECT_EQ(c["GUI Width"], 966.0);
+  EXPECT_EQ(c["GUI Height"], 686.0);
+}
+
+}  // namespace
