@@ -1,5 +1,7 @@
 #include "editor/control_helpers.h"
 
+#include <algorithm>
+
 #include "platform/graphics/igraphics.h"
 
 void SendControlCommand(const IControl& control, int command) {
@@ -19,4 +21,17 @@ void DrawControlFrame(IGraphics& g, const IControl& control, const IBitmap& bitm
 
 IRECT FrameRectAt(float x, float y, const IBitmap& bitmap) {
   return IRECT(x, y, x + bitmap.FW(), y + bitmap.FH());
+}
+
+void DrawTextFitted(IGraphics& g, const IText& text, const char* str, const IRECT& r) {
+  constexpr float kMargin = 1.f;
+  constexpr float kSmallestSize = 6.f;
+  IRECT measured = r;
+  const float width = g.MeasureText(text, str, measured);
+  const float room = r.W() - 2.f * kMargin;
+  if (width <= room || !(width > 0.f) || room <= 0.f) {
+    g.DrawText(text, str, r);
+    return;
+  }
+  g.DrawText(text.WithSize(std::max(kSmallestSize, text.mSize * room / width)), str, r);
 }

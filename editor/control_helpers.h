@@ -20,3 +20,7 @@ void DrawControlFrame(IGraphics& g, const IControl& control, const IBitmap& bitm
 
 // The rectangle of a control built at (x, y) from one frame of the bitmap.
 IRECT FrameRectAt(float x, float y, const IBitmap& bitmap);
+
+// Text drawn in r as DrawText does, but a line wider than r (less a pixel each side) is
+// drawn at the smaller size that fits, so a value never runs into its neighbour.
+void DrawTextFitted(IGraphics& g, const IText& text, const char* str, const IRECT& r);

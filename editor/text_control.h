@@ -12,4 +12,6 @@ class IVTextControlQV : public ITextControl {
   // and redraws.
   void SetText(const char* str);
   void SetStr(const char* str) override { SetText(str); }
+  // A readout wider than its field is drawn smaller rather than over its neighbour.
+  void Draw(IGraphics& g) override;
 };

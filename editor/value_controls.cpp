@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "editor/control_helpers.h"
 #include "editor/value_steps.h"
 #include "platform/graphics/igraphics.h"
 #include "platform/plug/iparam.h"
@@ -166,7 +167,7 @@ void IVParameterControlQV::Draw(IGraphics& g) {
         g.DrawRect(mFrameColor, mRECT, nullptr, mFrameThickness);
     }
   }
-  if (GetParam()) g.DrawText(DrawnText(), ValueText().c_str(), mRECT);
+  if (GetParam()) DrawTextFitted(g, DrawnText(), ValueText().c_str(), mRECT);
 }
 
 void IVParameterControlQV::OnTextEntryValue(double normalizedValue, int valIdx) {
@@ -189,7 +190,7 @@ void IVParameterControlHzQV::Draw(IGraphics& g) {
   const IParam* param = GetParam();
   if (!param) return;
   const std::string text = FormatHz(param->Constrain(param->FromNormalized(GetValue()))) + UnitSuffix();
-  g.DrawText(DrawnText(), text.c_str(), mRECT);
+  DrawTextFitted(g, DrawnText(), text.c_str(), mRECT);
 }
 
 // ---- IVParameterControlHiddenQV ----

@@ -243,6 +243,26 @@ TEST_F(ValueControls, HzFieldDrawsItsFormatWithTheUnit) {
   EXPECT_TRUE(rig.ui->Named("FillRect").empty());  // no background
 }
 
+// A band's 60-px field holds "30.000 Hz" only at a smaller size: the text shrinks to fit
+// (a pixel each side) rather than running into the next band's field.
+TEST_F(ValueControls, ValueTextWiderThanItsFieldIsDrawnSmallerToFit) {
+  auto* freq = rig.Attach(new IVParameterControlHzQV(IRECT(63.f, 553.f, 123.f, 575.f), kFreqP, kStyle, 0, false,
+                                                     16.0, true));
+  for (const double hz : {30.0, 4400.0, 22000.0}) {
+    SetReal(*freq, kFreqP, hz);
+    rig.Redraw();
+    const auto texts = rig.ui->Named("DrawText");
+    ASSERT_EQ(texts.size(), 1u);
+    IText drawn = kStyle.WithSize(texts[0].nums[4]);
+    IRECT box = freq->GetRECT();
+    const float width = rig.ui->IGraphics::MeasureText(drawn, texts[0].text.c_str(), box);
+    EXPECT_LE(width, 58.f + 0.01f) << texts[0].text;
+    IRECT full = freq->GetRECT();
+    const bool fitsAsIs = rig.ui->IGraphics::MeasureText(kStyle, texts[0].text.c_str(), full) <= 58.f;
+    EXPECT_EQ(texts[0].nums[4] == kStyle.mSize, fitsAsIs) << texts[0].text;
+  }
+}
+
 TEST_F(ValueControls, HiddenControlHoldsTheValueAndDrawsNothing) {
   auto* hidden = rig.Attach(new IVParameterControlHiddenQV(IRECT(), kGainP));
   rig.ui->SendParameterValueFromDelegate(kGainP, 0.75, true);
