@@ -15,10 +15,10 @@
 
 #include "hosts/plendor_host/editor_command.h"
 #include "hosts/plendor_host/parameter_text.h"
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
 #include "hosts/plendor_host/render_command.h"
-#include "hosts/plendor_host/usage_error.h"
+#include "hosts/common/usage_error.h"
 
 namespace {
 

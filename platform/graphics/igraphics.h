@@ -70,6 +70,7 @@ struct ISurfaceInfo {
 
 struct IGraphicsDrawState;  // private to the drawing implementation
 struct IGraphicsUIState;    // private to the controls and input implementation
+struct IPopupMenuItemBox;
 
 class IGraphics {
  public:
@@ -290,6 +291,7 @@ class IGraphics {
   void OnIdle();
 
  protected:
+  friend std::vector<IPopupMenuItemBox> OpenPopupMenuItemBoxes(const IGraphics& ui);
   IGraphicsDrawState& DrawState() const { return *mDraw; }
   IGraphicsUIState& UIState() const { return *mUI; }
   // Makes (or remakes) the surface for the current size and total scale.

@@ -1,4 +1,4 @@
-#include "hosts/plendor_host/editor_session.h"
+#include "hosts/common/editor_session.h"
 
 #include <cstring>
 #include <stdexcept>

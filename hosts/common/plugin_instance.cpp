@@ -1,4 +1,4 @@
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 
 #include <dlfcn.h>
 
