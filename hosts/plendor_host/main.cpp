@@ -3,7 +3,6 @@
 // It loads the plug-in library with dlopen and drives it only through its component
 // entry, as a host application does: factory, open, host name, sample rate, block size,
 // channels, initialise, parameters, idle ticks, render, close.
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -115,16 +114,6 @@ struct Options {
   std::string command;
   std::vector<std::string> args;
 };
-
-std::string DefaultPluginPath() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "PlendorV4.so";
-  exe[n] = '\0';
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../lib/PlendorV4.so";
-}
 
 std::string Number(double v) {
   char buf[64];
