@@ -100,6 +100,10 @@ bool ChildProcess::Poll() {
   return false;
 }
 
+void ChildProcess::Signal(int signal) {
+  if (mRunning) kill(mPid, signal);
+}
+
 std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";

@@ -31,6 +31,8 @@ class ChildProcess {
   // After Poll returned false: the exit status, or -1 when a signal ended it.
   int ExitCode() const { return mExitCode; }
   const std::string& Output() const { return mOutput; }
+  // Sends `signal` to the child while it runs.
+  void Signal(int signal);
 
  private:
   void DrainOutput();

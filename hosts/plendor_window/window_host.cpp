@@ -23,6 +23,8 @@ std::unique_ptr<SdlSubsystem> OpenDisplay() {
   const bool none = (!x11 || !*x11) && (!wayland || !*wayland);
   try {
     if (none) throw std::runtime_error("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // A desktop's window, never the console's frame buffer, unless asked for.
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     return std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO, "SDL");
   } catch (const std::runtime_error& e) {
     const std::string where = none ? "" : std::string(" on display '") + (x11 && *x11 ? x11 : wayland) + "'";
