@@ -65,15 +65,8 @@ void RunEditor(const EditorOptions& o) {
   if (!o.render.empty()) input = ReadAudioFile(o.render);
 
   PluginInstance plugin(o.plugin);
-  plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
-  plugin.SetSampleRate(o.render.empty() ? o.rate : input.rate);
-  plugin.SetMaximumFrames(o.block);
-  plugin.SetChannels(o.render.empty() ? o.channels : int(input.channels.size()));
-  plugin.Initialize();
-  ApplyPresetOptions(plugin, o.presets);
-  std::vector<Assignment> sets;
-  for (const auto& s : o.sets) sets.push_back(ParseAssignment(plugin, s));
-  for (const auto& a : sets) plugin.SetParameter(a.index, a.value);
+  SetUpPlugin(plugin, o, o.render.empty() ? o.rate : input.rate,
+              o.render.empty() ? o.channels : int(input.channels.size()));
   RestoreEditorSize(plugin, o);
   plugin.RunIdle();
 

@@ -14,17 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/preset_options.h"
+#include "hosts/plendor_host/plugin_setup.h"
 
-struct EditorOptions {
+struct EditorOptions : PluginSetup {
   std::string output;
-  std::string plugin;
-  std::string hostName;
-  double rate = 48000.0;
-  unsigned block = 512;
+  double rate = 48000.0;                 // without --render
   int channels = 2;
-  std::vector<std::string> sets;
-  PresetOptions presets;
   std::string render;                    // an audio file rendered first ("" for none)
   std::vector<std::string> automations;  // "NAME=FROM:TO", swept over that render
   bool deterministic = false;

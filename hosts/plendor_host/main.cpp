@@ -94,13 +94,9 @@ constexpr const char* kUsage =
     "  --help                 this text\n";
 
 struct Options {
-  std::string plugin;
+  PluginSetup setup;
   double rate = 48000.0;
-  unsigned block = 512;
   int channels = 2;
-  std::string hostName = "plendor-host";
-  std::vector<std::string> sets;
-  PresetOptions presets;
   std::string stateOut;
   std::vector<std::string> automations;
   bool rateOrChannelsGiven = false;
@@ -142,7 +138,8 @@ void ParseSize(const std::string& text, int* width, int* height) {
 
 Options ParseCommandLine(int argc, char** argv) {
   Options o;
-  o.plugin = DefaultPluginPath();
+  o.setup.plugin = DefaultPluginPath();
+  o.setup.hostName = "plendor-host";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -153,7 +150,7 @@ Options ParseCommandLine(int argc, char** argv) {
       o.command = "help";
       return o;
     } else if (a == "--plugin") {
-      o.plugin = value();
+      o.setup.plugin = value();
     } else if (a == "--rate") {
       o.rate = ParseNumberOption(a, value());
       if (!(o.rate > 0)) throw UsageError("--rate must be above 0");
@@ -161,22 +158,22 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (a == "--block") {
       const double b = ParseNumberOption(a, value());
       if (b < 1 || b > 65536 || b != int(b)) throw UsageError("--block must be a whole number from 1 to 65536");
-      o.block = unsigned(b);
+      o.setup.block = unsigned(b);
     } else if (a == "--channels") {
       const std::string c = value();
       if (c != "1" && c != "2") throw UsageError("--channels must be 1 or 2");
       o.channels = c == "1" ? 1 : 2;
       o.rateOrChannelsGiven = true;
     } else if (a == "--host-name" || a == "--host") {
-      o.hostName = value();
+      o.setup.hostName = value();
     } else if (a == "--set") {
-      o.sets.push_back(value());
+      o.setup.sets.push_back(value());
     } else if (a == "--state-in") {
-      o.presets.stateIn = value();
+      o.setup.presets.stateIn = value();
     } else if (a == "--preset") {
-      o.presets.preset = value();
+      o.setup.presets.preset = value();
     } else if (a == "--factory") {
-      o.presets.factory = value();
+      o.setup.presets.factory = value();
     } else if (a == "--state-out") {
       o.stateOut = value();
     } else if (a == "--automate") {
@@ -228,17 +225,13 @@ int Run(const Options& o) {
     if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
       throw UsageError("--render, --events, --size and --scale belong to editor");
     RenderOptions r;
+    static_cast<PluginSetup&>(r) = o.setup;
     r.input = o.args[0];
     r.output = o.args[1];
-    r.plugin = o.plugin;
-    r.hostName = o.hostName;
-    r.block = o.block;
-    r.sets = o.sets;
     r.automations = o.automations;
     r.stats = o.stats;
     r.latencyCompensate = o.latencyCompensate;
     r.deterministic = o.deterministic;
-    r.presets = o.presets;
     r.stateOut = o.stateOut;
     RunRender(r);
     return 0;
@@ -252,14 +245,10 @@ int Run(const Options& o) {
     if (!o.render.empty() && o.rateOrChannelsGiven)
       throw UsageError("editor --render takes the sample rate and channels from its input file");
     EditorOptions e;
+    static_cast<PluginSetup&>(e) = o.setup;
     e.output = o.args[0];
-    e.plugin = o.plugin;
-    e.hostName = o.hostName;
     e.rate = o.rate;
-    e.block = o.block;
     e.channels = o.channels;
-    e.sets = o.sets;
-    e.presets = o.presets;
     e.render = o.render;
     e.automations = o.automations;
     e.deterministic = o.deterministic;
@@ -281,17 +270,8 @@ int Run(const Options& o) {
     throw UsageError(o.command + " needs one file: " + o.command + " FILE");
   if (o.command == "presets" && !o.args.empty()) throw UsageError("presets takes no arguments");
 
-  PluginInstance plugin(o.plugin);
-  plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
-  plugin.SetSampleRate(o.rate);
-  plugin.SetMaximumFrames(o.block);
-  plugin.SetChannels(o.channels);
-  plugin.Initialize();
-
-  ApplyPresetOptions(plugin, o.presets);
-  std::vector<Assignment> assignments;
-  for (const auto& s : o.sets) assignments.push_back(ParseAssignment(plugin, s));
-  for (const auto& a : assignments) plugin.SetParameter(a.index, a.value);
+  PluginInstance plugin(o.setup.plugin);
+  SetUpPlugin(plugin, o.setup, o.rate, o.channels);
 
   if (o.command == "params") {
     if (!o.args.empty()) throw UsageError("params takes no arguments");

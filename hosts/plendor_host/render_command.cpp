@@ -26,19 +26,10 @@ void RunRender(const RenderOptions& o) {
 
   std::atomic<int> latencyChanges{0};  // outlives the plug-in, which may call the listener
   PluginInstance plugin(o.plugin);
-  plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
-  plugin.SetSampleRate(input.rate);
-  plugin.SetMaximumFrames(o.block);
-  plugin.SetChannels(channels);
   plugin.AddPropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
-  plugin.Initialize();
-  ApplyPresetOptions(plugin, o.presets);
-
-  std::vector<Assignment> sets;
-  for (const auto& s : o.sets) sets.push_back(ParseAssignment(plugin, s));
+  SetUpPlugin(plugin, o, input.rate, channels);
   std::vector<Automation> automations;
   for (const auto& s : o.automations) automations.push_back(ParseAutomation(plugin, s));
-  for (const auto& a : sets) plugin.SetParameter(a.index, a.value);
   for (const auto& a : automations) plugin.SetParameter(a.index, a.from);
   plugin.RunIdle();
   const int latency = plugin.Latency();

@@ -52,7 +52,7 @@ PvStatus Uninitialize(void* self) {
 PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement element,
                       uint32_t* size, bool* writable) {
   *writable = false;
-  if (AUIsEditorProperty(id)) return AUEditorPropertyInfo(*plug, *Link(plug), id, size, writable);
+  if (AUIsEditorProperty(id)) return AUEditorPropertyInfo(*plug, id, size, writable);
   switch (id) {
     case kPvPropertyClassInfo: {
       if (scope != kPvScopeGlobal) return kPvErrInvalidScope;
@@ -259,6 +259,8 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     }
     case kPvPropertyRunIdle:
       plug->OnIdle();
+      // The editor's own timer (tooltip delay) runs on the same tick.
+      if (IGraphics* ui = plug->GetUI()) ui->OnIdle();
       return kPvNoErr;
     case kPvPropertyFactoryPresetByName: {
       const std::string name = TextFromProperty(data, size);

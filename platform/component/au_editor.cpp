@@ -1,12 +1,13 @@
 #include "platform/component/au_editor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/component/property_values.h"
 #include "platform/graphics/igraphics.h"
-#include "platform/graphics/popup_menu_query.h"
 #include "platform/plug/iplug_au.h"
 
 namespace {
@@ -179,7 +180,7 @@ void CopyUtf8(char* dst, size_t size, const char* src) {
 }
 
 PvStatus Menu(IGraphics& ui, void* out, uint32_t* ioSize) {
-  const std::vector<IPopupMenuItemBox> boxes = OpenPopupMenuItemBoxes(ui);
+  const std::vector<IPopupMenuItemBox> boxes = ui.GetOpenPopupMenuItemBoxes();
   const uint32_t bytes = uint32_t(boxes.size() * sizeof(PvEditorMenuItem));
   if (out) {
     if (*ioSize < bytes) return kPvErrInvalidPropertyValue;
@@ -210,8 +211,7 @@ PvStatus Menu(IGraphics& ui, void* out, uint32_t* ioSize) {
 
 bool AUIsEditorProperty(PvPropertyId id) { return id >= kPvPropertyEditorOpen && id <= kPvPropertyEditorMenu; }
 
-PvStatus AUEditorPropertyInfo(IPlugAU& plug, AUHostLink& link, PvPropertyId id, uint32_t* size, bool* writable) {
-  (void)link;
+PvStatus AUEditorPropertyInfo(IPlugAU& plug, PvPropertyId id, uint32_t* size, bool* writable) {
   *writable = false;
   switch (id) {
     case kPvPropertyEditorOpen: *size = sizeof(float); *writable = true; return kPvNoErr;
@@ -227,7 +227,7 @@ PvStatus AUEditorPropertyInfo(IPlugAU& plug, AUHostLink& link, PvPropertyId id, 
     case kPvPropertyEditorHostCallbacks: *size = sizeof(PvEditorHostCallbacks); *writable = true; return kPvNoErr;
     case kPvPropertyEditorMenu:
       if (!plug.GetUI()) return kPvErrEditorNotOpen;
-      *size = uint32_t(OpenPopupMenuItemBoxes(*plug.GetUI()).size() * sizeof(PvEditorMenuItem));
+      *size = uint32_t(plug.GetUI()->GetOpenPopupMenuItemBoxes().size() * sizeof(PvEditorMenuItem));
       return kPvNoErr;
     default: return kPvErrInvalidProperty;  // the gesture properties are listened to only
   }
@@ -252,14 +252,7 @@ PvStatus AUGetEditorProperty(IPlugAU& plug, AUHostLink& link, PvPropertyId id, v
     case kPvPropertyEditorMenu:
       if (!ui) return kPvErrEditorNotOpen;
       return Menu(*ui, out, ioSize);
-    case kPvPropertyEditorOpen:
-    case kPvPropertyEditorClose:
-    case kPvPropertyEditorDraw:
-    case kPvPropertyEditorEvent:
-    case kPvPropertyEditorDrop:
-    case kPvPropertyEditorAnswer:
-    case kPvPropertyEditorHostCallbacks: return kPvErrInvalidProperty;  // set only
-    default: return kPvErrInvalidProperty;
+    default: return kPvErrInvalidProperty;  // set only, or listened to only
   }
 }
 

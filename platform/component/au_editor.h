@@ -14,7 +14,7 @@
 class IPlugAU;
 
 bool AUIsEditorProperty(PvPropertyId id);
-PvStatus AUEditorPropertyInfo(IPlugAU& plug, AUHostLink& link, PvPropertyId id, uint32_t* size, bool* writable);
+PvStatus AUEditorPropertyInfo(IPlugAU& plug, PvPropertyId id, uint32_t* size, bool* writable);
 PvStatus AUGetEditorProperty(IPlugAU& plug, AUHostLink& link, PvPropertyId id, void* out, uint32_t* ioSize);
 PvStatus AUSetEditorProperty(IPlugAU& plug, AUHostLink& link, PvPropertyId id, const void* data, uint32_t size);
 // Closes an open editor, freeing the pointer when the editor had hidden or locked it.

@@ -43,6 +43,10 @@ ScenePlug::ScenePlug(const InstanceInfo& info) : IPlugAU(SceneConfig(), info) {
   mLayoutFunc = [this](IGraphics* ui) { Layout(ui); };
 }
 
+void ScenePlug::EditorOpened() {
+  for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized());
+}
+
 void ScenePlug::HandleParamChange(int paramIdx, int source, int sampleOffset) {
   (void)sampleOffset;
   const bool gui = paramIdx == kSceneGuiScale || paramIdx == kSceneGuiWidth || paramIdx == kSceneGuiHeight;
@@ -77,7 +81,4 @@ int ScenePlug::ReadState(const IByteChunk& chunk, int startPos) {
   return int(chunk.Size());
 }
 
-void ScenePlug::Layout(IGraphics* ui) {
-  if (ui->NControls() > 0) return;
-  LayoutScene(*ui, *this);
-}
+void ScenePlug::Layout(IGraphics* ui) { LayoutScene(*ui, *this); }

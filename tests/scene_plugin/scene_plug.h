@@ -27,6 +27,7 @@ class ScenePlug : public IPlugAU {
  public:
   explicit ScenePlug(const InstanceInfo& info);
 
+  void EditorOpened() override;
   void HandleParamChange(int paramIdx, int source, int sampleOffset) override;
   bool WriteState(IByteChunk& chunk) override;
   int ReadState(const IByteChunk& chunk, int startPos) override;
