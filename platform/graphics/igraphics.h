@@ -82,7 +82,6 @@ struct IPopupMenuItemBox {
 
 struct IGraphicsDrawState;  // private to the drawing implementation
 struct IGraphicsUIState;    // private to the controls and input implementation
-struct IPopupMenuItemBox;
 
 class IGraphics {
  public:
@@ -306,7 +305,6 @@ class IGraphics {
   void OnIdle();
 
  protected:
-  friend std::vector<IPopupMenuItemBox> OpenPopupMenuItemBoxes(const IGraphics& ui);
   IGraphicsDrawState& DrawState() const { return *mDraw; }
   IGraphicsUIState& UIState() const { return *mUI; }
   // Makes (or remakes) the surface for the current size and total scale.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/graphics/graphics_state.h"
-#include "platform/graphics/popup_menu_query.h"
 #include "platform/plug/iparam.h"
 
 namespace {
@@ -291,16 +290,4 @@ void IGraphics::DrawPopupMenu() {
       }
     }
   }
-}
-
-std::vector<IPopupMenuItemBox> OpenPopupMenuItemBoxes(const IGraphics& ui) {
-  std::vector<IPopupMenuItemBox> boxes;
-  const PopupMenuState& pm = ui.UIState().popup;
-  if (!pm.IsOpen()) return boxes;
-  for (size_t level = 0; level < pm.panels.size(); ++level) {
-    const PopupMenuState::Panel& p = pm.panels[level];
-    for (int i = 0; i < p.menu->NItems(); ++i)
-      boxes.push_back({int(level), i, ItemRect(p, i), p.menu->GetItem(i)});
-  }
-  return boxes;
 }
