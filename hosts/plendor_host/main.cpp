@@ -17,7 +17,7 @@
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
 #include "hosts/plendor_host/render_command.h"
-#include "hosts/common/usage_error.h"
+#include "hosts/common/command_line.h"
 
 namespace {
 
@@ -117,13 +117,6 @@ std::string Number(double v) {
   return std::string(buf, r.ptr);
 }
 
-double ParseNumberOption(const std::string& name, const std::string& text) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0') throw UsageError(name + ": not a number: '" + text + "'");
-  return v;
-}
-
 // "WxH" within the editor's limits.
 void ParseSize(const std::string& text, int* width, int* height) {
   unsigned w = 0, h = 0;
@@ -142,21 +135,18 @@ Options ParseCommandLine(int argc, char** argv) {
   o.setup.hostName = "plendor-host";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(a + " needs a value");
-      return argv[++i];
-    };
+    auto value = [&] { return OptionValue(argc, argv, i); };
     if (a == "--help" || a == "-h") {
       o.command = "help";
       return o;
     } else if (a == "--plugin") {
       o.setup.plugin = value();
     } else if (a == "--rate") {
-      o.rate = ParseNumberOption(a, value());
+      o.rate = NumberOption(a, value());
       if (!(o.rate > 0)) throw UsageError("--rate must be above 0");
       o.rateOrChannelsGiven = true;
     } else if (a == "--block") {
-      const double b = ParseNumberOption(a, value());
+      const double b = NumberOption(a, value());
       if (b < 1 || b > 65536 || b != int(b)) throw UsageError("--block must be a whole number from 1 to 65536");
       o.setup.block = unsigned(b);
     } else if (a == "--channels") {
@@ -191,7 +181,7 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (a == "--size") {
       ParseSize(value(), &o.width, &o.height);
     } else if (a == "--scale") {
-      o.scale = ParseNumberOption(a, value());
+      o.scale = NumberOption(a, value());
       if (!(o.scale >= 0.5 && o.scale <= 3.0)) throw UsageError("--scale must be from 0.5 to 3");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);

@@ -1,8 +1,6 @@
 #include "hosts/plendor_window/window_options.h"
 
-#include <cstdlib>
-
-#include "hosts/common/usage_error.h"
+#include "hosts/common/command_line.h"
 
 const char* const kWindowUsage =
     "usage: plendor-window [options] [AUDIO_FILE]\n"
@@ -26,27 +24,13 @@ const char* const kWindowUsage =
     "  --stats            print the main thread's and the audio render's CPU use at exit\n"
     "  --help             this text\n";
 
-namespace {
-
-double Number(const std::string& option, const std::string& text) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0') throw UsageError(option + ": not a number: '" + text + "'");
-  return v;
-}
-
-}  // namespace
-
 WindowOptions ParseWindowOptions(int argc, char** argv, const std::string& defaultPlugin) {
   WindowOptions o;
   o.plugin = defaultPlugin;
   bool rateOrChannels = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(a + " needs a value");
-      return argv[++i];
-    };
+    auto value = [&] { return OptionValue(argc, argv, i); };
     if (a == "--help" || a == "-h") {
       o.help = true;
       return o;
@@ -59,11 +43,11 @@ WindowOptions ParseWindowOptions(int argc, char** argv, const std::string& defau
     } else if (a == "--host-name") {
       o.hostName = value();
     } else if (a == "--block") {
-      const double b = Number(a, value());
+      const double b = NumberOption(a, value());
       if (b < 16 || b > 8192 || b != double(int(b))) throw UsageError("--block must be a whole number from 16 to 8192");
       o.block = unsigned(b);
     } else if (a == "--rate") {
-      o.rate = Number(a, value());
+      o.rate = NumberOption(a, value());
       if (!(o.rate >= 8000 && o.rate <= 384000)) throw UsageError("--rate must be from 8000 to 384000");
       rateOrChannels = true;
     } else if (a == "--channels") {
@@ -72,7 +56,7 @@ WindowOptions ParseWindowOptions(int argc, char** argv, const std::string& defau
       o.channels = c == "1" ? 1 : 2;
       rateOrChannels = true;
     } else if (a == "--seconds") {
-      o.seconds = Number(a, value());
+      o.seconds = NumberOption(a, value());
       if (!(o.seconds > 0)) throw UsageError("--seconds must be above 0");
     } else if (a == "--stats") {
       o.stats = true;

@@ -32,6 +32,15 @@ constexpr int kSwitchX = 50, kSwitchY = 35, kKnobX = 130, kKnobY = 50, kMenuX = 
 constexpr int kLoadFileX = 380, kLoadFileY = 92, kWebsiteX = 380, kWebsiteY = 113;
 constexpr uint32_t kSceneLit = 0x5ac878;  // the switch's colour when on
 
+// The window's size once its width is `width` (or what it is after five seconds).
+void SizeOnceWidthIs(unsigned long window, int width, int* w, int* h) {
+  windowtest::XWindow x(window);
+  windowtest::WaitFor([&] {
+    x.Size(w, h);
+    return *w == width;
+  }, 5);
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
@@ -116,14 +125,10 @@ TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
   // Pressed on the resizer's square, released far outside the window.
   host.Drag(866, 626, 136, 96, 2);
   int w = 0, h = 0;
-  windowtest::XWindow x(host.Window());
-  windowtest::WaitFor([&] {
-    x.Size(&w, &h);
-    return w == 1002;
-  }, 5);
+  SizeOnceWidthIs(host.Window(), 1002, &w, &h);
   EXPECT_EQ(w, 1002);
   EXPECT_EQ(h, 722);
-  EXPECT_TRUE(x.FixedSize());
+  EXPECT_TRUE(windowtest::XWindow(host.Window()).FixedSize());
   const Picture shown = host.Screenshot();
   EXPECT_EQ(shown.width, 1002);
   EXPECT_EQ(shown.height, 722);
@@ -321,11 +326,7 @@ TEST_F(PlendorWindowTest, TheCornerResizerGrowsTheWindow) {
   ASSERT_NE(host.Window(), 0u) << host.Output();
   host.Drag(868, 628, 200, 120, 2);
   int w = 0, h = 0;
-  windowtest::XWindow x(host.Window());
-  windowtest::WaitFor([&] {
-    x.Size(&w, &h);
-    return w > 872;
-  }, 5);
+  SizeOnceWidthIs(host.Window(), 1068, &w, &h);
   EXPECT_GT(w, 1000);
   EXPECT_GT(h, 700);
   const Picture shown = host.Screenshot();
