@@ -59,6 +59,11 @@ class VirtualDisplay {
     mEnv.Set("DISPLAY", mName);
     mEnv.Unset("WAYLAND_DISPLAY");
     mEnv.Set("SDL_AUDIODRIVER", "dummy");
+    // Under AddressSanitizer, no leak check of the host process: the X libraries that SDL
+    // loads and unloads at exit leave allocations whose frames cannot be named, so nothing
+    // could tell theirs from ours. Memory errors still stop it; its parts are leak-checked
+    // in this executable.
+    mEnv.Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
   }
   // Empty when no display could be started.
   const std::string& Name() const { return mName; }

@@ -264,6 +264,7 @@ TEST(WindowHostBadInput, EachGivesAClearMessageAndNothingCrashes) {
   };
   for (const auto& r : runs) {
     testsupport::ScopedEnv env;
+    env.Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");  // as in window_driver.h
     for (const auto& e : r.env) {
       const size_t eq = e.find('=');
       if (eq + 1 == e.size()) env.Unset(e.substr(0, eq));

@@ -67,7 +67,9 @@ TEST(WindowUrl, ARelativePathIsOpenedAbsolute) {
   TempDir dir;
   testsupport::WriteFile(dir / "-notes.txt", "x");
   const std::string here = dir.Path();
-  const std::string cwd = get_current_dir_name();
+  char cwdBuffer[4096];
+  ASSERT_NE(getcwd(cwdBuffer, sizeof cwdBuffer), nullptr);
+  const std::string cwd = cwdBuffer;
   ASSERT_EQ(chdir(here.c_str()), 0);
   const std::string checked = CheckedUrl("-notes.txt");
   ASSERT_EQ(chdir(cwd.c_str()), 0);
