@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "hosts/plendor_host/audio_file.h"
+#include "hosts/common/audio_file.h"
 #include "hosts/plendor_host/editor_script.h"
 #include "hosts/plendor_host/editor_script_player.h"
-#include "hosts/plendor_host/editor_session.h"
+#include "hosts/common/editor_session.h"
 #include "hosts/plendor_host/parameter_text.h"
-#include "hosts/plendor_host/plugin_instance.h"
-#include "hosts/plendor_host/png_file.h"
+#include "hosts/common/plugin_instance.h"
+#include "hosts/common/png_file.h"
 #include "hosts/plendor_host/render_loop.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "hosts/plendor_host/png_file.h"
+#include "hosts/common/png_file.h"
 
 namespace {
 

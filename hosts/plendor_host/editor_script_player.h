@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/plendor_host/editor_script.h"
-#include "hosts/plendor_host/editor_session.h"
+#include "hosts/common/editor_session.h"
 
 class ScriptPlayer {
  public:

@@ -3,7 +3,6 @@
 // It loads the plug-in library with dlopen and drives it only through its component
 // entry, as a host application does: factory, open, host name, sample rate, block size,
 // channels, initialise, parameters, idle ticks, render, close.
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -15,10 +14,10 @@
 
 #include "hosts/plendor_host/editor_command.h"
 #include "hosts/plendor_host/parameter_text.h"
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
 #include "hosts/plendor_host/render_command.h"
-#include "hosts/plendor_host/usage_error.h"
+#include "hosts/common/command_line.h"
 
 namespace {
 
@@ -112,27 +111,10 @@ struct Options {
   std::vector<std::string> args;
 };
 
-std::string DefaultPluginPath() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "PlendorV4.so";
-  exe[n] = '\0';
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../lib/PlendorV4.so";
-}
-
 std::string Number(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
-}
-
-double ParseNumberOption(const std::string& name, const std::string& text) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0') throw UsageError(name + ": not a number: '" + text + "'");
-  return v;
 }
 
 // "WxH" within the editor's limits.
@@ -153,21 +135,18 @@ Options ParseCommandLine(int argc, char** argv) {
   o.setup.hostName = "plendor-host";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(a + " needs a value");
-      return argv[++i];
-    };
+    auto value = [&] { return OptionValue(argc, argv, i); };
     if (a == "--help" || a == "-h") {
       o.command = "help";
       return o;
     } else if (a == "--plugin") {
       o.setup.plugin = value();
     } else if (a == "--rate") {
-      o.rate = ParseNumberOption(a, value());
+      o.rate = NumberOption(a, value());
       if (!(o.rate > 0)) throw UsageError("--rate must be above 0");
       o.rateOrChannelsGiven = true;
     } else if (a == "--block") {
-      const double b = ParseNumberOption(a, value());
+      const double b = NumberOption(a, value());
       if (b < 1 || b > 65536 || b != int(b)) throw UsageError("--block must be a whole number from 1 to 65536");
       o.setup.block = unsigned(b);
     } else if (a == "--channels") {
@@ -202,7 +181,7 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (a == "--size") {
       ParseSize(value(), &o.width, &o.height);
     } else if (a == "--scale") {
-      o.scale = ParseNumberOption(a, value());
+      o.scale = NumberOption(a, value());
       if (!(o.scale >= 0.5 && o.scale <= 3.0)) throw UsageError("--scale must be from 0.5 to 3");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "hosts/plendor_host/usage_error.h"
+#include "hosts/common/usage_error.h"
 
 namespace {
 

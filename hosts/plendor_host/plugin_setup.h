@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
 
 struct PluginSetup {

@@ -1,6 +1,5 @@
 // Presets and saved states as a host handles them, all through the component interface:
-//   - a saved state is the plug-in's class-info property, read when a project is saved
-//     and handed back when it is opened;
+//   - a saved state (hosts/common/plugin_state.h);
 //   - a preset file is loaded, and a built-in preset recalled by name, through the
 //     component's preset properties (the host sees a single preset slot);
 //   - the preset list is the built-in presets in order, then what a rescan of the user's
@@ -12,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
+#include "hosts/common/plugin_state.h"
 
 // Applied in this order after the plug-in is initialised, before any --set.
 struct PresetOptions {
@@ -23,16 +23,6 @@ struct PresetOptions {
 
 void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options);
 
-// The state the plug-in gives a host that saves its project, and the state handed back
-// when the project opens (`origin` names where it came from in the error message).
-std::vector<char> GetState(PluginInstance& plugin);
-void SetState(PluginInstance& plugin, const std::vector<char>& state, const std::string& origin);
-
-// The state the plug-in gives a host that saves its project, written to `path` (replaced
-// only once the whole state is written).
-void SaveStateFile(PluginInstance& plugin, const std::string& path);
-// Hands the file's bytes back as a host that opens a project does.
-void LoadStateFile(PluginInstance& plugin, const std::string& path);
 void LoadPresetFile(PluginInstance& plugin, const std::string& path);
 void RecallFactoryPreset(PluginInstance& plugin, const std::string& name);
 

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdio>
 
-#include "hosts/plendor_host/audio_file.h"
+#include "hosts/common/audio_file.h"
 #include "hosts/plendor_host/parameter_text.h"
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/render_loop.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "hosts/plendor_host/render_loop.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,34 +9,18 @@
 #include <thread>
 #include <utility>
 
+#include "hosts/common/thread_clock.h"
+
 namespace {
 
 constexpr double kIdleRate = 60.0;  // the main-thread timer of a host, in ticks per second
-
-int64_t ThreadCpuNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// What reading the thread's CPU clock itself costs between two readings (a system call
-// of a microsecond or more here): taken off every measured render call, so that the
-// figure is the plug-in's and not the clock's.
-int64_t ClockReadingCost() {
-  int64_t least = INT64_MAX;
-  for (int i = 0; i < 200; ++i) {
-    const int64_t a = ThreadCpuNanoseconds();
-    least = std::min(least, ThreadCpuNanoseconds() - a);
-  }
-  return least;
-}
 
 // Renders blocks of `in` into the same frames of `out` and sums the thread CPU time spent
 // inside the render calls. Allocates nothing.
 class BlockRenderer {
  public:
   BlockRenderer(PluginInstance& plugin, AudioData& in, AudioData& out)
-      : mPlugin(plugin), mIn(in), mOut(out), mClockCost(ClockReadingCost()) {}
+      : mPlugin(plugin), mIn(in), mOut(out), mClockCost(ThreadClockReadingCost()) {}
 
   PvStatus Render(size_t first, uint32_t frames) {
     PvBufferList input{}, output{};

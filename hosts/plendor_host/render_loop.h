@@ -13,9 +13,9 @@
 #include <functional>
 #include <vector>
 
-#include "hosts/plendor_host/audio_file.h"
+#include "hosts/common/audio_file.h"
 #include "hosts/plendor_host/parameter_text.h"
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 
 // The host's main-thread timer: sets the swept parameters for the rendered position, lets
 // the plug-in run its idle tick, then runs `afterTick` (the editor's redraw, for instance).

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "tests/scene_plugin/scene_layout.h"
 #include "tests/support/temp_dir.h"
 

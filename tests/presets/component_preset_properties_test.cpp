@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

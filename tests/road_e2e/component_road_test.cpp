@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/eq_band_type.h"
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 #include "tests/road_e2e/road_harness.h"
 
 namespace {

@@ -69,6 +69,8 @@ bool ScenePlug::WriteState(IByteChunk& chunk) {
 
 int ScenePlug::ReadState(const IByteChunk& chunk, int startPos) {
   const std::string text(reinterpret_cast<const char*>(chunk.Data()) + startPos, chunk.Size() - size_t(startPos));
+  // Refused, as a real plug-in refuses a damaged state: anything that is not its own text.
+  if (text.compare(0, 6, "param ") != 0) return -1;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     int index = -1;

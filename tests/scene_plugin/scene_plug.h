@@ -8,7 +8,7 @@
 // never from the host, as PlendorV4 takes them), 3 "Switch", 4 "Knob", 5 "Freq", 6 "Choice".
 // Its state is text that tests read through the class-info property: a "param" line per
 // parameter, then "dropped", "chosen", "url" lines and one "event" line per input event the
-// probe control received.
+// probe control received. A state that does not begin with a "param" line is refused.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// A mistake in the command line: main prints it with a pointer to --help and exits with 2.
+// A mistake in the command line: a host's main prints it with a pointer to --help and exits with 2.
 #pragma once
 
 #include <stdexcept>

@@ -13,6 +13,9 @@ struct HostParameter {
   PvParameterInfo info{};
 };
 
+// The plug-in library a host loads by default: ../lib/PlendorV4.so beside the running program.
+std::string DefaultPluginPath();
+
 class PluginInstance {
  public:
   // Loads the library and opens one instance; throws std::runtime_error with a message

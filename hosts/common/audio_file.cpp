@@ -1,4 +1,4 @@
-#include "hosts/plendor_host/audio_file.h"
+#include "hosts/common/audio_file.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

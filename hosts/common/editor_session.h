@@ -1,7 +1,7 @@
 // The plug-in's editor as a host holds it, all through the component's editor properties:
 // opened at a screen scale, closed when the session ends; the host's callbacks (file prompt,
 // URL) and its listeners (size, pointer) registered for the session's life. Coordinates
-// given here are the editor's base coordinates; the session turns them into device pixels
+// given here are the editor's base coordinates (unless said otherwise); the session turns them into device pixels
 // of the surface at the editor's current total scale. Main thread only.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 
 class EditorSession {
  public:
@@ -39,6 +39,9 @@ class EditorSession {
   // An event at base coordinates (the drag's movement too); returns the plug-in's status.
   PvStatus Send(uint32_t kind, float x, float y, uint32_t modifiers, float dx = 0.f, float dy = 0.f,
                 float delta = 0.f);
+  // An event as it is, coordinates in device pixels (a window host's).
+  PvStatus SendDeviceEvent(const PvEditorEvent& event);
+  PvStatus DropAtDevice(const std::string& path, float x, float y);
   PvStatus SendKey(uint32_t key, uint32_t modifiers);
   PvStatus SendText(const std::string& text);
   PvStatus Drop(const std::string& path, float x, float y);

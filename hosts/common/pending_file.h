@@ -8,7 +8,8 @@
 
 class PendingFile {
  public:
-  explicit PendingFile(const std::string& path);
+  // `what` names the file in messages ("state file"); empty for none.
+  explicit PendingFile(const std::string& path, const std::string& what = "");
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
@@ -24,6 +25,7 @@ class PendingFile {
 
  private:
   std::string mPath;
+  std::string mWhat;
   std::string mTempPath;
   int mFd = -1;
 };

@@ -1,4 +1,4 @@
-#include "hosts/plendor_host/png_file.h"
+#include "hosts/common/png_file.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/plendor_host/pending_file.h"
+#include "hosts/common/pending_file.h"
 
 namespace {
 

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/pending_file.h"
-
-#include "hosts/plendor_host/pending_file.h"
+#include "hosts/common/pending_file.h"
 
 struct AudioData {
   double rate = 0.0;

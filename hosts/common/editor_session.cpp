@@ -1,4 +1,4 @@
-#include "hosts/plendor_host/editor_session.h"
+#include "hosts/common/editor_session.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -104,7 +104,16 @@ PvStatus EditorSession::Send(uint32_t kind, float x, float y, uint32_t modifiers
   e.dx = dx * s;
   e.dy = dy * s;
   e.delta = delta;
-  return mPlugin.SetProperty(kPvPropertyEditorEvent, kPvScopeGlobal, 0, &e, sizeof e);
+  return SendDeviceEvent(e);
+}
+
+PvStatus EditorSession::SendDeviceEvent(const PvEditorEvent& event) {
+  return mPlugin.SetProperty(kPvPropertyEditorEvent, kPvScopeGlobal, 0, &event, sizeof event);
+}
+
+PvStatus EditorSession::DropAtDevice(const std::string& path, float x, float y) {
+  const PvEditorDrop drop{path.c_str(), x, y};
+  return mPlugin.SetProperty(kPvPropertyEditorDrop, kPvScopeGlobal, 0, &drop, sizeof drop);
 }
 
 PvStatus EditorSession::SendKey(uint32_t key, uint32_t modifiers) {
@@ -112,20 +121,19 @@ PvStatus EditorSession::SendKey(uint32_t key, uint32_t modifiers) {
   e.kind = kPvEventKey;
   e.key = key;
   e.modifiers = modifiers;
-  return mPlugin.SetProperty(kPvPropertyEditorEvent, kPvScopeGlobal, 0, &e, sizeof e);
+  return SendDeviceEvent(e);
 }
 
 PvStatus EditorSession::SendText(const std::string& text) {
   PvEditorEvent e{};
   e.kind = kPvEventText;
   e.text = text.c_str();
-  return mPlugin.SetProperty(kPvPropertyEditorEvent, kPvScopeGlobal, 0, &e, sizeof e);
+  return SendDeviceEvent(e);
 }
 
 PvStatus EditorSession::Drop(const std::string& path, float x, float y) {
   const float s = TotalScale();
-  const PvEditorDrop drop{path.c_str(), x * s, y * s};
-  return mPlugin.SetProperty(kPvPropertyEditorDrop, kPvScopeGlobal, 0, &drop, sizeof drop);
+  return DropAtDevice(path, x * s, y * s);
 }
 
 PvStatus EditorSession::Answer(uint32_t answer) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/plendor_host/pending_file.h"
+#include "hosts/common/pending_file.h"
 
 class PngOutput {
  public:

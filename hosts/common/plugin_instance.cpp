@@ -1,6 +1,7 @@
-#include "hosts/plendor_host/plugin_instance.h"
+#include "hosts/common/plugin_instance.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -15,6 +16,16 @@ PvComponentInstance HostHandle(PluginInstance* instance) {
 std::string StatusText(PvStatus status) { return "error " + std::to_string(status); }
 
 }  // namespace
+
+std::string DefaultPluginPath() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "PlendorV4.so";
+  exe[n] = '\0';
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));
+  return dir + "/../lib/PlendorV4.so";
+}
 
 template <class Proc>
 Proc PluginInstance::Method(int16_t selector) const {

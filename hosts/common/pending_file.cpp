@@ -1,4 +1,4 @@
-#include "hosts/plendor_host/pending_file.h"
+#include "hosts/common/pending_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-PendingFile::PendingFile(const std::string& path) : mPath(path) {
+PendingFile::PendingFile(const std::string& path, const std::string& what) : mPath(path), mWhat(what) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Fail("it is a folder");
   std::string pattern = path + ".partial-XXXXXX";
@@ -46,5 +46,5 @@ void PendingFile::Commit() {
 }
 
 void PendingFile::Fail(const std::string& why) const {
-  throw std::runtime_error("cannot write '" + mPath + "': " + why);
+  throw std::runtime_error("cannot write " + (mWhat.empty() ? "" : mWhat + " ") + "'" + mPath + "': " + why);
 }

@@ -1,0 +1,65 @@
+#include "hosts/common/plugin_state.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "hosts/common/pending_file.h"
+
+std::vector<char> ReadWholeFile(const std::string& path, const char* what) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw std::runtime_error(std::string("cannot open ") + what + " '" + path + "': " + std::strerror(errno));
+  std::vector<char> bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  const bool failed = std::ferror(f) != 0;
+  const int why = errno;
+  std::fclose(f);
+  if (failed) throw std::runtime_error(std::string("cannot read ") + what + " '" + path + "': " + std::strerror(why));
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, const std::vector<char>& bytes, const char* what) {
+  PendingFile file(path, what);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(file.Fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) file.Fail(std::strerror(errno));
+    done += size_t(n);
+  }
+  if (fsync(file.Fd()) != 0) file.Fail(std::strerror(errno));
+  file.Commit();
+}
+
+std::vector<char> GetState(PluginInstance& plugin) {
+  uint32_t size = 0;
+  PvStatus status = plugin.GetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, nullptr, &size);
+  std::vector<char> state(size);
+  if (status == kPvNoErr) status = plugin.GetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, state.data(), &size);
+  if (status != kPvNoErr || size == 0)
+    throw std::runtime_error("the plug-in gave no state to save (error " + std::to_string(status) + ")");
+  state.resize(size);
+  return state;
+}
+
+void SetState(PluginInstance& plugin, const std::vector<char>& state, const std::string& origin) {
+  const PvStatus status =
+      plugin.SetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, state.data(), uint32_t(state.size()));
+  if (status != kPvNoErr)
+    throw std::runtime_error("the plug-in refused the state " + origin + " (error " + std::to_string(status) + ")");
+}
+
+void SaveStateFile(PluginInstance& plugin, const std::string& path) {
+  WriteWholeFile(path, GetState(plugin), "state file");
+}
+
+void LoadStateFile(PluginInstance& plugin, const std::string& path) {
+  const std::vector<char> state = ReadWholeFile(path, "state file");
+  if (state.empty()) throw std::runtime_error("state file '" + path + "' is empty");
+  SetState(plugin, state, "in '" + path + "'");
+}

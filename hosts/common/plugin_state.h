@@ -1,0 +1,24 @@
+// The plug-in's saved state as a host keeps it in a project: the class-info property, read
+// when the project is saved and handed back when it opens. Files are written whole or not
+// at all (a temporary file renamed into place). Every failure throws std::runtime_error
+// naming the file and the problem; the plug-in is then unchanged.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hosts/common/plugin_instance.h"
+
+std::vector<char> GetState(PluginInstance& plugin);
+// `origin` names where the bytes came from in the error message.
+void SetState(PluginInstance& plugin, const std::vector<char>& state, const std::string& origin);
+
+// The state written to `path`; an older file there is replaced only once the new one is complete.
+void SaveStateFile(PluginInstance& plugin, const std::string& path);
+// Hands the file's bytes back as a host that opens a project does.
+void LoadStateFile(PluginInstance& plugin, const std::string& path);
+
+// The whole file; `what` names it in the error message ("state file").
+std::vector<char> ReadWholeFile(const std::string& path, const char* what);
+// The bytes into `path` through a temporary file renamed into place; `what` as above.
+void WriteWholeFile(const std::string& path, const std::vector<char>& bytes, const char* what);

@@ -1,0 +1,113 @@
+#include "hosts/plendor_window/editor_window.h"
+
+#include <SDL_syswm.h>
+
+#include <cmath>
+
+#include "hosts/common/png_file.h"
+
+namespace {
+
+constexpr int kBaseWidth = 872, kBaseHeight = 632;  // the editor's smallest size
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+SdlTexture MakeTexture(SDL_Renderer* renderer, int width, int height) {
+  SdlTexture t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+  if (!t) Fail("cannot make the editor's picture of " + std::to_string(width) + " x " + std::to_string(height));
+  SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+  return t;
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(const char* title) {
+  mWindow.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kBaseWidth, kBaseHeight,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!mWindow) Fail("cannot open a window");
+  mRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, 0));
+  if (!mRenderer) Fail("cannot draw into the window");
+}
+
+float EditorWindow::ScreenScale() const {
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(mWindow.get(), &w, &h);
+  SDL_GetRendererOutputSize(mRenderer.get(), &dw, &dh);
+  if (w <= 0 || dw <= 0) return 1.f;
+  return float(dw) / float(w);
+}
+
+void EditorWindow::FitTo(const PvEditorSize& size, const PvEditorSurface& surface) {
+  const int w = int(std::lround(size.width * size.scale)), h = int(std::lround(size.height * size.scale));
+  SDL_SetWindowMinimumSize(mWindow.get(), w, h);
+  SDL_SetWindowMaximumSize(mWindow.get(), w, h);
+  SDL_SetWindowSize(mWindow.get(), w, h);
+  if (surface.width != mWidth || surface.height != mHeight) {
+    mTexture = MakeTexture(mRenderer.get(), surface.width, surface.height);
+    mOverlay.reset();
+    mOverlayShown = false;
+    mWidth = surface.width;
+    mHeight = surface.height;
+  }
+  SDL_ShowWindow(mWindow.get());
+}
+
+bool EditorWindow::Update(const PvEditorSurface& s) {
+  if (!s.pixels || s.width != mWidth || s.height != mHeight) return false;
+  SDL_Rect r{s.dirtyX, s.dirtyY, s.dirtyWidth, s.dirtyHeight};
+  SDL_Rect all{0, 0, mWidth, mHeight};
+  if (!SDL_IntersectRect(&r, &all, &r)) return false;
+  const uint8_t* first = s.pixels + size_t(r.y) * size_t(s.rowBytes) + size_t(r.x) * 4;
+  SDL_UpdateTexture(mTexture.get(), &r, first, s.rowBytes);
+  return true;
+}
+
+void EditorWindow::SetOverlay(const uint8_t* pixels, int width, int height, int rowBytes) {
+  if (!mOverlay || width != mOverlayWidth || height != mOverlayHeight) {
+    mOverlay = MakeTexture(mRenderer.get(), width, height);
+    mOverlayWidth = width;
+    mOverlayHeight = height;
+  }
+  SDL_UpdateTexture(mOverlay.get(), nullptr, pixels, rowBytes);
+  mOverlayShown = true;
+}
+
+void EditorWindow::ClearOverlay() { mOverlayShown = false; }
+
+void EditorWindow::Compose() {
+  SDL_Renderer* r = mRenderer.get();
+  SDL_RenderClear(r);
+  SDL_Texture* shown = mOverlayShown ? mOverlay.get() : mTexture.get();
+  if (shown) SDL_RenderCopy(r, shown, nullptr, nullptr);
+}
+
+std::vector<uint8_t> EditorWindow::Shown(int* width, int* height) {
+  Compose();
+  SDL_GetRendererOutputSize(mRenderer.get(), width, height);
+  std::vector<uint8_t> pixels(size_t(*width) * size_t(*height) * 4);
+  if (SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *width * 4) != 0)
+    Fail("cannot read the window's pixels");
+  return pixels;
+}
+
+void EditorWindow::Present(const std::string& screenshotPath) {
+  if (!screenshotPath.empty()) {
+    PngOutput png(screenshotPath);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> pixels = Shown(&w, &h);
+    png.Commit(pixels.data(), w, h, w * 4);
+  } else {
+    Compose();
+  }
+  SDL_RenderPresent(mRenderer.get());
+}
+
+unsigned long EditorWindow::NativeId() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(mWindow.get(), &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+  return 0;
+}

@@ -1,0 +1,30 @@
+// The window host's own file prompt, for desktops without a file chooser: a path typed
+// into a box drawn over a dimmed picture of the editor. Enter accepts, Escape cancels,
+// Backspace takes back one character. While it is open, no input reaches the editor.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "hosts/plendor_window/editor_window.h"
+
+// The text being typed (UTF-8).
+class PathEntry {
+ public:
+  explicit PathEntry(std::string text = "") : mText(std::move(text)) {}
+  void Insert(const char* utf8) { mText += utf8; }
+  // Removes the last character (all the bytes of it).
+  void Backspace();
+  const std::string& Text() const { return mText; }
+
+ private:
+  std::string mText;
+};
+
+enum class PromptEnd { Chosen, Cancelled, WindowClosed };
+
+// Runs the prompt in `window` until the user answers. `path` holds the starting text and,
+// with Chosen, the path typed. `stop` is called between events (about every 50 ms) and ends
+// the prompt (Cancelled) by returning true.
+PromptEnd RunPathPrompt(EditorWindow& window, const std::string& title, std::string& path,
+                        const std::function<bool()>& stop);

@@ -1,0 +1,74 @@
+#include "hosts/plendor_window/window_options.h"
+
+#include "hosts/common/command_line.h"
+
+const char* const kWindowUsage =
+    "usage: plendor-window [options] [AUDIO_FILE]\n"
+    "\n"
+    "Opens the plug-in's editor in a window and plays AUDIO_FILE (WAV, AIFF, ...; mono or\n"
+    "stereo) through the plug-in to the default output device, in a loop. Without a file the\n"
+    "plug-in runs on silence. Space pauses and resumes while no text field, menu or message\n"
+    "box of the editor is open. Without an audio device the audio is rendered unheard, paced\n"
+    "by the clock. Closing the window or Ctrl-C ends it; the number of late blocks (a render\n"
+    "that took longer than the block lasts) is printed then.\n"
+    "\n"
+    "Options:\n"
+    "  --plugin PATH      the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
+    "  --state FILE       the project's state: restored at start when FILE exists, saved at exit\n"
+    "  --block FRAMES     frames per audio buffer (default 512)\n"
+    "  --rate HZ          sample rate without a file (default 48000)\n"
+    "  --channels 1|2     channels without a file (default 2)\n"
+    "  --host-name NAME   the host name the plug-in is told (default \"plendor-window\")\n"
+    "  --screenshot FILE  write the window's pixels to FILE (PNG) on each SIGUSR1\n"
+    "  --seconds S        close by itself after S seconds\n"
+    "  --stats            print the main thread's and the audio render's CPU use at exit\n"
+    "  --help             this text\n";
+
+WindowOptions ParseWindowOptions(int argc, char** argv, const std::string& defaultPlugin) {
+  WindowOptions o;
+  o.plugin = defaultPlugin;
+  bool rateOrChannels = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&] { return OptionValue(argc, argv, i); };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    } else if (a == "--plugin") {
+      o.plugin = value();
+    } else if (a == "--state") {
+      o.state = value();
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
+    } else if (a == "--host-name") {
+      o.hostName = value();
+    } else if (a == "--block") {
+      const double b = NumberOption(a, value());
+      if (b < 16 || b > 8192 || b != double(int(b))) throw UsageError("--block must be a whole number from 16 to 8192");
+      o.block = unsigned(b);
+    } else if (a == "--rate") {
+      o.rate = NumberOption(a, value());
+      if (!(o.rate >= 8000 && o.rate <= 384000)) throw UsageError("--rate must be from 8000 to 384000");
+      rateOrChannels = true;
+    } else if (a == "--channels") {
+      const std::string c = value();
+      if (c != "1" && c != "2") throw UsageError("--channels must be 1 or 2");
+      o.channels = c == "1" ? 1 : 2;
+      rateOrChannels = true;
+    } else if (a == "--seconds") {
+      o.seconds = NumberOption(a, value());
+      if (!(o.seconds > 0)) throw UsageError("--seconds must be above 0");
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError("unknown option " + a);
+    } else if (o.audioFile.empty()) {
+      o.audioFile = a;
+    } else {
+      throw UsageError("one audio file at most");
+    }
+  }
+  if (rateOrChannels && !o.audioFile.empty())
+    throw UsageError("--rate and --channels are for running without a file; a file brings its own");
+  return o;
+}

@@ -1,0 +1,225 @@
+// What the window tests drive plendor-window with: a virtual display of their own (Xvfb on
+// a free display number), the window host as a child process, xdotool for the pointer and
+// keys, the X library to read the window's size and to close it as a window manager does,
+// and the host's own screenshots (SIGUSR1) read back as pixels. Every wait has a time limit.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/plendor_window/child_process.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace windowtest {
+
+using Clock = std::chrono::steady_clock;
+
+inline bool WaitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Xvfb on the first free display number; DISPLAY points at it while the object lives.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) return;
+    ChildProcess::Setup setup;
+    setup.captureOutput = true;
+    setup.silenceErrors = true;
+    mServer = std::make_unique<ChildProcess>(
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "2800x2000x24", "-nolisten", "tcp"}, setup);
+    WaitFor([this] { return !mServer->Poll() || mServer->Output().find('\n') != std::string::npos; }, 15);
+    const std::string out = mServer->Output();
+    if (out.find('\n') == std::string::npos) return;
+    mName = ":" + out.substr(0, out.find('\n'));
+    mEnv.Set("DISPLAY", mName);
+    mEnv.Unset("WAYLAND_DISPLAY");
+    mEnv.Set("SDL_AUDIODRIVER", "dummy");
+    // Under AddressSanitizer, no leak check of the host process: the X libraries that SDL
+    // loads and unloads at exit leave allocations whose frames cannot be named, so nothing
+    // could tell theirs from ours. Memory errors still stop it; its parts are leak-checked
+    // in this executable.
+    mEnv.Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+  }
+  // Empty when no display could be started.
+  const std::string& Name() const { return mName; }
+
+ private:
+  std::unique_ptr<ChildProcess> mServer;
+  testsupport::ScopedEnv mEnv;
+  std::string mName;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xffffffu; }
+  // How many pixels of the rectangle differ from `other`'s.
+  int Differences(const Picture& other, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += At(x, y) != other.At(x, y);
+    return n;
+  }
+  // How many different colours the rectangle holds.
+  size_t Colours(int x0, int y0, int x1, int y1) const {
+    std::vector<uint32_t> seen;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) seen.push_back(At(x, y));
+    std::sort(seen.begin(), seen.end());
+    return size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
+  }
+};
+
+inline Picture ReadPng(const std::string& path) {
+  Picture p;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    p.width = cairo_image_surface_get_width(s);
+    p.height = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) p.pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x]);
+  }
+  cairo_surface_destroy(s);
+  return p;
+}
+
+// The X side of the window: its size as the X server has it, and the close request a
+// window manager sends when the user clicks the close button.
+class XWindow {
+ public:
+  explicit XWindow(unsigned long id) : mDisplay(XOpenDisplay(nullptr)), mId(id) {}
+  ~XWindow() {
+    if (mDisplay) XCloseDisplay(mDisplay);
+  }
+  XWindow(const XWindow&) = delete;
+  XWindow& operator=(const XWindow&) = delete;
+  void Size(int* width, int* height) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(mDisplay, mId, &a);
+    *width = a.width;
+    *height = a.height;
+  }
+  // Whether the window manager may resize it: the size hints hold minimum = maximum.
+  bool FixedSize() const {
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(mDisplay, mId, &hints, &supplied);
+    return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+           hints.min_height == hints.max_height;
+  }
+  void Close() const {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = mId;
+    e.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(mDisplay, mId, False, NoEventMask, &e);
+    XFlush(mDisplay);
+  }
+
+ private:
+  Display* mDisplay;
+  unsigned long mId;
+};
+
+// plendor-window running on the virtual display, its output read as it comes.
+class WindowHost {
+ public:
+  WindowHost(const std::vector<std::string>& args, const std::string& screenshot)
+      : mScreenshot(screenshot) {
+    std::vector<std::string> argv{std::string(PLENDOR_BIN_DIR) + "/plendor-window", "--screenshot", screenshot};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess::Setup setup;
+    setup.captureOutput = true;
+    mProcess = std::make_unique<ChildProcess>(argv, setup);
+    WaitFor([this] { return !mProcess->Poll() || Output().find("window\t") != std::string::npos; }, 20);
+    const size_t at = Output().find("window\t");
+    if (at != std::string::npos) mWindow = std::stoul(Output().substr(at + 7));
+    // Let the window map and settle before the pointer is moved over it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ~WindowHost() {
+    if (mProcess) mProcess->Signal(SIGTERM);
+    WaitFor([this] { return !mProcess->Poll(); }, 10);
+  }
+
+  unsigned long Window() const { return mWindow; }
+  const std::string& Output() const { return mProcess->Output(); }
+  bool Running() { return mProcess->Poll(); }
+
+  // xdotool, with the window's id in place of "WIN"; true when it succeeded.
+  bool Xdo(std::vector<std::string> args) const {
+    for (auto& a : args)
+      if (a == "WIN") a = std::to_string(mWindow);
+    const auto r = testsupport::RunCommand(FindProgram("xdotool"), args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));  // the host's next frame
+    return r.exitCode == 0;
+  }
+  void Click(int x, int y) const {
+    Xdo({"mousemove", "--window", "WIN", std::to_string(x), std::to_string(y)});
+    Xdo({"click", "1"});
+  }
+  // Press at (x, y), move by (dx, dy) in `steps` steps, release.
+  void Drag(int x, int y, int dx, int dy, int steps = 4) const {
+    Xdo({"mousemove", "--window", "WIN", std::to_string(x), std::to_string(y)});
+    Xdo({"mousedown", "1"});
+    for (int i = 0; i < steps; ++i)
+      Xdo({"mousemove_relative", "--", std::to_string(dx / steps), std::to_string(dy / steps)});
+    Xdo({"mouseup", "1"});
+  }
+
+  Picture Screenshot() {
+    unlink(mScreenshot.c_str());
+    mProcess->Signal(SIGUSR1);
+    WaitFor([this] { return FileExists(mScreenshot); }, 10);
+    return ReadPng(mScreenshot);
+  }
+
+  // Closes the window as its close button does; the exit code (-1 when it did not end).
+  int CloseAndWait() {
+    XWindow(mWindow).Close();
+    if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;
+    return mProcess->ExitCode();
+  }
+  int SignalAndWait(int signal) {
+    mProcess->Signal(signal);
+    if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;
+    return mProcess->ExitCode();
+  }
+
+ private:
+  std::string mScreenshot;
+  std::unique_ptr<ChildProcess> mProcess;
+  unsigned long mWindow = 0;
+};
+
+}  // namespace windowtest

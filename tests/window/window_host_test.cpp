@@ -1,0 +1,382 @@
+// plendor-window as a user meets it, on a virtual display of the test's own with SDL's
+// dummy audio driver: the window, clicks, drags, the corner resizer, the file prompts and
+// URLs, Space, closing, the project's state, and bad input. ScenePlug's scene stands in for
+// an editor; the tests of PlendorV4's own editor skip while the plug-in offers none.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/support/run_command.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/window/window_driver.h"
+
+namespace {
+
+using testsupport::RunCommand;
+using testsupport::TempDir;
+using windowtest::Picture;
+using windowtest::VirtualDisplay;
+using windowtest::WindowHost;
+
+const std::string kScene = PLENDOR_SCENE_PLUGIN_PATH;
+const std::string kPlendor = PLENDOR_PLUGIN_PATH;
+const std::string kExample = std::string(PLENDOR_SOURCE_DIR) + "/resources/examples/example.wav";
+
+// Where ScenePlug's scene puts what these tests press (tests/scene_plugin/scene_layout.h),
+// and where its menu shows two of its items once opened.
+constexpr int kSwitchX = 50, kSwitchY = 35, kKnobX = 130, kKnobY = 50, kMenuX = 370, kMenuY = 35;
+constexpr int kLoadFileX = 380, kLoadFileY = 92, kWebsiteX = 380, kWebsiteY = 113;
+constexpr uint32_t kSceneLit = 0x5ac878;  // the switch's colour when on
+
+// The window's size once its width is `width` (or what it is after five seconds).
+void SizeOnceWidthIs(unsigned long window, int width, int* w, int* h) {
+  windowtest::XWindow x(window);
+  windowtest::WaitFor([&] {
+    x.Size(w, h);
+    return *w == width;
+  }, 5);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// ScenePlug's state: "param INDEX VALUE" lines and more.
+double SceneParam(const std::string& state, int index) {
+  std::istringstream in(state);
+  for (std::string line; std::getline(in, line);) {
+    int i = -1;
+    double v = 0;
+    if (std::sscanf(line.c_str(), "param %d %lf", &i, &v) == 2 && i == index) return v;
+  }
+  return -1;
+}
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start"; }
+  std::vector<std::string> Scene(std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {"--plugin", kScene, "--state", dir / "project.state"});
+    return more;
+  }
+  testsupport::ScopedUserDataHome home;
+  VirtualDisplay display;
+  TempDir dir;
+};
+
+TEST_F(WindowHostTest, OpensAtTheEditorsSizeShowingItsPixels) {
+  ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", {"--plugin", kScene, "editor", dir / "headless.png"}).exitCode, 0);
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Xdo({"mousemove", "0", "0"});  // away from the window: nothing lit by the pointer
+  int w = 0, h = 0;
+  windowtest::XWindow x(host.Window());
+  x.Size(&w, &h);
+  EXPECT_EQ(w, 872);
+  EXPECT_EQ(h, 632);
+  EXPECT_TRUE(x.FixedSize()) << "the window manager could resize the window";
+  const Picture shown = host.Screenshot();
+  const Picture editor = windowtest::ReadPng(dir / "headless.png");
+  ASSERT_EQ(shown.width, 872);
+  ASSERT_EQ(shown.height, 632);
+  ASSERT_EQ(editor.width, 872);
+  EXPECT_EQ(shown.Differences(editor, 0, 0, 872, 632), 0) << "the window shows other pixels than the editor drew";
+  EXPECT_GT(shown.Colours(0, 0, 872, 632), 10u);
+}
+
+TEST_F(WindowHostTest, AClickOnASwitchTogglesItAndClosingTheWindowSavesTheState) {
+  {
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    EXPECT_NE(host.Screenshot().At(kSwitchX - 20, kSwitchY), kSceneLit);
+    host.Click(kSwitchX, kSwitchY);
+    EXPECT_EQ(host.Screenshot().At(kSwitchX - 20, kSwitchY), kSceneLit);
+    EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+    EXPECT_NE(host.Output().find("saved the state"), std::string::npos) << host.Output();
+    EXPECT_NE(host.Output().find("late blocks\t0 of "), std::string::npos) << host.Output();
+  }
+  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0);
+  // The next start restores it (and the next exit saves it again).
+  WindowHost again(Scene(), dir / "shot.png");
+  EXPECT_EQ(again.CloseAndWait(), 0);
+  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0);
+}
+
+TEST_F(WindowHostTest, ADragWithThePointerLockedTurnsTheKnobAndCtrlCSaves) {
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Drag(kKnobX, kKnobY, 0, -40);
+  EXPECT_EQ(host.SignalAndWait(SIGINT), 0) << host.Output();
+  const double knob = SceneParam(ReadText(dir / "project.state"), 4);
+  EXPECT_GE(knob, 0.0);
+  EXPECT_GT(std::fabs(knob - 50.0), 5.0) << "the knob did not follow the locked pointer's movement";
+}
+
+TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  // Pressed on the resizer's square, released far outside the window.
+  host.Drag(866, 626, 136, 96, 2);
+  int w = 0, h = 0;
+  SizeOnceWidthIs(host.Window(), 1002, &w, &h);
+  EXPECT_EQ(w, 1002);
+  EXPECT_EQ(h, 722);
+  EXPECT_TRUE(windowtest::XWindow(host.Window()).FixedSize());
+  const Picture shown = host.Screenshot();
+  EXPECT_EQ(shown.width, 1002);
+  EXPECT_EQ(shown.height, 722);
+  // The resizer's marks moved to the new corner.
+  EXPECT_GT(shown.Colours(982, 702, 1002, 722), 1u);
+  EXPECT_EQ(host.SignalAndWait(SIGTERM), 0);
+  const std::string state = ReadText(dir / "project.state");
+  EXPECT_EQ(SceneParam(state, 1), 1002.0);
+  EXPECT_EQ(SceneParam(state, 2), 722.0);
+}
+
+TEST_F(WindowHostTest, WithoutAFileChooserAPathIsTypedIntoThePromptAndTheEditorGetsNothingMeanwhile) {
+  // A PATH with no zenity (xdotool only, for the test itself).
+  ASSERT_EQ(symlink(FindProgram("xdotool").c_str(), (dir / "xdotool").c_str()), 0);
+  testsupport::ScopedEnv env;
+  env.Set("PATH", dir.Path());
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  const Picture before = host.Screenshot();
+  host.Click(kMenuX, kMenuY);
+  host.Click(kLoadFileX, kLoadFileY);
+  const Picture prompt = host.Screenshot();
+  EXPECT_GT(prompt.Differences(before, 0, 0, 872, 632), 100000) << "no prompt over the editor";
+  host.Click(kSwitchX, kSwitchY);  // not for the editor while the prompt is open
+  host.Xdo({"type", "--window", "WIN", "/data/take one.wav"});
+  host.Xdo({"key", "--window", "WIN", "BackSpace", "v", "Return"});
+  EXPECT_EQ(host.Screenshot().Differences(prompt, 0, 0, 872, 632) > 0, true);
+  EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  const std::string state = ReadText(dir / "project.state");
+  EXPECT_NE(state.find("chosen /data/take one.wav\n"), std::string::npos) << state;
+  EXPECT_EQ(SceneParam(state, 3), 0.0);
+}
+
+TEST_F(WindowHostTest, TheDesktopsChooserAndUrlOpenerRunWithoutAShell) {
+  const std::string log = dir / "calls";
+  for (const char* name : {"zenity", "xdg-open"}) {
+    std::ofstream(dir / name) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" >> '" << log
+                              << "'\ncase \"$0\" in *zenity) printf '%s\\n' '/data/chosen;$(x).wav';; esac\n";
+    chmod((dir / name).c_str(), 0755);
+  }
+  testsupport::ScopedEnv env;
+  env.Set("PATH", dir.Path() + ":/usr/bin:/bin");
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Click(kMenuX, kMenuY);
+  host.Click(kLoadFileX, kLoadFileY);
+  host.Click(kMenuX, kMenuY);
+  host.Click(kWebsiteX, kWebsiteY);
+  windowtest::WaitFor([&] { return ReadText(log).find("xdg-open") != std::string::npos; }, 5);
+  EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  const std::string state = ReadText(dir / "project.state");
+  EXPECT_NE(state.find("chosen /data/chosen;$(x).wav\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("url https://example.com/scene\n"), std::string::npos) << state;
+  const std::string calls = ReadText(log);
+  EXPECT_NE(calls.find("--file-filter=*.wav *.aif | *.wav *.aif\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("xdg-open\nhttps://example.com/scene\n"), std::string::npos) << calls;
+}
+
+TEST_F(WindowHostTest, SpacePausesAndResumesUnlessTheEditorWantsTheKeyboard) {
+  WindowHost host(Scene({kExample}), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Xdo({"mousemove", "--window", "WIN", "600", "400"});
+  host.Xdo({"key", "--window", "WIN", "space"});
+  EXPECT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("paused\n") != std::string::npos; }, 5));
+  host.Xdo({"key", "--window", "WIN", "space"});
+  EXPECT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("playing\n") != std::string::npos; }, 5));
+  // The value field's text entry has the keyboard: Space is typed into it.
+  host.Click(240, 35);
+  host.Xdo({"key", "--window", "WIN", "space"});
+  host.Xdo({"key", "--window", "WIN", "Escape"});
+  EXPECT_EQ(host.CloseAndWait(), 0);
+  const std::string out = host.Output();
+  EXPECT_EQ(out.find("paused\n", out.find("paused\n") + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("late blocks\t0 of "), std::string::npos) << out;
+}
+
+TEST_F(WindowHostTest, ADamagedStateFileIsRefusedAndKeptUnlessTheUserChangesSomething) {
+  testsupport::WriteFile(dir / "project.state", "not a state");
+  {
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    EXPECT_EQ(host.CloseAndWait(), 0);
+    EXPECT_NE(host.Output().find("left as it was"), std::string::npos) << host.Output();
+  }
+  EXPECT_EQ(ReadText(dir / "project.state"), "not a state");
+  WindowHost host(Scene(), dir / "shot.png");
+  host.Click(kSwitchX, kSwitchY);
+  EXPECT_EQ(host.CloseAndWait(), 0);
+  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0);
+}
+
+TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
+  testsupport::ScopedEnv env;
+  env.Set("SDL_AUDIODRIVER", "no-such-driver");
+  WindowHost host(Scene({kExample, "--seconds", "1.5"}), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  EXPECT_TRUE(windowtest::WaitFor([&] { return !host.Running(); }, 10));
+  const std::string out = host.Output();
+  EXPECT_NE(out.find("no audio output device"), std::string::npos) << out;
+  unsigned long long late = 99, blocks = 0;
+  const size_t at = out.find("late blocks\t");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "late blocks\t%llu of %llu", &late, &blocks), 2);
+  EXPECT_EQ(late, 0u);
+  // 1.5 s of 512-frame buffers at 48 kHz: about 140, give or take the start.
+  EXPECT_GT(blocks, 100u);
+  EXPECT_LT(blocks, 180u);
+}
+
+struct BadRun {
+  const char* what;
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // NAME=value, or NAME= to unset
+  int exitCode;
+  std::vector<std::string> messages;
+};
+
+TEST(WindowHostBadInput, EachGivesAClearMessageAndNothingCrashes) {
+  TempDir dir;
+  testsupport::WriteFile(dir / "text.wav", "this is not audio");
+  testsupport::WriteFile(dir / "notalib.so", "not a library");
+  const std::string missing = dir / "missing.wav";
+  const std::vector<BadRun> runs = {
+      {"missing audio file", {"--plugin", kScene, missing}, {}, 1, {"cannot read audio file", missing}},
+      {"unsupported audio file", {"--plugin", kScene, dir / "text.wav"}, {}, 1, {"cannot read audio file", "text.wav"}},
+      {"a folder", {"--plugin", kScene, dir.Path()}, {}, 1, {"it is a folder"}},
+      {"plug-in missing", {"--plugin", dir / "none.so"}, {}, 1, {"cannot load plug-in", "none.so"}},
+      {"not a library", {"--plugin", dir / "notalib.so"}, {}, 1, {"cannot load plug-in", "notalib.so"}},
+      {"no display", {"--plugin", kScene}, {"DISPLAY=", "WAYLAND_DISPLAY="}, 1, {"cannot open a window", "no display"}},
+      {"unreachable display", {"--plugin", kScene}, {"DISPLAY=:987", "WAYLAND_DISPLAY="}, 1,
+       {"cannot open a window on display ':987'"}},
+      {"usage", {"--block", "7"}, {}, 2, {"--block must be"}},
+  };
+  for (const auto& r : runs) {
+    testsupport::ScopedEnv env;
+    env.Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");  // as in window_driver.h
+    for (const auto& e : r.env) {
+      const size_t eq = e.find('=');
+      if (eq + 1 == e.size()) env.Unset(e.substr(0, eq));
+      else env.Set(e.substr(0, eq), e.substr(eq + 1));
+    }
+    const auto result = RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-window", r.args);
+    EXPECT_EQ(result.exitCode, r.exitCode) << r.what << "\n" << result.err;
+    for (const auto& m : r.messages) EXPECT_NE(result.err.find(m), std::string::npos) << r.what << ": " << result.err;
+  }
+}
+
+// ---- PlendorV4's own editor ----
+
+bool PlendorOffersAnEditor(const TempDir& dir) {
+  return RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", {"--plugin", kPlendor, "editor", dir / "probe.png"})
+             .exitCode == 0;
+}
+
+// Parameter name -> value, as `plendor-host state-load` reads a state file.
+std::map<std::string, double> PlendorState(const std::string& path) {
+  std::map<std::string, double> values;
+  const auto r = RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", {"--plugin", kPlendor, "state-load", path});
+  for (const auto& line : testsupport::SplitLines(r.out)) {
+    const auto f = testsupport::SplitTabs(line);
+    if (f.size() >= 3) values[f[1]] = std::stod(f[2]);
+  }
+  return values;
+}
+
+class PlendorWindowTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    WindowHostTest::SetUp();
+    if (!PlendorOffersAnEditor(dir)) GTEST_SKIP() << "PlendorV4 offers no editor layout yet (the editor is not merged)";
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kPlendor, "state-save", dir / "defaults.state"}).exitCode, 0);
+  }
+  std::vector<std::string> Plendor(std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {"--plugin", kPlendor, "--state", dir / "project.state"});
+    return more;
+  }
+};
+
+TEST_F(PlendorWindowTest, ABypassSwitchClickTogglesItsParameter) {
+  {
+    WindowHost host(Plendor(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    int w = 0, h = 0;
+    windowtest::XWindow(host.Window()).Size(&w, &h);
+    EXPECT_EQ(w, 872);
+    EXPECT_EQ(h, 632);
+    host.Click(678 + 6, 39 + 6);  // the bypass switch
+    EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  }
+  EXPECT_EQ(PlendorState(dir / "project.state")["Filter Bypass"], 1.0);
+}
+
+TEST_F(PlendorWindowTest, TheCornerResizerGrowsTheWindow) {
+  WindowHost host(Plendor(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Drag(868, 628, 200, 120, 2);
+  int w = 0, h = 0;
+  SizeOnceWidthIs(host.Window(), 1068, &w, &h);
+  EXPECT_GT(w, 1000);
+  EXPECT_GT(h, 700);
+  const Picture shown = host.Screenshot();
+  EXPECT_EQ(shown.width, w);
+  EXPECT_EQ(shown.height, h);
+  EXPECT_EQ(host.CloseAndWait(), 0);
+  const auto state = PlendorState(dir / "project.state");
+  EXPECT_EQ(state.at("GUI Width"), double(w));
+}
+
+#ifdef PLENDOR_HAS_DISPLAY
+std::vector<std::string> Changed(const std::map<std::string, double>& a, const std::map<std::string, double>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : b)
+    if (!a.count(name) || a.at(name) != value) names.push_back(name);
+  return names;
+}
+
+TEST_F(PlendorWindowTest, ThePlotIsDrawnAndABandDragMovesTheBand) {
+  {
+    WindowHost host(Plendor(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    const Picture shown = host.Screenshot();
+    ASSERT_EQ(shown.width, 872);
+    EXPECT_GT(shown.Colours(92, 84, 790, 428), 20u) << "the display's plot is blank";
+    host.Drag(441, 256, 40, -32);  // band 7's handle, at 1 kHz and 0 dB
+    EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  }
+  const auto changed = Changed(PlendorState(dir / "defaults.state"), PlendorState(dir / "project.state"));
+  bool frequency = false;
+  for (const auto& name : changed) frequency = frequency || name.find("Freq") != std::string::npos;
+  EXPECT_TRUE(frequency) << "no band frequency changed";
+}
+
+TEST_F(PlendorWindowTest, WithAFilePlayingTheLiveCurvesMoveAndNoBlockIsLate) {
+  WindowHost host(Plendor({kExample}), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Picture first = host.Screenshot();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Picture second = host.Screenshot();
+  EXPECT_GT(first.Differences(second, 92, 84, 790, 428), 200) << "the live curves did not move";
+  EXPECT_EQ(host.CloseAndWait(), 0);
+  EXPECT_NE(host.Output().find("late blocks\t0 of "), std::string::npos) << host.Output();
+}
+#else
+TEST_F(PlendorWindowTest, ThePlotAndTheLiveCurves) {
+  GTEST_SKIP() << "the spectrum display is not merged: the plot, the band drag and the live curves wait for it";
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The window host's parts that need no display: what URLs it agrees to open, the file
+// chooser's arguments, the typed prompt's text, child processes run without a shell, and
+// the audio thread's block player.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/common/audio_file.h"
+#include "hosts/common/plugin_instance.h"
+#include "hosts/plendor_window/block_player.h"
+#include "hosts/plendor_window/child_process.h"
+#include "hosts/plendor_window/path_prompt.h"
+#include "hosts/plendor_window/url_opener.h"
+#include "hosts/plendor_window/zenity_prompt.h"
+#include "tests/support/alloc_counter.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A stand-in program: a shell script that writes each argument on a line of `log`, then
+// runs `tail` (shell commands).
+std::string FakeProgram(const TempDir& dir, const std::string& name, const std::string& log, const std::string& tail) {
+  const std::string path = dir / name;
+  std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log << "'; done\n" << tail << "\n";
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(WindowUrl, OnlyWebAndFileUrlsAndExistingPathsAreOpened) {
+  TempDir dir;
+  testsupport::WriteFile(dir / "manual.pdf", "x");
+  const struct {
+    std::string url;
+    std::string opened;  // "" : refused
+  } cases[] = {
+      {"https://example.com/products/PlendorV4#Changelog", "https://example.com/products/PlendorV4#Changelog"},
+      {"HTTP://example.com/", "HTTP://example.com/"},
+      {"file:///usr/share/doc", "file:///usr/share/doc"},
+      {dir / "manual.pdf", dir / "manual.pdf"},
+      {dir / "missing.pdf", ""},
+      {"https://", ""},
+      {"javascript:alert(1)", ""},
+      {"mailto:someone@example.com", ""},
+      {"smb://server/share", ""},
+      {"--help", ""},
+      {"https://example.com/\nrm -rf /", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckedUrl(c.url), c.opened) << c.url;
+}
+
+TEST(WindowUrl, ARelativePathIsOpenedAbsolute) {
+  TempDir dir;
+  testsupport::WriteFile(dir / "-notes.txt", "x");
+  const std::string here = dir.Path();
+  char cwdBuffer[4096];
+  ASSERT_NE(getcwd(cwdBuffer, sizeof cwdBuffer), nullptr);
+  const std::string cwd = cwdBuffer;
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  const std::string checked = CheckedUrl("-notes.txt");
+  ASSERT_EQ(chdir(cwd.c_str()), 0);
+  EXPECT_EQ(checked.front(), '/');
+  EXPECT_NE(checked.find("/-notes.txt"), std::string::npos);
+}
+
+TEST(WindowUrl, TheOpenerGetsTheUrlAsOneArgumentAndNothingElse) {
+  TempDir dir;
+  const std::string log = dir / "args";
+  const std::string opener = FakeProgram(dir, "xdg-open", log, "exit 0");
+  UrlOpener urls(opener);
+  const std::string url = "https://example.com/a b;$(touch " + dir / "owned" + ")";
+  ASSERT_TRUE(urls.Open(url));
+  EXPECT_FALSE(urls.Open("ftp://example.com/"));
+  for (int i = 0; i < 200 && ReadText(log).empty(); ++i) usleep(10000);
+  usleep(50000);
+  urls.Reap();
+  EXPECT_EQ(ReadText(log), url + "\n");
+  struct stat st {};
+  EXPECT_NE(stat((dir / "owned").c_str(), &st), 0) << "a shell saw the URL";
+}
+
+TEST(WindowFileChooser, ArgumentsCarryTheFolderAndOnlyPlainExtensions) {
+  const struct {
+    uint32_t action;
+    std::string folder, extensions;
+    std::vector<std::string> args;
+  } cases[] = {
+      {kPvFileOpen, "/home/u/Presets", "qvp",
+       {"zenity", "--file-selection", "--title=PlendorV4: open", "--filename=/home/u/Presets/",
+        "--file-filter=*.qvp | *.qvp", "--file-filter=All files | *"}},
+      {kPvFileSave, "/tmp/", "ref",
+       {"zenity", "--file-selection", "--title=PlendorV4: save as", "--save", "--filename=/tmp/",
+        "--file-filter=*.ref | *.ref", "--file-filter=All files | *"}},
+      {kPvFileOpen, "", "wav aif aiff",
+       {"zenity", "--file-selection", "--title=PlendorV4: open",
+        "--file-filter=*.wav *.aif *.aiff | *.wav *.aif *.aiff", "--file-filter=All files | *"}},
+      {kPvFileOpen, "--version", "w|v $(x) ok", {"zenity", "--file-selection", "--title=PlendorV4: open",
+                                                "--filename=--version/", "--file-filter=*.ok | *.ok",
+                                                "--file-filter=All files | *"}},
+      {kPvFileOpen, "/d", "", {"zenity", "--file-selection", "--title=PlendorV4: open", "--filename=/d/"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ZenityArguments("zenity", c.action, c.folder, c.extensions), c.args) << c.folder << " " << c.extensions;
+}
+
+TEST(WindowFileChooser, TheChosenPathComesBackAndACancelGivesNone) {
+  TempDir dir;
+  const std::string log = dir / "args";
+  const std::string chooser = FakeProgram(dir, "chooser", log, "printf '%s\\n' '/data/my take.wav'");
+  const std::string cancel = FakeProgram(dir, "cancel", log, "exit 1");
+  const std::string hang = FakeProgram(dir, "hang", log, "sleep 30");
+  int waits = 0;
+  std::string path;
+  ASSERT_TRUE(RunZenity({chooser, "--file-selection"}, [&] { return ++waits > 0; }, path));
+  EXPECT_EQ(path, "/data/my take.wav");
+  path.clear();
+  EXPECT_FALSE(RunZenity({cancel}, [] { return true; }, path));
+  EXPECT_EQ(path, "");
+  // Closing the window while the chooser is open ends the chooser.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(RunZenity({hang}, [&] { return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200); },
+                         path));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_THROW(RunZenity({dir / "no-such-program"}, [] { return true; }, path), std::runtime_error);
+}
+
+TEST(WindowPathPrompt, BackspaceTakesBackAWholeCharacter) {
+  PathEntry entry("/tmp/");
+  entry.Insert("caf\xC3\xA9");
+  entry.Insert("\xF0\x9F\x8E\xB5");
+  EXPECT_EQ(entry.Text(), "/tmp/caf\xC3\xA9\xF0\x9F\x8E\xB5");
+  entry.Backspace();
+  EXPECT_EQ(entry.Text(), "/tmp/caf\xC3\xA9");
+  entry.Backspace();
+  EXPECT_EQ(entry.Text(), "/tmp/caf");
+  for (int i = 0; i < 20; ++i) entry.Backspace();
+  EXPECT_EQ(entry.Text(), "");
+}
+
+// A tone that ramps, so that every output sample says where in the file it came from when
+// the plug-in passes it through unchanged.
+AudioData Ramp(size_t frames, int channels) {
+  AudioData a;
+  a.rate = 48000.0;
+  a.channels.assign(size_t(channels), std::vector<float>(frames));
+  for (int c = 0; c < channels; ++c)
+    for (size_t i = 0; i < frames; ++i) a.channels[size_t(c)][i] = float(i + 1) * (c == 0 ? 1e-4f : -1e-4f);
+  return a;
+}
+
+class BlockPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugin = std::make_unique<PluginInstance>(PLENDOR_PLUGIN_PATH);
+    plugin->SetSampleRate(48000.0);
+    plugin->SetMaximumFrames(256);
+    plugin->SetChannels(2);
+    plugin->Initialize();
+  }
+  testsupport::ScopedUserDataHome home;
+  std::unique_ptr<PluginInstance> plugin;
+};
+
+TEST_F(BlockPlayerTest, PlaysTheFileInALoopWithoutAllocatingAndPausesToSilence) {
+  const AudioData source = Ramp(1000, 2);
+  BlockPlayer player(*plugin, source, 2, 48000.0, 256);
+  std::vector<float> buffer(2 * 600);
+  std::vector<float> left;
+  left.reserve(2400);
+  {
+    testsupport::AllocationGuard guard;
+    for (int i = 0; i < 4; ++i) {
+      player.Fill(buffer.data(), 600);  // more than one render call per buffer
+      for (size_t f = 0; f < 600; ++f) left.push_back(buffer[2 * f]);
+    }
+    EXPECT_EQ(guard.Count(), 0u);
+  }
+  // With its default settings the plug-in passes the signal through: the file comes out,
+  // looping after 1000 frames.
+  for (size_t f = 0; f < left.size(); ++f) ASSERT_NEAR(left[f], float(f % 1000 + 1) * 1e-4f, 1e-5f) << f;
+  EXPECT_EQ(player.Buffers(), 4u);
+  EXPECT_EQ(player.FramesRendered(), 2400u);
+  EXPECT_EQ(player.FailedRenders(), 0u);
+  EXPECT_GT(player.RenderCpuSeconds(), 0.0);
+
+  player.SetPaused(true);
+  player.Fill(buffer.data(), 600);
+  player.Fill(buffer.data(), 600);
+  for (float v : buffer) EXPECT_NEAR(v, 0.0f, 1e-6f);
+  player.SetPaused(false);
+  player.Fill(buffer.data(), 1);
+  EXPECT_NEAR(buffer[0], float(2400 % 1000 + 1) * 1e-4f, 1e-5f) << "resumes where it paused";
+}
+
+TEST_F(BlockPlayerTest, ABufferWhoseRenderTakesLongerThanItLastsIsLate) {
+  const AudioData source = Ramp(48000, 2);
+  std::vector<float> buffer(2 * 256);
+  // At the plug-in's rate a buffer of 256 frames lasts 5.3 ms, far longer than its render.
+  BlockPlayer onTime(*plugin, source, 2, 48000.0, 256);
+  for (int i = 0; i < 20; ++i) onTime.Fill(buffer.data(), 256);
+  EXPECT_EQ(onTime.LateBuffers(), 0u);
+  EXPECT_GT(onTime.LongestBufferSeconds(), 0.0);
+  // Counted as if it played at 1 GHz, the same buffer lasts 256 ns: no render is that quick.
+  BlockPlayer tooFast(*plugin, source, 2, 1e9, 256);
+  for (int i = 0; i < 20; ++i) tooFast.Fill(buffer.data(), 256);
+  EXPECT_EQ(tooFast.LateBuffers(), 20u);
+}
+
+}  // namespace
