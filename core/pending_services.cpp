@@ -1,13 +1,8 @@
-// The plug-in's calls into the display and the editor's controls, which are not built
-// yet. Each does nothing until they arrive.
+// The plug-in's calls into the editor's controls, which are not built yet. Each does
+// nothing until they arrive.
 #include "core/plendor_v4.h"
 
-void PlendorV4::PerformDisplayEvent() {}
-void PlendorV4::ResetDisplayAnalyser() {}
-void PlendorV4::UpdateSpectrumSettings() {}
-void PlendorV4::SyncCurveVisibility(int band) { (void)band; }
 void PlendorV4::UpdateBandControlStates() {}
 void PlendorV4::UpdateEditorLayout() {}
 void PlendorV4::UpdateMeterDisplays() {}
-void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) { (void)frame; }
 bool PlendorV4::UndoRedoButtonShiftClicked(int command) const { (void)command; return false; }

@@ -22,6 +22,7 @@
 #include "core/message_box_request.h"
 #include "core/param_cache.h"
 #include "core/relaxed_atomic.h"
+#include "display/band_data_view.h"
 #include "engine/band_fade.h"
 #include "engine/channel_buffers.h"
 #include "engine/delay_line.h"
@@ -41,6 +42,10 @@
 #include "state/preset_library.h"
 #include "state/preset_xml.h"
 #include "state/undo_redo.h"
+
+template <int MAXNC, int MAXBUF>
+class IVSpectrumControlExt;
+struct SpectrumDisplayEvent;
 
 class PlendorV4 : public IPlugAU,
                   public IMPlugPaths,
@@ -148,6 +153,18 @@ class PlendorV4 : public IPlugAU,
   bool LoadReferenceFromAudio(const std::string& path);
   const std::string& ReferenceResultText() const { return mReferenceResultText; }
   const FirModes& Fir() const { return mFir; }
+  // ---- The spectrum display (display/) ----
+  // The display control as the layout makes it, unattached: mode 0 at its place in the
+  // editor, the five axis parameters, the plug-in's callbacks and band view, 4096 bins.
+  IVSpectrumControlExt<3, 1024>* MakeSpectrumControl(const IVStyle& style);
+  // The band arrays of the cache, and the handle boxes the display writes.
+  BandDataView MakeBandDataView();
+  // For tests that build the display without the editor's layout: the settings push, the
+  // curve switches and the listen start act as once the layout has run.
+  void SetEditorBuiltForTesting() { mEditorBuilt = true; }
+  bool ListenActive() const { return mCache.listenActive; }
+  const ListenFilter& Listen() const { return mListen; }
+
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
   bool LedRefreshPending() const { return mLedRefresh; }
@@ -172,7 +189,6 @@ class PlendorV4 : public IPlugAU,
   void SaveDefaultPreset();
   void SaveReferenceFromMenu();
   void LoadReferenceFromMenu();
-  void PerformDisplayEvent();
   void ResetDisplayAnalyser();
   void UpdateSpectrumSettings();
   void SyncCurveVisibility(int band);
@@ -182,6 +198,37 @@ class PlendorV4 : public IPlugAU,
   void DeliverSpectrumFrame(const SpectrumFrame& frame);
   // True when the undo (kCmdUndo) or redo (kCmdRedo) button was Shift-clicked.
   bool UndoRedoButtonShiftClicked(int command) const;
+
+  // ---- Band editing from the display (display/band_editing.cpp, display/display_settings.cpp) ----
+  // What a band action asks of the handler's tails: redesign, display, for one band or all (-1).
+  struct BandActionResult {
+    bool redesign = false;
+    bool display = false;
+    int band = -1;
+  };
+  IVSpectrumControlExt<3, 1024>* DisplayControl() const;
+  BandActionResult PerformDisplayEvent();
+  void StartListenFromDisplay(const SpectrumDisplayEvent& event);
+  void StopListening();
+  BandActionResult DispatchBandMenuAction(int band, int& action, int value);
+  BandActionResult ToggleBandActive(int band);
+  BandActionResult SetBandType(int band, int value);
+  BandActionResult SetBandChannel(int band, int value);
+  BandActionResult SetBandSlope(int band, int value);
+  BandActionResult InvertBandGain(int band);
+  BandActionResult InvertAllBandGains();
+  BandActionResult ResetBand(int band);
+  BandActionResult MoveBandOut(int band);
+  BandActionResult ToggleBandSolo(int band);
+  int DragBandGain(int band, float dragGain, bool fine);
+  int DragBandFreq(int band, float dragFrequency, bool fine);
+  BandActionResult WheelBandQ(int band, float wheel, bool fine);
+  BandActionResult StepBandChannel(int band, float wheel);
+  BandActionResult StepBandSlope(int band, float wheel);
+  // Sets a band parameter from the editor (host told, controls updated) and refreshes its cache.
+  void SetBandParam(int index, double value);
+  void RefreshBandCache(int index);
+  BandActionResult BandResult(int band) const;
 
   void DefineParams();
   void SetupPresetTables();
@@ -252,6 +299,7 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
+  float mBandHandleRects[kNumBands][4] = {};  // written by the display, read by its hit tests
   RelaxedAtomic<bool> mEditorOpen{false};
 
   // ---- Engine ----
