@@ -110,6 +110,9 @@ void SpectrumControlBase::OpenBandMenu(int k) {
 void SpectrumControlBase::OnPopupSelection(IPopupMenu* menu, int valIdx) {
   (void)valIdx;
   mEvent.menuOpen = false;
+  // The menu took the release of the press that opened it.
+  mEvent.buttonHeld = false;
+  SetDirty(false);
   if (!menu) return;
   const int chosen = menu->GetChosenItemIdx();
   if (menu != &mBandMenu) {
