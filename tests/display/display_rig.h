@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,18 +130,19 @@ class PlugRig : public Gestures {
 
   // Renders `frames` samples of a signal through the plug-in in blocks of 512, with an
   // idle tick after every block (frames reach the display on the ticks).
-  void Render(const std::function<double(int n)>& signal, int frames) {
+  // The signal's sample index runs on from one call to the next.
+  void Render(const std::function<double(int64_t n)>& signal, int frames) {
     std::vector<float> in(512), inR(512), out(512), outR(512);
-    int n = 0;
-    while (n < frames) {
-      for (int i = 0; i < 512; ++i) in[size_t(i)] = inR[size_t(i)] = float(signal(n + i));
+    for (int done = 0; done < frames; done += 512) {
+      for (int i = 0; i < 512; ++i) in[size_t(i)] = inR[size_t(i)] = float(signal(rendered + i));
       const float* ins[2] = {in.data(), inR.data()};
       float* outs[2] = {out.data(), outR.data()};
       plug->ProcessBuffers(ins, outs, 512);
       plug->OnIdle();
-      n += 512;
+      rendered += 512;
     }
   }
+  int64_t rendered = 0;
 
   testsupport::ScopedUserDataHome home;
   testsupport::ScopedEnv resources;
