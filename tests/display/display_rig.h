@@ -18,6 +18,7 @@
 
 #include "core/param_table.h"
 #include "core/plendor_v4.h"
+#include "core/ui_command.h"
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
 #include "tests/support/recording_graphics.h"
@@ -130,14 +131,16 @@ class PlugRig : public Gestures {
 
   // Renders `frames` samples of a signal through the plug-in in blocks of 512, with an
   // idle tick after every block (frames reach the display on the ticks).
-  // The signal's sample index runs on from one call to the next.
-  void Render(const std::function<double(int64_t n)>& signal, int frames) {
+  // The signal's sample index runs on from one call to the next. The left output goes to
+  // `output` when given.
+  void Render(const std::function<double(int64_t n)>& signal, int frames, std::vector<float>* output = nullptr) {
     std::vector<float> in(512), inR(512), out(512), outR(512);
     for (int done = 0; done < frames; done += 512) {
       for (int i = 0; i < 512; ++i) in[size_t(i)] = inR[size_t(i)] = float(signal(rendered + i));
       const float* ins[2] = {in.data(), inR.data()};
       float* outs[2] = {out.data(), outR.data()};
       plug->ProcessBuffers(ins, outs, 512);
+      if (output) output->insert(output->end(), out.begin(), out.end());
       plug->OnIdle();
       rendered += 512;
     }
