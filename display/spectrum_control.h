@@ -159,6 +159,7 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   SpectrogramColorMaps mColorMaps;
   SpectrogramImage mSpectrogram;
   ILayerPtr mSpectrogramLayer;
+  float mSpectrogramScale = 0.f;  // the total scale the layer was made at
   int32_t mInplaceMode = 0;
   int32_t mCheatSheetIndex = 0;
   std::vector<CheatSheet> mCheatSheets;

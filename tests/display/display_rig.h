@@ -237,6 +237,33 @@ class ControlRig : public Gestures {
   }
   // A linked parameter's value as the delegate holds it, after the control sent it.
   double Value(int idx) { return delegate.Param(idx).Value(); }
+  // Sets a linked parameter as the plug-in sends it to the control; the windows follow.
+  void SetLinked(int idx, double value) {
+    delegate.Param(idx).Set(value);
+    graphics->SendParameterValueFromDelegate(idx, delegate.Param(idx).GetNormalized(), true);
+    control->UpdateViewRanges();
+  }
+  // Shows and analyses frame channels 0 and 2, as the settings push does.
+  void ShowChannels(bool pre, bool post) {
+    control->mShowChannel[0] = pre;
+    control->mShowChannel[2] = post;
+    control->mAnalyser.mChannelOn[0] = pre;
+    control->mAnalyser.mChannelOn[2] = post;
+  }
+  // Sends `count` frames of 1024 samples per channel, the sample index running on.
+  void Feed(const std::function<float(int channel, int64_t n)>& signal, int count = 1, float rate = 48000.f) {
+    for (int k = 0; k < count; ++k) {
+      auto frame = std::make_unique<SpectrumDisplayControl::Frame>();
+      frame->controlTag = kCtrlTagSpectrum;
+      frame->size1 = frame->size2 = 1024;
+      frame->sampleRate = rate;
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 1024; ++i) frame->samples[c][i] = signal(c, fed + i);
+      fed += 1024;
+      graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*frame)), frame.get());
+    }
+  }
+  int64_t fed = 0;
 
   testsupport::ScopedEnv resources;
   EventDelegate delegate;
