@@ -83,6 +83,9 @@ class PlugRig : public Gestures {
     plug->SetSampleRate(rate);
     plug->SetBlockSize(512);
     plug->OnHostInitialize();
+    // No update check on the first idle tick.
+    plug->GetParam(kOnlineUpdateCheck)->Set(0.0);
+    plug->HandleParamChange(kOnlineUpdateCheck, kFromStateRestore, -1);
     plug->mMakeGraphicsFunc = [this, width, height, scale, record]() -> IGraphics* {
       if (!record) return new IGraphics(*plug, width, height, 60, scale);
       auto* rg = new testsupport::RecordingGraphics(*plug, width, height, scale);
