@@ -195,4 +195,31 @@ TEST(DisplayPixels, TheSpectrogramScrollsOneRowPerAnalysis) {
   EXPECT_EQ(row(img.Height() - 2), bottom);
 }
 
+// Everything on at twice the pixel density: the handle still sits at its place, in
+// device pixels.
+TEST(DisplayPixels, AFullViewAtScaleTwo) {
+  PlugRig r(872, 632, 2.f);
+  Bell(r, 3, 120.0, -9.0, 1.5);
+  Bell(r, 6, 1000.0, 6.0, 1.0);
+  r.SetBand(kFilter_Source, 6, 1);
+  r.SetBand(kFilter_Active, 0, 1);
+  r.Set(kShowReference, 1);
+  r.Set(kShowMax, 1);
+  r.Set(kEQCheatSheet, 4);
+  r.Set(kSpectrogramModeInplace, 1);
+  r.Render([](int64_t n) {
+    return 0.2 * std::sin(2.0 * kPi * 220.0 * double(n) / 48000.0) + 0.05 * std::sin(2.0 * kPi * 5000.0 * double(n) / 48000.0);
+  }, 24000);
+  r.Draw();
+  const float x = r.HandleX(6), y = r.HandleY(6);
+  r.Over(x, y);
+  r.Press(x, y, Left(false, true, false));
+  r.Draw();
+  SavePng(r, "full_view_x2");
+  const IColor band = RainbowColor(BandRainbowPosition(6, 12), 255);
+  EXPECT_TRUE(Near(testsupport::PixelAt(*r.g, int(2.f * r.XOf(1000.f)), int(2.f * r.YOfGain(6.f))), band, 24));
+  EXPECT_TRUE(AllFinite(*r.graphics));
+  r.Release(x, y);
+}
+
 }  // namespace
