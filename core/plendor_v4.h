@@ -227,6 +227,7 @@ class PlendorV4 : public IPlugAU,
   BandActionResult StepBandSlope(int band, float wheel);
   // Sets a band parameter from the editor (host told, controls updated) and refreshes its cache.
   void SetBandParam(int index, double value);
+  void SetBandListParam(int index, int value);
   void RefreshBandCache(int index);
   BandActionResult BandResult(int band) const;
 

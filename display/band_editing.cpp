@@ -61,28 +61,26 @@ PlendorV4::BandActionResult PlendorV4::ToggleBandActive(int b) {
   return r;
 }
 
-PlendorV4::BandActionResult PlendorV4::SetBandType(int b, int value) {
-  const int index = BandParamIndex(kFilter_Type, b);
+// A band's list parameter (type, routing, slope) set when it differs, recorded either way.
+void PlendorV4::SetBandListParam(int index, int value) {
   if (GetParam(index)->Value() != value) SetParamFromUi(index, false, value);
   RecordChange(index, -1);
   RefreshBandCache(index);
+}
+
+PlendorV4::BandActionResult PlendorV4::SetBandType(int b, int value) {
+  SetBandListParam(BandParamIndex(kFilter_Type, b), value);
   return BandResult(b);
 }
 
 PlendorV4::BandActionResult PlendorV4::SetBandChannel(int b, int value) {
-  const int index = BandParamIndex(kFilter_Source, b);
-  if (GetParam(index)->Value() != value) SetParamFromUi(index, false, value);
-  RecordChange(index, -1);
-  RefreshBandCache(index);
+  SetBandListParam(BandParamIndex(kFilter_Source, b), value);
   SyncCurveVisibility(b);
   return BandResult(b);
 }
 
 PlendorV4::BandActionResult PlendorV4::SetBandSlope(int b, int value) {
-  const int index = BandParamIndex(kFilter_Slope, b);
-  if (GetParam(index)->Value() != value) SetParamFromUi(index, false, value);
-  RecordChange(index, -1);
-  RefreshBandCache(index);
+  SetBandListParam(BandParamIndex(kFilter_Slope, b), value);
   return BandResult(b);
 }
 
@@ -180,22 +178,11 @@ int StepIndex(int current, float wheel, int maximum) {
 }  // namespace
 
 PlendorV4::BandActionResult PlendorV4::StepBandChannel(int b, float wheel) {
-  const int index = BandParamIndex(kFilter_Source, b);
-  const int next = StepIndex(mCache.bandSource[b], wheel, kMaxChannelRouting);
-  if (GetParam(index)->Value() != next) SetParamFromUi(index, false, next);
-  RecordChange(index, -1);
-  RefreshBandCache(index);
-  SyncCurveVisibility(b);
-  return BandResult(b);
+  return SetBandChannel(b, StepIndex(mCache.bandSource[b], wheel, kMaxChannelRouting));
 }
 
 PlendorV4::BandActionResult PlendorV4::StepBandSlope(int b, float wheel) {
-  const int index = BandParamIndex(kFilter_Slope, b);
-  const int next = StepIndex(mCache.bandSlope[b], wheel, kMaxSlope);
-  if (GetParam(index)->Value() != next) SetParamFromUi(index, false, next);
-  RecordChange(index, -1);
-  RefreshBandCache(index);
-  return BandResult(b);
+  return SetBandSlope(b, StepIndex(mCache.bandSlope[b], wheel, kMaxSlope));
 }
 
 PlendorV4::BandActionResult PlendorV4::DispatchBandMenuAction(int b, int& action, int value) {

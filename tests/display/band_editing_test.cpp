@@ -15,13 +15,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 int Index(int base, int band) { return BandParamIndex(base, band); }
 
-void Bell(PlugRig& r, int band, double hz, double gain, double q) {
-  r.SetBand(kFilter_Type, band, 0);
-  r.SetBand(kFilter_Freq, band, hz);
-  r.SetBand(kFilter_Gain, band, gain);
-  r.SetBand(kFilter_Q, band, q);
-  r.SetBand(kFilter_Active, band, 1);
-}
 
 void ClearUndo(PlugRig& r) { r.plug->HandleParamChange(kCmdClearUndo, kFromEditor, -1); }
 void Undo(PlugRig& r) { r.plug->HandleParamChange(kCmdUndo, kFromEditor, -1); }
@@ -44,7 +37,7 @@ TEST(BandEditing, ADragMovesGainAndFrequencyAsOneUndoEntry) {
   };
   for (const Case& c : cases) {
     PlugRig r;
-    Bell(r, 6, 1000.0, 0.0, 1.0);
+    r.Bell(6, 1000.0, 0.0, 1.0);
     r.Draw();
     ClearUndo(r);
     const double gainSpan = r.control->mGainAxis.visSpan, logSpan = r.control->mFreqAxis.visLogSpan;
@@ -66,7 +59,7 @@ TEST(BandEditing, ADragMovesGainAndFrequencyAsOneUndoEntry) {
 
 TEST(BandEditing, TwoDragsAreTwoEntries) {
   PlugRig r;
-  Bell(r, 6, 1000.0, 0.0, 1.0);
+  r.Bell(6, 1000.0, 0.0, 1.0);
   ClearUndo(r);
   DragBand(r, 6, 20.f, -10.f, false, false, false);
   DragBand(r, 6, 20.f, -10.f, false, false, false);
@@ -102,7 +95,7 @@ TEST(BandEditing, AClickSelectsTheBand) {
 
 TEST(BandEditing, DoubleClicksToggleAndReset) {
   PlugRig r;
-  Bell(r, 6, 777.0, 4.0, 3.0);
+  r.Bell(6, 777.0, 4.0, 3.0);
   r.Draw();
   ClearUndo(r);
   const float x = r.HandleX(6), y = r.HandleY(6);
@@ -124,7 +117,7 @@ TEST(BandEditing, DoubleClicksToggleAndReset) {
 
 TEST(BandEditing, TheWheelStepsQChannelAndSlope) {
   PlugRig r;
-  Bell(r, 6, 1000.0, 0.0, 1.0);
+  r.Bell(6, 1000.0, 0.0, 1.0);
   r.SetBand(kFilter_Source, 6, 3);
   r.Draw();
   ClearUndo(r);
@@ -227,8 +220,8 @@ void Choose(PlugRig& r, int b, const char* path) {
 
 TEST(BandEditing, MenuChoicesActOnTheBand) {
   PlugRig r;
-  Bell(r, 3, 300.0, 5.0, 2.0);
-  Bell(r, 5, 700.0, -2.0, 2.0);
+  r.Bell(3, 300.0, 5.0, 2.0);
+  r.Bell(5, 700.0, -2.0, 2.0);
   ClearUndo(r);
 
   Choose(r, 3, "Type>A - Notch");
@@ -264,7 +257,7 @@ TEST(BandEditing, MenuChoicesActOnTheBand) {
 
 TEST(BandEditing, MoveOutResetsThenRecordsTheFrequencyAndTheSwitchOff) {
   PlugRig r;
-  Bell(r, 5, 700.0, 6.0, 3.0);
+  r.Bell(5, 700.0, 6.0, 3.0);
   ClearUndo(r);
   Choose(r, 5, "Move Out");
   EXPECT_EQ(r.Value(Index(kFilter_Freq, 5)), 48000.0);
@@ -292,8 +285,8 @@ TEST(BandEditing, MenuSoloIsNotExclusive) {
 // audio keeps the bands the curves no longer show.
 TEST(BandEditing, MenuSoloInAFirModeReachesTheAudio) {
   PlugRig r;
-  Bell(r, 4, 150.0, 12.0, 2.0);
-  Bell(r, 6, 1000.0, 12.0, 2.0);
+  r.Bell(4, 150.0, 12.0, 2.0);
+  r.Bell(6, 1000.0, 12.0, 2.0);
   r.Set(kFilterMode, 1);
   auto sine = [](int64_t n) { return 0.1 * std::sin(2.0 * kPi * 150.0 * double(n) / 48000.0); };
   auto rms = [&](int frames) {
@@ -313,7 +306,7 @@ TEST(BandEditing, MenuSoloInAFirModeReachesTheAudio) {
 // A menu choice acts once: the action is used up by the report that carried it.
 TEST(BandEditing, AStaleMenuActionIsNotRepeated) {
   PlugRig r;
-  Bell(r, 3, 300.0, 5.0, 2.0);
+  r.Bell(3, 300.0, 5.0, 2.0);
   Choose(r, 3, "Invert Gain");
   EXPECT_EQ(r.Value(Index(kFilter_Gain, 3)), -5.0);
   EXPECT_EQ(r.control->mEvent.menuAction, -1);
@@ -348,9 +341,9 @@ TEST(BandEditing, SumCurvesFollowTheActiveBandsRoutings) {
   PlugRig r;
   ClickBand(r, 4);
   EXPECT_EQ(SumSwitches(r), (std::vector<double>{1, 0, 0, 0, 0}));  // no band on: All
-  Bell(r, 4, 150.0, 3.0, 1.0);
+  r.Bell(4, 150.0, 3.0, 1.0);
   r.SetBand(kFilter_Source, 4, 1);
-  Bell(r, 6, 1000.0, 3.0, 1.0);
+  r.Bell(6, 1000.0, 3.0, 1.0);
   r.SetBand(kFilter_Source, 6, 4);
   ClickBand(r, 4);
   EXPECT_EQ(SumSwitches(r), (std::vector<double>{0, 1, 0, 0, 1}));
@@ -361,7 +354,7 @@ TEST(BandEditing, SumCurvesFollowTheActiveBandsRoutings) {
 // switches are cleared); an active band shows its own routing alone.
 TEST(BandEditing, OnlyTheSelectedCurveAndAnInactiveBand) {
   PlugRig r;
-  Bell(r, 6, 1000.0, 3.0, 1.0);
+  r.Bell(6, 1000.0, 3.0, 1.0);
   r.SetBand(kFilter_Source, 6, 2);
   r.Set(kShowOnlySelectedCurve, 1);
   ClickBand(r, 6);

@@ -29,14 +29,6 @@ bool Near(uint32_t p, const IColor& c, int tolerance) {
   return std::abs(R(p) - c.R) <= tolerance && std::abs(G(p) - c.G) <= tolerance && std::abs(B(p) - c.B) <= tolerance;
 }
 
-// A peak band of the default list, on, at a frequency and gain.
-void Bell(PlugRig& r, int band, double hz, double gain, double q) {
-  r.SetBand(kFilter_Type, band, 0);
-  r.SetBand(kFilter_Freq, band, hz);
-  r.SetBand(kFilter_Gain, band, gain);
-  r.SetBand(kFilter_Q, band, q);
-  r.SetBand(kFilter_Active, band, 1);
-}
 
 // The topmost row in column x whose pixel is near `c`, or -1.
 int TopOf(const PlugRig& r, int x, const IColor& c, int tolerance) {
@@ -48,7 +40,7 @@ int TopOf(const PlugRig& r, int x, const IColor& c, int tolerance) {
 
 TEST(DisplayPixels, ABandsHandleSitsWhereItsFrequencyAndGainMap) {
   PlugRig r;
-  Bell(r, 6, 1000.0, 6.0, 1.0);
+  r.Bell(6, 1000.0, 6.0, 1.0);
   r.Draw();
   SavePng(r, "handle");
   const float x = r.XOf(1000.f), y = r.YOfGain(6.f);
@@ -66,7 +58,7 @@ TEST(DisplayPixels, TheSummedResponseOfOneBellPeaksAtItsFrequency) {
   for (double hz : {150.0, 1000.0, 6000.0}) {
     PlugRig r;
     r.Set(kShowAddEQCurves, 0);
-    Bell(r, 4, hz, 12.0, 2.0);
+    r.Bell(4, hz, 12.0, 2.0);
     r.Draw();
     SavePng(r, "bell");
     const IColor sum = r.control->mColors[6];
@@ -199,8 +191,8 @@ TEST(DisplayPixels, TheSpectrogramScrollsOneRowPerAnalysis) {
 // device pixels.
 TEST(DisplayPixels, AFullViewAtScaleTwo) {
   PlugRig r(872, 632, 2.f);
-  Bell(r, 3, 120.0, -9.0, 1.5);
-  Bell(r, 6, 1000.0, 6.0, 1.0);
+  r.Bell(3, 120.0, -9.0, 1.5);
+  r.Bell(6, 1000.0, 6.0, 1.0);
   r.SetBand(kFilter_Source, 6, 1);
   r.SetBand(kFilter_Active, 0, 1);
   r.Set(kShowReference, 1);

@@ -116,6 +116,14 @@ class PlugRig : public Gestures {
   double Value(int idx) const { return plug->GetParam(idx)->Value(); }
   // A band's parameter, as its knob sets it.
   void SetBand(int base, int band, double value) { Set(BandParamIndex(base, band), value); }
+  // A band switched on as a bell ("A - Peak").
+  void Bell(int band, double hz, double gain, double q) {
+    SetBand(kFilter_Type, band, 0);
+    SetBand(kFilter_Freq, band, hz);
+    SetBand(kFilter_Gain, band, gain);
+    SetBand(kFilter_Q, band, q);
+    SetBand(kFilter_Active, band, 1);
+  }
 
   // Redraws the display (whether dirty or not); the recorded calls are this drawing's.
   void Draw() {
