@@ -7,9 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev libsndfile1-dev libtinyxml-dev libcurl4-openssl-dev
-  libstb-dev libcairo2-dev libfreetype-dev libsdl2-dev fonts-roboto fonts-dejavu-core
+  libstb-dev libpng-dev libcairo2-dev libfreetype-dev libsdl2-dev fonts-roboto fonts-dejavu-core
   xvfb xdotool xauth
-  libebur128-dev python3 python3-numpy python3-scipy
+  libebur128-dev python3 python3-numpy python3-scipy python3-cairo
   locales sox openssl
 )
 

@@ -2,12 +2,9 @@
 
 #include <sndfile.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -56,36 +53,14 @@ AudioData ReadAudioFile(const std::string& path) {
   return audio;
 }
 
-FloatWavOutput::FloatWavOutput(const std::string& path) : mPath(path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Fail("it is a folder");
-  std::string pattern = path + ".partial-XXXXXX";
-  mFd = mkstemp(pattern.data());
-  if (mFd < 0) Fail(std::strerror(errno));
-  mTempPath = pattern;
-  // mkstemp makes the file private; give it the permissions a newly created file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(mFd, 0666 & ~mask);
-}
-
-FloatWavOutput::~FloatWavOutput() {
-  if (mFd >= 0) close(mFd);
-  if (!mTempPath.empty()) unlink(mTempPath.c_str());
-}
-
-void FloatWavOutput::Fail(const std::string& why) const {
-  throw std::runtime_error("cannot write '" + mPath + "': " + why);
-}
-
 void FloatWavOutput::Commit(const AudioData& audio, size_t first, size_t count) {
   SF_INFO info{};
   info.samplerate = int(audio.rate);
   info.channels = int(audio.channels.size());
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* raw = sf_open_fd(mFd, SFM_WRITE, &info, SF_TRUE);
-  if (!raw) Fail(sf_strerror(nullptr));
-  mFd = -1;  // the sound file owns the descriptor now
+  SNDFILE* raw = sf_open_fd(mFile.Fd(), SFM_WRITE, &info, SF_TRUE);
+  if (!raw) mFile.Fail(sf_strerror(nullptr));
+  mFile.ReleaseFd();  // the sound file owns the descriptor now
   std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
 
   const size_t nch = audio.channels.size();
@@ -94,11 +69,10 @@ void FloatWavOutput::Commit(const AudioData& audio, size_t first, size_t count) 
     const size_t n = std::min(size_t(kChunkFrames), count - done);
     for (size_t i = 0; i < n; ++i)
       for (size_t c = 0; c < nch; ++c) chunk[i * nch + c] = audio.channels[c][first + done + i];
-    if (sf_writef_float(file.get(), chunk.data(), sf_count_t(n)) != sf_count_t(n)) Fail(sf_strerror(file.get()));
+    if (sf_writef_float(file.get(), chunk.data(), sf_count_t(n)) != sf_count_t(n)) mFile.Fail(sf_strerror(file.get()));
     done += n;
   }
   sf_write_sync(file.get());
-  if (sf_close(file.release()) != 0) Fail("the file could not be completed");
-  if (rename(mTempPath.c_str(), mPath.c_str()) != 0) Fail(std::strerror(errno));
-  mTempPath.clear();
+  if (sf_close(file.release()) != 0) mFile.Fail("the file could not be completed");
+  mFile.Commit();
 }

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/plendor_host/pending_file.h"
+
+#include "hosts/plendor_host/pending_file.h"
+
 struct AudioData {
   double rate = 0.0;
   std::vector<std::vector<float>> channels;  // all the same length
@@ -15,24 +19,14 @@ struct AudioData {
 // std::runtime_error naming the file and what is wrong with it.
 AudioData ReadAudioFile(const std::string& path);
 
-// A 32-bit float WAV that appears under its name only once it is complete: it is written
-// to a temporary file in the same folder, renamed by Commit, and removed if the object
-// dies uncommitted. The constructor creates the temporary file, so an output that cannot
-// be written is found before any work is done. Errors throw std::runtime_error naming the file.
+// A 32-bit float WAV that appears under its name only once it is complete (PendingFile).
 class FloatWavOutput {
  public:
-  explicit FloatWavOutput(const std::string& path);
-  ~FloatWavOutput();
-  FloatWavOutput(const FloatWavOutput&) = delete;
-  FloatWavOutput& operator=(const FloatWavOutput&) = delete;
+  explicit FloatWavOutput(const std::string& path) : mFile(path) {}
 
   // Writes frames [first, first + count) of `audio` and renames the file into place.
   void Commit(const AudioData& audio, size_t first, size_t count);
 
  private:
-  [[noreturn]] void Fail(const std::string& why) const;
-
-  std::string mPath;
-  std::string mTempPath;
-  int mFd = -1;
+  PendingFile mFile;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/plendor_host/editor_command.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/plendor_host/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
@@ -41,6 +42,10 @@ constexpr const char* kUsage =
     "  state-load FILE        hands FILE's state back as a host does when it opens a project,\n"
     "                         then prints index, name, value and display text of every\n"
     "                         parameter (tabs)\n"
+    "  editor OUT.png         opens the plug-in's editor headless, as a host with a window\n"
+    "                         opens it, replays --events, writes its pixels to OUT.png and\n"
+    "                         prints every parameter the session changed: index, name, value\n"
+    "                         and display text (tabs)\n"
     "\n"
     "Options:\n"
     "  --plugin PATH          the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
@@ -64,22 +69,45 @@ constexpr const char* kUsage =
     "  --deterministic        no render thread: an idle tick between blocks every\n"
     "                         1/60 s of audio, so that runs repeat exactly\n"
     "  --state-out FILE       save the plug-in's state after the render\n"
+    "\n"
+    "Options of editor:\n"
+    "  --size WxH             open the editor at this size (872x632 to 2616x1896) and\n"
+    "  --scale S              scale (0.5 to 3), restored as a saved project restores them\n"
+    "  --render IN            render the audio file IN first (rate and channels from IN, the\n"
+    "                         output dropped) while the editor is open and the host's timer\n"
+    "                         ticks, so that the display shows its spectrum; --block,\n"
+    "                         --automate and --deterministic apply to it as to render\n"
+    "  --events FILE          replay an event script, one event a line, in the editor's\n"
+    "                         unscaled coordinates; MODS: shift ctrl alt right\n"
+    "                           move X Y | down X Y [MODS] | up X Y [MODS] | drag X Y [MODS]\n"
+    "                           double X Y [MODS] | wheel X Y DELTA [MODS] | enter X Y | leave\n"
+    "                           key Return|Escape|Tab|Backspace|Delete|Left|Right|Up|Down|Home|End [MODS]\n"
+    "                           text TEXT          typed text (the rest of the line)\n"
+    "                           menu A>B>C         an item of the open popup menu by its text,\n"
+    "                                              through submenus\n"
+    "                           prompt PATH|cancel the answer to the next file prompt\n"
+    "                           drop X Y PATH      a file dropped on the editor\n"
+    "                           answer ok|cancel|yes|no   answers the open message box\n"
+    "                           wait N             N idle ticks\n"
+    "                           snapshot FILE.png  the editor's pixels at that point\n"
+    "                         lines starting with # are comments; each event is followed by\n"
+    "                         one idle tick and a redraw\n"
     "  --help                 this text\n";
 
 struct Options {
-  std::string plugin;
+  PluginSetup setup;
   double rate = 48000.0;
-  unsigned block = 512;
   int channels = 2;
-  std::string hostName = "plendor-host";
-  std::vector<std::string> sets;
-  PresetOptions presets;
   std::string stateOut;
   std::vector<std::string> automations;
   bool rateOrChannelsGiven = false;
   bool stats = false;
   bool latencyCompensate = false;
   bool deterministic = false;
+  std::string render;
+  std::string events;
+  int width = 0, height = 0;
+  double scale = 0.0;
   std::string command;
   std::vector<std::string> args;
 };
@@ -107,9 +135,22 @@ double ParseNumberOption(const std::string& name, const std::string& text) {
   return v;
 }
 
+// "WxH" within the editor's limits.
+void ParseSize(const std::string& text, int* width, int* height) {
+  unsigned w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &tail) != 2)
+    throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT");
+  if (w < 872 || w > 2616 || h < 632 || h > 1896)
+    throw UsageError("--size must be from 872x632 to 2616x1896");
+  *width = int(w);
+  *height = int(h);
+}
+
 Options ParseCommandLine(int argc, char** argv) {
   Options o;
-  o.plugin = DefaultPluginPath();
+  o.setup.plugin = DefaultPluginPath();
+  o.setup.hostName = "plendor-host";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -120,7 +161,7 @@ Options ParseCommandLine(int argc, char** argv) {
       o.command = "help";
       return o;
     } else if (a == "--plugin") {
-      o.plugin = value();
+      o.setup.plugin = value();
     } else if (a == "--rate") {
       o.rate = ParseNumberOption(a, value());
       if (!(o.rate > 0)) throw UsageError("--rate must be above 0");
@@ -128,22 +169,22 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (a == "--block") {
       const double b = ParseNumberOption(a, value());
       if (b < 1 || b > 65536 || b != int(b)) throw UsageError("--block must be a whole number from 1 to 65536");
-      o.block = unsigned(b);
+      o.setup.block = unsigned(b);
     } else if (a == "--channels") {
       const std::string c = value();
       if (c != "1" && c != "2") throw UsageError("--channels must be 1 or 2");
       o.channels = c == "1" ? 1 : 2;
       o.rateOrChannelsGiven = true;
     } else if (a == "--host-name" || a == "--host") {
-      o.hostName = value();
+      o.setup.hostName = value();
     } else if (a == "--set") {
-      o.sets.push_back(value());
+      o.setup.sets.push_back(value());
     } else if (a == "--state-in") {
-      o.presets.stateIn = value();
+      o.setup.presets.stateIn = value();
     } else if (a == "--preset") {
-      o.presets.preset = value();
+      o.setup.presets.preset = value();
     } else if (a == "--factory") {
-      o.presets.factory = value();
+      o.setup.presets.factory = value();
     } else if (a == "--state-out") {
       o.stateOut = value();
     } else if (a == "--automate") {
@@ -154,6 +195,15 @@ Options ParseCommandLine(int argc, char** argv) {
       o.latencyCompensate = true;
     } else if (a == "--deterministic") {
       o.deterministic = true;
+    } else if (a == "--render") {
+      o.render = value();
+    } else if (a == "--events") {
+      o.events = value();
+    } else if (a == "--size") {
+      ParseSize(value(), &o.width, &o.height);
+    } else if (a == "--scale") {
+      o.scale = ParseNumberOption(a, value());
+      if (!(o.scale >= 0.5 && o.scale <= 3.0)) throw UsageError("--scale must be from 0.5 to 3");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else if (o.command.empty()) {
@@ -183,22 +233,45 @@ int Run(const Options& o) {
   if (o.command == "render") {
     if (o.args.size() != 2) throw UsageError("render needs an input and an output file: render IN OUT");
     if (o.rateOrChannelsGiven) throw UsageError("render takes the sample rate and channels from its input file");
+    if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
+      throw UsageError("--render, --events, --size and --scale belong to editor");
     RenderOptions r;
+    static_cast<PluginSetup&>(r) = o.setup;
     r.input = o.args[0];
     r.output = o.args[1];
-    r.plugin = o.plugin;
-    r.hostName = o.hostName;
-    r.block = o.block;
-    r.sets = o.sets;
     r.automations = o.automations;
     r.stats = o.stats;
     r.latencyCompensate = o.latencyCompensate;
     r.deterministic = o.deterministic;
-    r.presets = o.presets;
     r.stateOut = o.stateOut;
     RunRender(r);
     return 0;
   }
+  if (o.command == "editor") {
+    if (o.args.size() != 1) throw UsageError("editor needs one output file: editor OUT.png");
+    if (o.stats || o.latencyCompensate || !o.stateOut.empty())
+      throw UsageError("--stats, --latency-compensate and --state-out belong to render");
+    if (o.render.empty() && (o.deterministic || !o.automations.empty()))
+      throw UsageError("--automate and --deterministic need --render");
+    if (!o.render.empty() && o.rateOrChannelsGiven)
+      throw UsageError("editor --render takes the sample rate and channels from its input file");
+    EditorOptions e;
+    static_cast<PluginSetup&>(e) = o.setup;
+    e.output = o.args[0];
+    e.rate = o.rate;
+    e.channels = o.channels;
+    e.render = o.render;
+    e.automations = o.automations;
+    e.deterministic = o.deterministic;
+    e.events = o.events;
+    e.width = o.width;
+    e.height = o.height;
+    e.scale = o.scale;
+    RunEditor(e);
+    return 0;
+  }
+  if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
+    throw UsageError("--render, --events, --size and --scale belong to editor");
   if (o.command != "params" && o.command != "set" && o.command != "info" && o.command != "presets" &&
       o.command != "state-save" && o.command != "state-load")
     throw UsageError("unknown command '" + o.command + "'");
@@ -208,17 +281,8 @@ int Run(const Options& o) {
     throw UsageError(o.command + " needs one file: " + o.command + " FILE");
   if (o.command == "presets" && !o.args.empty()) throw UsageError("presets takes no arguments");
 
-  PluginInstance plugin(o.plugin);
-  plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
-  plugin.SetSampleRate(o.rate);
-  plugin.SetMaximumFrames(o.block);
-  plugin.SetChannels(o.channels);
-  plugin.Initialize();
-
-  ApplyPresetOptions(plugin, o.presets);
-  std::vector<Assignment> assignments;
-  for (const auto& s : o.sets) assignments.push_back(ParseAssignment(plugin, s));
-  for (const auto& a : assignments) plugin.SetParameter(a.index, a.value);
+  PluginInstance plugin(o.setup.plugin);
+  SetUpPlugin(plugin, o.setup, o.rate, o.channels);
 
   if (o.command == "params") {
     if (!o.args.empty()) throw UsageError("params takes no arguments");

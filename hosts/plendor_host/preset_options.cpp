@@ -47,7 +47,7 @@ void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options) {
   if (!options.factory.empty()) RecallFactoryPreset(plugin, options.factory);
 }
 
-void SaveStateFile(PluginInstance& plugin, const std::string& path) {
+std::vector<char> GetState(PluginInstance& plugin) {
   uint32_t size = 0;
   PvStatus status = plugin.GetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, nullptr, &size);
   std::vector<char> state(size);
@@ -55,6 +55,11 @@ void SaveStateFile(PluginInstance& plugin, const std::string& path) {
   if (status != kPvNoErr || size == 0)
     throw std::runtime_error("the plug-in gave no state to save (error " + std::to_string(status) + ")");
   state.resize(size);
+  return state;
+}
+
+void SaveStateFile(PluginInstance& plugin, const std::string& path) {
+  const std::vector<char> state = GetState(plugin);
 
   // Written beside the old file and renamed over it, so that a failed save keeps it.
   const std::string temporary = path + ".partial";
@@ -69,13 +74,17 @@ void SaveStateFile(PluginInstance& plugin, const std::string& path) {
   }
 }
 
-void LoadStateFile(PluginInstance& plugin, const std::string& path) {
-  const std::vector<char> state = ReadWholeFile(path, "state file");
-  if (state.empty()) throw std::runtime_error("state file '" + path + "' is empty");
+void SetState(PluginInstance& plugin, const std::vector<char>& state, const std::string& origin) {
   const PvStatus status =
       plugin.SetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, state.data(), uint32_t(state.size()));
   if (status != kPvNoErr)
-    throw std::runtime_error("the plug-in refused the state in '" + path + "' (error " + std::to_string(status) + ")");
+    throw std::runtime_error("the plug-in refused the state " + origin + " (error " + std::to_string(status) + ")");
+}
+
+void LoadStateFile(PluginInstance& plugin, const std::string& path) {
+  const std::vector<char> state = ReadWholeFile(path, "state file");
+  if (state.empty()) throw std::runtime_error("state file '" + path + "' is empty");
+  SetState(plugin, state, "in '" + path + "'");
 }
 
 void LoadPresetFile(PluginInstance& plugin, const std::string& path) {

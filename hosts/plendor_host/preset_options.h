@@ -23,6 +23,11 @@ struct PresetOptions {
 
 void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options);
 
+// The state the plug-in gives a host that saves its project, and the state handed back
+// when the project opens (`origin` names where it came from in the error message).
+std::vector<char> GetState(PluginInstance& plugin);
+void SetState(PluginInstance& plugin, const std::vector<char>& state, const std::string& origin);
+
 // The state the plug-in gives a host that saves its project, written to `path` (replaced
 // only once the whole state is written).
 void SaveStateFile(PluginInstance& plugin, const std::string& path);

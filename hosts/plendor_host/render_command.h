@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "hosts/plendor_host/preset_options.h"
+#include "hosts/plendor_host/plugin_setup.h"
 
-struct RenderOptions {
+struct RenderOptions : PluginSetup {
   std::string input;
   std::string output;
-  std::string plugin;
-  std::string hostName;
-  unsigned block = 512;
-  std::vector<std::string> sets;         // "NAME=TEXT", applied after initialising
   std::vector<std::string> automations;  // "NAME=FROM:TO", swept over the render
   bool stats = false;                    // print the CPU time inside the render calls
   bool latencyCompensate = false;        // drop the latency from the front, keep the length
   bool deterministic = false;            // no render thread: idle ticks between blocks
-  PresetOptions presets;                 // applied after initialising, before the sets
   std::string stateOut;                  // the state saved after the render
 };
 

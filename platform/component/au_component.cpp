@@ -1,126 +1,21 @@
 #include "platform/component/au_component.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/component/au_editor.h"
+#include "platform/component/au_host_link.h"
+#include "platform/component/property_values.h"
 #include "platform/plug/iplug_au.h"
 
 namespace {
 
-constexpr int kMaxListeners = 16;
 constexpr uint32_t kPresentPresetNameSize = 256;
-
-struct PropertyListener {
-  std::atomic<bool> active{false};
-  PvPropertyId property = 0;
-  PvPropertyListenerProc proc = nullptr;
-  void* userData = nullptr;
-};
-
-struct RenderNotify {
-  std::atomic<bool> active{false};
-  PvRenderNotifyProc proc = nullptr;
-  void* userData = nullptr;
-};
-
-class AUHostLink final : public IPlugHostLink {
- public:
-  explicit AUHostLink(PvComponentInstance instance) : mInstance(instance) {}
-
-  void ParameterChanged(int paramIdx) override {
-    Notify(kPvPropertyParameterChanged, kPvScopeGlobal, PvElement(paramIdx));
-  }
-  bool HasLatencyListener() const override {
-    for (const auto& l : mListeners)
-      if (l.active.load(std::memory_order_acquire) && l.property == kPvPropertyLatency) return true;
-    return false;
-  }
-  void LatencyChanged() override { Notify(kPvPropertyLatency, kPvScopeGlobal, 0); }
-  void PresetChanged() override { Notify(kPvPropertyPresentPreset, kPvScopeGlobal, 0); }
-
-  PvStatus AddListener(PvPropertyId property, PvPropertyListenerProc proc, void* userData) {
-    if (!proc) return kPvErrParam;
-    for (auto& l : mListeners) {
-      if (l.active.load(std::memory_order_relaxed)) continue;
-      l.property = property;
-      l.proc = proc;
-      l.userData = userData;
-      l.active.store(true, std::memory_order_release);
-      return kPvNoErr;
-    }
-    return kPvErrParam;
-  }
-  PvStatus RemoveListener(PvPropertyId property, PvPropertyListenerProc proc, bool matchUser,
-                          void* userData) {
-    for (auto& l : mListeners) {
-      if (l.active.load(std::memory_order_relaxed) && l.property == property && l.proc == proc &&
-          (!matchUser || l.userData == userData))
-        l.active.store(false, std::memory_order_release);
-    }
-    return kPvNoErr;
-  }
-  PvStatus AddRenderNotify(PvRenderNotifyProc proc, void* userData) {
-    if (!proc) return kPvErrParam;
-    for (auto& n : mRenderNotifies) {
-      if (n.active.load(std::memory_order_relaxed)) continue;
-      n.proc = proc;
-      n.userData = userData;
-      n.active.store(true, std::memory_order_release);
-      return kPvNoErr;
-    }
-    return kPvErrParam;
-  }
-  PvStatus RemoveRenderNotify(PvRenderNotifyProc proc, void* userData) {
-    for (auto& n : mRenderNotifies) {
-      if (n.active.load(std::memory_order_relaxed) && n.proc == proc && n.userData == userData)
-        n.active.store(false, std::memory_order_release);
-    }
-    return kPvNoErr;
-  }
-  void CallRenderNotifies(uint32_t flags, const PvTimeStamp* ts, uint32_t frames, PvBufferList* data) {
-    for (auto& n : mRenderNotifies) {
-      if (!n.active.load(std::memory_order_acquire)) continue;
-      uint32_t f = flags;
-      n.proc(n.userData, &f, ts, 0, frames, data);
-    }
-  }
-
- private:
-  void Notify(PvPropertyId property, PvScope scope, PvElement element) {
-    for (auto& l : mListeners) {
-      if (l.active.load(std::memory_order_acquire) && l.property == property)
-        l.proc(l.userData, mInstance, property, scope, element);
-    }
-  }
-
-  PvComponentInstance mInstance;
-  PropertyListener mListeners[kMaxListeners];
-  RenderNotify mRenderNotifies[kMaxListeners];
-};
 
 IPlugAU* Plug(void* self) { return AUPlugFromSelf(self); }
 AUHostLink* Link(IPlugAU* plug) { return static_cast<AUHostLink*>(plug->GetHostLink()); }
-
-template <class T>
-PvStatus WriteValue(const T& value, void* out, uint32_t* ioSize) {
-  if (!ioSize) return kPvErrParam;
-  if (out) {
-    if (*ioSize < sizeof(T)) return kPvErrInvalidPropertyValue;
-    std::memcpy(out, &value, sizeof(T));
-  }
-  *ioSize = sizeof(T);
-  return kPvNoErr;
-}
-
-template <class T>
-bool ReadValue(const void* data, uint32_t size, T* value) {
-  if (!data || size != sizeof(T)) return false;
-  std::memcpy(value, data, sizeof(T));
-  return true;
-}
 
 void CopyText(char* dst, size_t dstSize, const char* src) {
   std::snprintf(dst, dstSize, "%s", src ? src : "");
@@ -157,6 +52,7 @@ PvStatus Uninitialize(void* self) {
 PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement element,
                       uint32_t* size, bool* writable) {
   *writable = false;
+  if (AUIsEditorProperty(id)) return AUEditorPropertyInfo(*plug, id, size, writable);
   switch (id) {
     case kPvPropertyClassInfo: {
       if (scope != kPvScopeGlobal) return kPvErrInvalidScope;
@@ -210,6 +106,7 @@ PvStatus GetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
                      uint32_t* ioSize) {
   IPlugAU* plug = Plug(self);
   if (!ioSize) return kPvErrParam;
+  if (AUIsEditorProperty(id)) return AUGetEditorProperty(*plug, *Link(plug), id, out, ioSize);
   switch (id) {
     case kPvPropertyClassInfo: {
       if (scope != kPvScopeGlobal) return kPvErrInvalidScope;
@@ -316,6 +213,7 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
                      const void* data, uint32_t size) {
   (void)element;
   IPlugAU* plug = Plug(self);
+  if (AUIsEditorProperty(id)) return AUSetEditorProperty(*plug, *Link(plug), id, data, size);
   switch (id) {
     case kPvPropertyClassInfo: {
       if (scope != kPvScopeGlobal) return kPvErrInvalidScope;
@@ -361,6 +259,8 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     }
     case kPvPropertyRunIdle:
       plug->OnIdle();
+      // The editor's own timer (tooltip delay) runs on the same tick.
+      if (IGraphics* ui = plug->GetUI()) ui->OnIdle();
       return kPvNoErr;
     case kPvPropertyFactoryPresetByName: {
       const std::string name = TextFromProperty(data, size);
@@ -487,6 +387,8 @@ void AUAttach(IPlugAU* plug, PvComponentInstance instance) {
 }
 
 void AUDetach(IPlugAU* plug) {
+  // The editor's hooks point into the link: the editor goes first.
+  AUCloseEditor(*plug, *Link(plug));
   delete static_cast<AUHostLink*>(plug->GetHostLink());
   plug->SetHostLink(nullptr);
 }

@@ -44,6 +44,8 @@ enum {
   kPvErrInvalidPropertyValue = -10851,
   kPvErrBadSelector = -4,
   kPvErrParam = -50,
+  kPvErrEditorNotOpen = -66750,     /* an editor property other than open, while it is closed */
+  kPvErrEditorAlreadyOpen = -66751, /* open, while it is open */
 };
 
 /* Scopes. */
@@ -102,6 +104,46 @@ enum {
                                          "factory<TAB>NAME" for each built-in preset in order,
                                          then "folder<TAB>NAME" for each preset file that a fresh
                                          rescan of the plug-in's product folder accepts */
+
+  /* The editor. The plug-in draws into a pixel surface it owns; the host shows those pixels
+     in whatever window it has and hands it input. Everything on the host's main thread.
+     The host keeps setting kPvPropertyRunIdle about 60 times a second whether the editor is
+     open or not, and after each tick and each event sets kPvPropertyEditorDraw and copies
+     the region the surface reports. The host never sizes the editor: the user and the
+     plug-in do (sizes 872..2616 x 632..1896 and scales 0.5..3.0, held there), and the host
+     hears of it through the listeners of kPvPropertyEditorSize. Coordinates are device
+     pixels of the surface; the plug-in divides them by its total scale. */
+  kPvPropertyEditorOpen = 64010,      /* set: float, the screen's backing scale (1 for a plain
+                                         screen); the plug-in's make-graphics and layout run.
+                                         Then get kPvPropertyEditorSize. kPvErrInvalidProperty
+                                         when the plug-in offers no editor */
+  kPvPropertyEditorClose = 64011,     /* set, no data; closing a closed editor does nothing */
+  kPvPropertyEditorSize = 64012,      /* get: PvEditorSize; listeners are told when the
+                                         plug-in resizes or rescales the editor */
+  kPvPropertyEditorSurface = 64013,   /* get: PvEditorSurface, with the region redrawn since
+                                         the last get (the whole surface after an open or a
+                                         resize) */
+  kPvPropertyEditorDraw = 64014,      /* set, no data: redraws what is dirty */
+  kPvPropertyEditorEvent = 64015,     /* set: PvEditorEvent. Unknown kinds, non-finite or absurd
+                                         values give kPvErrInvalidPropertyValue and are
+                                         ignored */
+  kPvPropertyEditorDrop = 64016,      /* set: PvEditorDrop, a file dropped on the editor */
+  kPvPropertyEditorWantsKeyboard = 64017, /* get: uint32 0/1; 1 while a text field, a menu or
+                                         a message box is open: keys and text belong to the
+                                         editor then */
+  kPvPropertyEditorAnswer = 64018,    /* set: uint32 kPvAnswer*, answers the open message box
+                                         as its button would; kPvErrInvalidPropertyValue when
+                                         none is open */
+  kPvPropertyEditorCursor = 64019,    /* get: uint32 kPvCursor* flags; listeners are told when
+                                         the plug-in hides, shows, locks or frees the pointer */
+  kPvPropertyBeginParameterGesture = 64020, /* listen only: the user starts changing a
+                                         parameter by hand (element = parameter) */
+  kPvPropertyEndParameterGesture = 64021,   /* listen only: ... and ends */
+  kPvPropertyEditorHostCallbacks = 64022,   /* set: PvEditorHostCallbacks (kept until replaced,
+                                         also while the editor is closed) */
+  kPvPropertyEditorMenu = 64023,      /* get: PvEditorMenuItem[], the items of the open popup
+                                         menu and of the submenus open in it (size 0 when no
+                                         menu is open) */
 };
 
 /* Render action flags. */
@@ -175,6 +217,88 @@ typedef struct PvParameterEvent {
   uint32_t bufferOffset;
   double value;           /* applied immediately */
 } PvParameterEvent;
+
+/* ---- The editor's types ---- */
+
+typedef struct PvEditorSize {
+  int32_t width, height;   /* base coordinates: the editor's unscaled size */
+  float scale;             /* the editor's own scale */
+  float screenScale;       /* the screen's backing scale given at opening */
+} PvEditorSize;            /* the surface has width x scale x screenScale device pixels */
+
+typedef struct PvEditorSurface {
+  const uint8_t* pixels;   /* premultiplied ARGB32, one uint32 a pixel in native byte order,
+                              rows top first; valid until the editor is resized or closed */
+  int32_t width, height;   /* device pixels */
+  int32_t rowBytes;        /* bytes from one row to the next */
+  int32_t dirtyX, dirtyY, dirtyWidth, dirtyHeight; /* redrawn since the last get; 0 for none */
+} PvEditorSurface;
+
+enum {
+  kPvEventMove = 1,        /* the pointer moved with no button down */
+  kPvEventDown = 2,
+  kPvEventUp = 3,
+  kPvEventDrag = 4,        /* moved with a button down; dx, dy the movement */
+  kPvEventDoubleClick = 5,
+  kPvEventWheel = 6,       /* delta: notches, positive away from the user */
+  kPvEventEnter = 7,
+  kPvEventLeave = 8,       /* no coordinates */
+  kPvEventKey = 9,         /* key: kPvKey*; printable characters come as text */
+  kPvEventText = 10,       /* text: UTF-8 */
+};
+enum { kPvModLeft = 1, kPvModRight = 2, kPvModShift = 4, kPvModControl = 8, kPvModAlt = 16 };
+enum {
+  kPvKeyBackspace = 1, kPvKeyTab, kPvKeyReturn, kPvKeyEscape, kPvKeyLeft, kPvKeyRight,
+  kPvKeyUp, kPvKeyDown, kPvKeyHome, kPvKeyEnd, kPvKeyDelete
+};
+
+typedef struct PvEditorEvent {
+  uint32_t kind;           /* kPvEvent* */
+  uint32_t modifiers;      /* kPvMod* */
+  float x, y;              /* device pixels (not for leave, key and text) */
+  float dx, dy;            /* drag */
+  float delta;             /* wheel */
+  uint32_t key;            /* key */
+  const char* text;        /* text; read during the call only */
+} PvEditorEvent;
+
+typedef struct PvEditorDrop {
+  const char* path;        /* UTF-8; read during the call only */
+  float x, y;              /* device pixels */
+} PvEditorDrop;
+
+enum { kPvAnswerOK = 1, kPvAnswerCancel = 2, kPvAnswerYes = 3, kPvAnswerNo = 4 };
+enum { kPvCursorHidden = 1, kPvCursorLocked = 2 };
+enum { kPvFileOpen = 0, kPvFileSave = 1 };
+
+/* A file prompt: returns 1 and writes the chosen path (UTF-8, zero-terminated, at most
+   pathSize bytes with the zero) into `path`, or 0 when the user cancelled. `extensions` is
+   a space-separated list such as "wav aif" (empty for any file). */
+typedef int32_t (*PvPromptForFileProc)(void* userData, uint32_t action, const char* folder,
+                                       const char* extensions, char* path, uint32_t pathSize);
+/* Opens a URL in the user's browser; 1 when it was opened. */
+typedef int32_t (*PvOpenURLProc)(void* userData, const char* url);
+
+/* Without a prompt callback a prompt returns no file; without a URL callback a URL is not
+   opened. */
+typedef struct PvEditorHostCallbacks {
+  PvPromptForFileProc promptForFile;
+  PvOpenURLProc openURL;
+  void* userData;
+} PvEditorHostCallbacks;
+
+enum {
+  kPvMenuItemEnabled = 1, kPvMenuItemChecked = 2, kPvMenuItemSeparator = 4,
+  kPvMenuItemSubmenu = 8
+};
+
+typedef struct PvEditorMenuItem {
+  int32_t level;           /* 0: the menu itself; 1: the submenu open in it; ... */
+  int32_t index;           /* the item's place in its (sub)menu */
+  float left, top, right, bottom; /* device pixels */
+  uint32_t flags;          /* kPvMenuItem* */
+  char text[256];          /* UTF-8, cut at a character boundary */
+} PvEditorMenuItem;
 
 typedef void (*PvPropertyListenerProc)(void* userData, PvComponentInstance instance,
                                        PvPropertyId property, PvScope scope, PvElement element);

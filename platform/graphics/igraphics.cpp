@@ -28,6 +28,7 @@ IGraphics::~IGraphics() {
     boxes.queue.pop_front();
     if (onAnswer) onAnswer(kNoResult);
   }
+  AbandonCapture();
   HideMouseCursor(false, false);
   // Controls go first: their destructors may still reach the context.
   mUI->controls.clear();
@@ -127,8 +128,7 @@ void IGraphics::RemoveAllControls() {
   IGraphicsUIState& ui = UIState();
   if (ui.popup.IsOpen()) ClosePopupMenu(nullptr);
   if (ui.entry.IsOpen()) CloseTextEntry(false);
-  ui.capture = nullptr;
-  ui.captureParams.clear();
+  AbandonCapture();
   ui.mouseOverIdx = -1;
   ClearTooltip();
   ui.controls.clear();

@@ -10,8 +10,8 @@
 //
 // Drawing: only what changed. SetDirty marks a control; DrawDirty redraws the union of
 // the dirty controls' rectangles, drawing every visible control that intersects it in
-// list order (then the popup menu, text field, message box, tooltip and corner resizer
-// on top). Before each control draws, the clip is reset to that region; PathClipRegion
+// list order (then the corner resizer, and the popup menu, text field, message box and
+// tooltip on top). Before each control draws, the clip is reset to that region; PathClipRegion
 // replaces the clip (intersected with the region), it never narrows the previous one.
 // The drawing calls are virtual so that tests can record them.
 //
@@ -24,7 +24,11 @@
 // EndInform for each. While the popup menu, the text field or a message box is open,
 // input goes to it alone (a message box is modal until answered; a second one waits its
 // turn). Events at non-finite or out-of-editor coordinates, and absurd wheel deltas,
-// are ignored.
+// are ignored, except that a press in progress goes on: its drags and its release are
+// held to the editor's edge (a resize drag is not), and a release at a non-finite point
+// ends it where the pointer last was. When a menu opens on a press, the control never
+// sees that press's release, but the gesture's end notices are still sent. A press whose
+// release never comes (controls removed, editor closed) still ends its gesture.
 //
 // Threads: main thread only. Nothing here is touched by the audio thread.
 #pragma once
@@ -66,6 +70,14 @@ struct IGraphicsHostHooks {
 struct ISurfaceInfo {
   const uint8_t* pixels = nullptr;  // premultiplied ARGB32 in native byte order (Cairo's)
   int width = 0, height = 0, stride = 0;
+};
+
+// Where an item of the open popup menu is drawn (IGraphics::GetOpenPopupMenuItemBoxes).
+struct IPopupMenuItemBox {
+  int level = 0;  // 0: the menu itself; 1: the submenu open in it; ...
+  int index = 0;  // the item's place in its (sub)menu
+  IRECT bounds;   // base coordinates
+  const IPopupMenu::Item* item = nullptr;
 };
 
 struct IGraphicsDrawState;  // private to the drawing implementation
@@ -248,6 +260,9 @@ class IGraphics {
   // ("Factory>Master:Telephone"), as a click on it would; false (menu left open) when no
   // enabled item matches.
   bool ChoosePopupMenuItem(const char* path);
+  // Every item of the open menu and of the submenus open in it, level by level, with where
+  // it is drawn (for hosts that script the editor); empty when no menu is open.
+  std::vector<IPopupMenuItemBox> GetOpenPopupMenuItemBoxes() const;
   bool TextEntryIsOpen() const;
   std::string TextEntryText() const;  // "" when none is open
   // Queued; drawn inside the editor, modal until answered.
@@ -304,6 +319,9 @@ class IGraphics {
   IControl* ControlAt(float x, float y, bool forMouseOver, int* idx = nullptr) const;
   void BeginCapture(IControl* control, float x, float y, const IMouseMod& mod, bool asDoubleClick);
   void EndCapture(float x, float y, const IMouseMod& mod);
+  // Ends a press whose release will never come (controls removed, editor closed): the
+  // plug-in and the host still hear that the gesture ended.
+  void AbandonCapture();
   bool InEditor(float x, float y) const;
   void DrawOverlays();
   void ClearTooltip();

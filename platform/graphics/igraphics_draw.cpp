@@ -60,6 +60,14 @@ void AddRoundRect(cairo_t* cr, const IRECT& r, float cr_) {
   cairo_close_path(cr);
 }
 
+void AddTriangle(cairo_t* cr, float x1, float y1, float x2, float y2, float x3, float y3) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_line_to(cr, x3, y3);
+  cairo_close_path(cr);
+}
+
 // The pattern as Cairo's source; a gradient is made per call (Cairo's own allocation).
 void SetPattern(cairo_t* cr, const IPattern& p, double weight) {
   if (p.mType == EPatternType::Solid || p.mNStops < 2) {
@@ -105,6 +113,8 @@ void IGraphics::MakeSurface() {
   d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH);
   d.mainCr = cairo_create(d.surface);
   cairo_scale(d.mainCr, ts, ts);
+  // Cairo's 4x4-sampled rasteriser: edges of 1-px curves look the same and cost a third.
+  cairo_set_antialias(d.mainCr, CAIRO_ANTIALIAS_FAST);
   if (!d.fontOptions) {
     d.fontOptions = cairo_font_options_create();
     cairo_font_options_set_antialias(d.fontOptions, CAIRO_ANTIALIAS_GRAY);
@@ -215,22 +225,14 @@ void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
                              float y3, const IBlend* blend) {
   cairo_t* cr = DrawState().cr;
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_line_to(cr, x3, y3);
-  cairo_close_path(cr);
+  AddTriangle(cr, x1, y1, x2, y2, x3, y3);
   FillWith(cr, color, blend);
 }
 
 void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
                              float y3, const IBlend* blend, float thickness) {
   cairo_t* cr = DrawState().cr;
-  cairo_new_path(cr);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_line_to(cr, x3, y3);
-  cairo_close_path(cr);
+  AddTriangle(cr, x1, y1, x2, y2, x3, y3);
   StrokeWith(cr, color, blend, thickness);
 }
 
@@ -498,6 +500,7 @@ void IGraphics::StartLayer(IControl* owner, const IRECT& r) {
   d.layerCr = cairo_create(d.layerSurface);
   cairo_scale(d.layerCr, ts, ts);
   cairo_translate(d.layerCr, -r.L, -r.T);
+  cairo_set_antialias(d.layerCr, CAIRO_ANTIALIAS_FAST);
   cairo_set_font_options(d.layerCr, d.fontOptions);
   d.cr = d.layerCr;
 }

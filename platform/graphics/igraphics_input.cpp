@@ -78,6 +78,14 @@ void IGraphics::EndCapture(float x, float y, const IMouseMod& mod) {
   ui.captureParams.clear();
 }
 
+void IGraphics::AbandonCapture() {
+  IGraphicsUIState& ui = UIState();
+  if (!ui.capture) return;
+  ui.swallowRelease = true;
+  ui.capture = nullptr;  // the control may be gone
+  EndCapture(ui.lastX, ui.lastY, IMouseMod());
+}
+
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
   IGraphicsUIState& ui = UIState();
   if (!InEditor(x, y)) return;

@@ -41,6 +41,13 @@ int ItemAt(const PopupMenuState::Panel& p, float x, float y) {
 
 bool Selectable(const IPopupMenu::Item* item) { return item && item->GetIsChoosable() && item->GetEnabled(); }
 
+// The open panel under the point, the deepest first (submenus lie over their parents); -1.
+int PanelAt(const PopupMenuState& pm, float x, float y) {
+  for (int k = int(pm.panels.size()) - 1; k >= 0; --k)
+    if (pm.panels[size_t(k)].rect.Contains(x, y)) return k;
+  return -1;
+}
+
 }  // namespace
 
 void IGraphics::LayoutPopupPanel(int panelIdx, const IRECT& anchor, bool beside) {
@@ -137,43 +144,41 @@ void IGraphics::ClosePopupMenu(IPopupMenu* chosenIn) {
 
 bool IGraphics::PopupMouseDown(float x, float y) {
   PopupMenuState& pm = UIState().popup;
-  for (int k = int(pm.panels.size()) - 1; k >= 0; --k) {
-    PopupMenuState::Panel& p = pm.panels[size_t(k)];
-    if (!p.rect.Contains(x, y)) continue;
-    const int i = ItemAt(p, x, y);
-    IPopupMenu::Item* item = p.menu->GetItem(i);
-    if (!Selectable(item)) return true;
-    if (item->GetSubmenu()) {
-      if (size_t(k) + 1 >= pm.panels.size() || pm.panels[size_t(k) + 1].openedFrom != i) OpenSubmenu(k, i);
-      return true;
-    }
-    p.menu->SetChosenItemIdx(i);
-    ClosePopupMenu(p.menu);
+  const int k = PanelAt(pm, x, y);
+  if (k < 0) {
+    ClosePopupMenu(nullptr);
     return true;
   }
-  ClosePopupMenu(nullptr);
+  PopupMenuState::Panel& p = pm.panels[size_t(k)];
+  const int i = ItemAt(p, x, y);
+  IPopupMenu::Item* item = p.menu->GetItem(i);
+  if (!Selectable(item)) return true;
+  if (item->GetSubmenu()) {
+    if (size_t(k) + 1 >= pm.panels.size() || pm.panels[size_t(k) + 1].openedFrom != i) OpenSubmenu(k, i);
+    return true;
+  }
+  p.menu->SetChosenItemIdx(i);
+  ClosePopupMenu(p.menu);
   return true;
 }
 
 void IGraphics::PopupMouseMove(float x, float y) {
   PopupMenuState& pm = UIState().popup;
-  for (int k = int(pm.panels.size()) - 1; k >= 0; --k) {
-    PopupMenuState::Panel& p = pm.panels[size_t(k)];
-    if (!p.rect.Contains(x, y)) continue;
-    const int i = ItemAt(p, x, y);
-    const int hover = Selectable(p.menu->GetItem(i)) ? i : -1;
-    if (hover != p.hover) {
-      p.hover = hover;
-      AddDirty(p.rect);
-    }
-    const IPopupMenu::Item* item = p.menu->GetItem(hover);
-    const bool subOpen = size_t(k) + 1 < pm.panels.size() && pm.panels[size_t(k) + 1].openedFrom == hover;
-    if (item && item->GetSubmenu()) {
-      if (!subOpen) OpenSubmenu(k, hover);
-    } else if (hover >= 0 && size_t(k) + 1 < pm.panels.size()) {
-      OpenSubmenu(k, -1);  // closes the deeper panels
-    }
-    return;
+  const int k = PanelAt(pm, x, y);
+  if (k < 0) return;
+  PopupMenuState::Panel& p = pm.panels[size_t(k)];
+  const int i = ItemAt(p, x, y);
+  const int hover = Selectable(p.menu->GetItem(i)) ? i : -1;
+  if (hover != p.hover) {
+    p.hover = hover;
+    AddDirty(p.rect);
+  }
+  const IPopupMenu::Item* item = p.menu->GetItem(hover);
+  const bool subOpen = size_t(k) + 1 < pm.panels.size() && pm.panels[size_t(k) + 1].openedFrom == hover;
+  if (item && item->GetSubmenu()) {
+    if (!subOpen) OpenSubmenu(k, hover);
+  } else if (hover >= 0 && size_t(k) + 1 < pm.panels.size()) {
+    OpenSubmenu(k, -1);  // closes the deeper panels
   }
 }
 

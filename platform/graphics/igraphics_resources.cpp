@@ -6,6 +6,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,12 +61,20 @@ std::string IGraphics::ResourcePath() {
   if (const char* env = std::getenv("PLENDOR_RESOURCE_DIR"); env && *env) return env;
   Dl_info info{};
   static const int anchor = 0;
-  if (dladdr(&anchor, &info) && info.dli_fname) {
-    std::string lib = info.dli_fname;
-    const size_t slash = lib.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : lib.substr(0, slash)) + "/resources";
+  if (!dladdr(&anchor, &info) || !info.dli_fname) return "resources";
+  // A library's name is the path it was loaded by; the program's own is only argv[0].
+  std::string file = info.dli_fname;
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = '\0';
+    const auto base = [](const std::string& p) { return p.substr(p.rfind('/') + 1); };
+    if (base(file) == base(exe)) file = exe;
   }
-  return "resources";
+  char resolved[PATH_MAX];
+  if (realpath(file.c_str(), resolved)) file = resolved;
+  const size_t slash = file.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : file.substr(0, slash)) + "/resources";
 }
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileName) {

@@ -90,6 +90,15 @@ TEST(Component, PluginIniDecidesWhetherAnEditorIsOffered) {
   }
 }
 
+TEST(Component, AnEditorThatIsNotOfferedCannotBeOpened) {
+  ScopedUserDataHome home;
+  home.WritePluginIni("HasUI=0\n");
+  PluginInstance plugin(PLENDOR_PLUGIN_PATH);
+  const float screenScale = 1.f;
+  EXPECT_EQ(plugin.SetProperty(kPvPropertyEditorOpen, kPvScopeGlobal, 0, &screenScale, sizeof screenScale),
+            kPvErrInvalidProperty);
+}
+
 TEST(Component, PluginIniLinesLongerThanTheLimitAreReadInPieces) {
   ScopedUserDataHome home;
   // The second 2047-byte piece of this line starts with the key and counts as a line.

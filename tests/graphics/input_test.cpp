@@ -229,3 +229,20 @@ TEST(Input, KnobDragHidesAndLocksThePointerUntilRelease) {
   EXPECT_NEAR(k->GetValue(), 0.6, 1e-9);
   EXPECT_NEAR(e.delegate.Param(0).Value(), 0.6, 1e-9);
 }
+
+TEST(Input, ClosingTheEditorMidDragEndsTheGesture) {
+  FakeEditorDelegate d(1);
+  d.Param(0).InitDouble("p", 0.0, 0.0, 1.0, 0.01);
+  std::vector<std::string> log;
+  {
+    IGraphics g(d, 100, 100);
+    g.AttachControl(new LogControl(IRECT(0.f, 0.f, 50.f, 50.f), log, 0));
+    g.OnMouseDown(10.f, 10.f, IMouseMod(true, false));
+    g.RemoveAllControls();
+    EXPECT_EQ(d.log, (std::vector<std::string>{"begin 0", "gesture-begin", "touched 0", "gesture-end", "end 0"}));
+    d.log.clear();
+    g.AttachControl(new LogControl(IRECT(0.f, 0.f, 50.f, 50.f), log, 0));
+    g.OnMouseDown(10.f, 10.f, IMouseMod(true, false));
+  }
+  EXPECT_EQ(d.log, (std::vector<std::string>{"begin 0", "gesture-begin", "touched 0", "gesture-end", "end 0"}));
+}

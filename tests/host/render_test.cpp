@@ -1,5 +1,4 @@
 // plendor-host render, run as a user runs it, on files written and read back with libsndfile.
-#include <dirent.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -85,17 +84,6 @@ Audio Sine(int rate, size_t frames, double hz, float amplitude) {
   return a;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool Exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
@@ -160,7 +148,7 @@ TEST_F(RenderTest, AllBandsOffGivesTheInputBackAsFloatWavInEveryFormat) {
     for (size_t ch = 0; ch < in.channels.size(); ++ch)
       for (size_t i = 0; i < in.Frames(); ++i)
         ASSERT_FLOAT_EQ(out.channels[ch][i], in.channels[ch][i]) << "channel " << ch << " frame " << i;
-    EXPECT_EQ(Entries(mDir.Path()), (std::vector<std::string>{c.name, "out.wav"}));
+    EXPECT_EQ(testsupport::DirectoryEntries(mDir.Path()), (std::vector<std::string>{c.name, "out.wav"}));
     std::remove(Path(c.name).c_str());
   }
 }
@@ -319,10 +307,10 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
     const CommandResult r = Host(c.args);
     EXPECT_NE(r.exitCode, 0) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr: " << r.err;
-    EXPECT_TRUE(Entries(Path("out")).empty()) << c.message;
+    EXPECT_TRUE(testsupport::DirectoryEntries(Path("out")).empty()) << c.message;
     EXPECT_FALSE(Exists(noFolder));
   }
-  EXPECT_EQ(Entries(Path("in")), (std::vector<std::string>{"good.wav", "notes.wav", "three.wav"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(Path("in")), (std::vector<std::string>{"good.wav", "notes.wav", "three.wav"}));
 }
 
 }  // namespace

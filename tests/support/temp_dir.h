@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -36,5 +37,8 @@ class ScopedUserDataHome {
 };
 
 void WriteFile(const std::string& path, const std::string& text);
+
+// The names in a folder (without "." and ".."), sorted.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
 
 }  // namespace testsupport

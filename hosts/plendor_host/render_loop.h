@@ -1,0 +1,41 @@
+// The block loop of a host that renders a file: the audio goes through the component's
+// render selector block by block while the host's main-thread timer fires once per 1/60 s
+// of rendered audio. Shared by `render` and by `editor --render`.
+//
+// Threaded (the default): a render thread renders as fast as it can and publishes its
+// progress; the calling thread fires the timer as another 1/60 s is rendered (ticks it is
+// too busy to fire in time fold into one, as a host's timer does), never making the render
+// thread wait. Deterministic: everything on the calling thread, a tick after every
+// ceil(rate / 60 / block) blocks, so that runs repeat exactly.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "hosts/plendor_host/audio_file.h"
+#include "hosts/plendor_host/parameter_text.h"
+#include "hosts/plendor_host/plugin_instance.h"
+
+// The host's main-thread timer: sets the swept parameters for the rendered position, lets
+// the plug-in run its idle tick, then runs `afterTick` (the editor's redraw, for instance).
+class IdleTimer {
+ public:
+  IdleTimer(PluginInstance& plugin, const std::vector<Automation>& automations, size_t total,
+            std::function<void()> afterTick = nullptr);
+  void Fire(size_t rendered);
+  int Ticks() const { return mTicks; }
+
+ private:
+  PluginInstance& mPlugin;
+  const std::vector<Automation>& mAutomations;
+  size_t mTotal;
+  std::function<void()> mAfterTick;
+  int mTicks = 0;
+};
+
+// Renders every frame of `in` into the same frames of `out` (same shape); returns the thread
+// CPU seconds spent inside the render calls. Throws std::runtime_error when the plug-in
+// refuses a block.
+double RenderWithTicks(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block,
+                       bool deterministic, IdleTimer& timer);

@@ -1,0 +1,57 @@
+// The drawing calls and a redraw allocate nothing of their own (Cairo's internal memory
+// aside): what an editor draws 60 times a second must not churn the heap.
+#include <gtest/gtest.h>
+
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/alloc_counter.h"
+
+using namespace gfxtest;
+using testsupport::FakeEditorDelegate;
+
+TEST(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
+  testsupport::TempDir dir;
+  ResourceDir res(BuiltResources());
+  WriteStrip(dir / "f.png", 8, 16, {0xFF0000, 0x00FF00});
+  FakeEditorDelegate d;
+  IGraphics g(d, 300, 200);
+  ASSERT_TRUE(g.LoadFont("Verdana Bold", "verdanab.ttf"));
+  const IBitmap b = g.LoadBitmap((dir / "f.png").c_str(), 2);
+  ASSERT_TRUE(b.IsValid());
+  g.StartLayer(nullptr, IRECT(0.f, 0.f, 20.f, 20.f));
+  ILayerPtr layer = g.EndLayer();
+  std::vector<uint8_t> rgba(20 * 20 * 4, 200);
+  auto* label = g.AttachControl(new ITextControl(IRECT(0.f, 0.f, 100.f, 20.f), "-12.5 dB", IText(12.f, COLOR_WHITE, "Verdana Bold")));
+  auto* sw = g.AttachControl(new IBSwitchControl(150.f, 10.f, b));
+  const IText text(12.f, COLOR_WHITE, "Verdana Bold");
+  float xs[690], ys[690];
+  for (int i = 0; i < 690; ++i) xs[i] = float(i) * 0.4f, ys[i] = 100.f + float(i % 7);
+  const auto drawAll = [&] {
+    g.PathClipRegion(IRECT(0.f, 0.f, 280.f, 190.f));
+    g.FillRect(COLOR_GRAY, IRECT(0.f, 0.f, 50.f, 50.f));
+    g.DrawText(text, "1.5k", IRECT(10.f, 10.f, 90.f, 30.f));
+    IRECT r(0.f, 0.f, 100.f, 20.f);
+    g.MeasureText(text, "20k", r);
+    g.PathMoveTo(xs[0], ys[0]);
+    for (int i = 1; i < 690; ++i) g.PathLineTo(xs[i], ys[i]);
+    g.PathStroke(COLOR_WHITE, 1.f);
+    g.PathConvexPolygon(xs, ys, 50);
+    g.PathFill(IPattern::CreateLinearGradient(0.f, 0.f, 0.f, 100.f, {{COLOR_WHITE, 0.f}, {COLOR_BLACK, 1.f}}));
+    g.DrawBitmap(b, IRECT(200.f, 100.f, 208.f, 108.f), 2);
+    g.ReplaceLayerPixels(*layer, rgba.data(), 20, 20);
+    g.DrawLayer(layer);
+    g.DrawHorizontalLine(COLOR_WHITE, IRECT(0.f, 0.f, 100.f, 100.f), 0.5f);
+    g.PathClipRegion();
+  };
+  IRECT region;
+  drawAll();  // Cairo's caches warm up
+  g.DrawDirty(region);
+  testsupport::AllocationGuard guard;
+  for (int k = 0; k < 3; ++k) {
+    drawAll();
+    label->SetDirty(false);
+    sw->SetDirty(false);
+    g.DrawDirty(region);
+    g.DrawDirty(region);  // nothing dirty
+  }
+  EXPECT_EQ(guard.Count(), 0u);
+}
