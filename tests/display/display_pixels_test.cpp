@@ -148,8 +148,17 @@ TEST(DisplayPixels, ALiveCurveRisesWhereTheInputHasEnergy) {
     // A sine of amplitude 0.25 reads a quarter's half (-18.06 dB) plus the analyser's
     // 10 dB at 4096 bins.
     EXPECT_NEAR(LevelAtY(r.control->mLevelAxis, r.Plot(), bestY), -8.06f, 1.5f) << hz;
-    // And so do its pixels.
-    EXPECT_GE(TopOf(r, int(r.XOf(float(hz))), out, 12), 0);
+    // And so do its pixels: the curve's blue-grey at the peak, not 60 px beside it.
+    auto lit = [&](int x0) {
+      for (int x = x0 - 2; x <= x0 + 2; ++x)
+        for (int y = int(bestY) - 2; y <= int(bestY) + 4; ++y) {
+          const uint32_t px = testsupport::PixelAt(*r.g, x, y);
+          if (B(px) >= 70 && B(px) > G(px)) return true;
+        }
+      return false;
+    };
+    EXPECT_TRUE(lit(int(r.XOf(float(hz))))) << hz;
+    EXPECT_FALSE(lit(int(r.XOf(float(hz))) - 60)) << hz;
   }
 }
 
