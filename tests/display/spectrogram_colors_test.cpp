@@ -96,8 +96,7 @@ TEST(SpectrogramImage, RowsScrollUpNewestAtTheBottom) {
   src.levelMin = -144.f;
   src.scheme = 1;
   img.AddRow(src, FullWindow(), maps);
-  const uint8_t* px = img.Pixels();
-  auto alphaAt = [&](int x, int y) { return int(px[(size_t(y) * 100 + size_t(x)) * 4 + 3]); };
+  auto alphaAt = [&](int x, int y) { return int(img.Pixels()[(size_t(y) * 100 + size_t(x)) * 4 + 3]); };
   const FrequencyAxis a = FullWindow();
   const int column = int((std::log10(float(k) * binHz) - a.visLogMin) / a.visLogSpan * 100.f);
   EXPECT_EQ(alphaAt(column, 3), int(255.f * 144.f / 156.f));
@@ -110,6 +109,30 @@ TEST(SpectrogramImage, RowsScrollUpNewestAtTheBottom) {
   // A new size clears the image.
   EXPECT_TRUE(img.Resize(50, 4));
   for (int i = 0; i < 50 * 4 * 4; ++i) ASSERT_EQ(img.Pixels()[i], 0);
+}
+
+// Many more rows than the image holds: it always shows the newest ones in order.
+TEST(SpectrogramImage, ScrollingPastTheHeightKeepsTheNewestRows) {
+  const SpectrogramColorMaps maps;
+  SpectrogramImage img;
+  img.Resize(8, 3);
+  std::vector<float> bins(64);
+  SpectrogramRowSource src;
+  src.data = bins.data();
+  src.count = 64;
+  src.sampleRate = 48000.f;
+  src.levelMax = 0.f;
+  src.levelMin = -100.f;
+  auto alpha = [](int row) { return int(255.f * (float(row) * 10.f) / 100.f); };  // row k at -100 + 10k dB
+  for (int k = 1; k <= 9; ++k) {
+    std::fill(bins.begin(), bins.end(), std::pow(10.f, (-100.f + 10.f * float(k)) / 20.f));
+    img.AddRow(src, FullWindow(), maps);
+    for (int y = 0; y < 3; ++y) {
+      const int row = k - (2 - y);
+      const int expected = row >= 1 ? alpha(row) : 0;
+      EXPECT_NEAR(img.Pixels()[(size_t(y) * 8 + 5) * 4 + 3], expected, 1) << k << " " << y;
+    }
+  }
 }
 
 TEST(SpectrogramImage, ColumnsNoBinReachesTakeTheirLeftNeighbour) {
