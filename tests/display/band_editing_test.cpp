@@ -174,6 +174,12 @@ TEST(BandEditing, AltClickListensAltDragMovesAndTheReleaseStops) {
   r.Release(x2, y, Left(false, false, true));
   EXPECT_FALSE(r.plug->ListenActive());
   EXPECT_FALSE(r.control->mListening);
+  // A click without movement: its release still carries the click flag.
+  r.Press(x, y, Left(false, false, true));
+  EXPECT_TRUE(r.plug->ListenActive());
+  r.Release(x, y, Left(false, false, true));
+  EXPECT_FALSE(r.plug->ListenActive());
+  EXPECT_FALSE(r.control->mListening);
   // Without Alt, an empty spot does not listen.
   r.Press(x, y);
   EXPECT_FALSE(r.plug->ListenActive());
