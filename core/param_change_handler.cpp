@@ -197,7 +197,19 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
         break;
       case kCmdSaveReference: SaveReferenceFromMenu(); break;
       case kCmdLoadReference: LoadReferenceFromMenu(); break;
-      case kCmdDisplayEvent: if (GraphicsExist()) PerformDisplayEvent(); break;
+      case kCmdDisplayEvent:
+        if (GraphicsExist()) {
+          const BandActionResult r = PerformDisplayEvent();
+          if (r.redesign) {
+            redesign = true;
+            redesignBand = r.band;
+          }
+          if (r.display) {
+            display = true;
+            displayBand = r.band;
+          }
+        }
+        break;
       case kCmdResetAnalyzerView:
         for (int i : {int(kFScale), int(kFOffset), int(kGScale), int(kEQScale), int(kGOffset)})
           SetParamFromUi(i, false, GetParam(i)->GetDefault());

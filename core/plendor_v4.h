@@ -46,6 +46,9 @@
 #include "state/undo_redo.h"
 
 class IControl;
+template <int MAXNC, int MAXBUF>
+class IVSpectrumControlExt;
+struct SpectrumDisplayEvent;
 
 class PlendorV4 : public IPlugAU,
                   public IMPlugPaths,
@@ -142,8 +145,6 @@ class PlendorV4 : public IPlugAU,
   double FixedGuiScaleFactor(int choice) const;
   bool EditorBuilt() const { return mEditorBuilt; }
   const EditorControlIndices& EditorIndices() const { return mEditorIndices; }
-  // The display's view of the band arrays of the parameter cache (and the handle boxes).
-  BandDataView MakeBandDataView();
   // True once after command 165 loaded the preset menu's file (the browser then clears
   // the undo history; a failed or cancelled load keeps it).
   bool TakeMenuPresetLoaded();
@@ -176,6 +177,18 @@ class PlendorV4 : public IPlugAU,
   bool LoadReferenceFromAudio(const std::string& path);
   const std::string& ReferenceResultText() const { return mReferenceResultText; }
   const FirModes& Fir() const { return mFir; }
+  // ---- The spectrum display (display/) ----
+  // The display control as the layout makes it, unattached: mode 0 at its place in the
+  // editor, the five axis parameters, the plug-in's callbacks and band view, 4096 bins.
+  IVSpectrumControlExt<3, 1024>* MakeSpectrumControl(const IVStyle& style);
+  // The band arrays of the cache, and the handle boxes the display writes.
+  BandDataView MakeBandDataView();
+  // For tests that build the display without the editor's layout: the settings push, the
+  // curve switches and the listen start act as once the layout has run.
+  void SetEditorBuiltForTesting() { mEditorBuilt = true; }
+  bool ListenActive() const { return mCache.listenActive; }
+  const ListenFilter& Listen() const { return mListen; }
+
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
   bool LedRefreshPending() const { return mLedRefresh; }
@@ -201,7 +214,6 @@ class PlendorV4 : public IPlugAU,
   void SaveDefaultPreset();
   void SaveReferenceFromMenu();
   void LoadReferenceFromMenu();
-  void PerformDisplayEvent();
   void ResetDisplayAnalyser();
   void UpdateSpectrumSettings();
   void SyncCurveVisibility(int band);
@@ -231,6 +243,38 @@ class PlendorV4 : public IPlugAU,
   void DeliverSpectrumFrame(const SpectrumFrame& frame);
   // True when the undo (kCmdUndo) or redo (kCmdRedo) button was Shift-clicked.
   bool UndoRedoButtonShiftClicked(int command) const;
+
+  // ---- Band editing from the display (display/band_editing.cpp, display/display_settings.cpp) ----
+  // What a band action asks of the handler's tails: redesign, display, for one band or all (-1).
+  struct BandActionResult {
+    bool redesign = false;
+    bool display = false;
+    int band = -1;
+  };
+  IVSpectrumControlExt<3, 1024>* DisplayControl() const;
+  BandActionResult PerformDisplayEvent();
+  void StartListenFromDisplay(const SpectrumDisplayEvent& event);
+  void StopListening();
+  BandActionResult DispatchBandMenuAction(int band, int& action, int value);
+  BandActionResult ToggleBandActive(int band);
+  BandActionResult SetBandType(int band, int value);
+  BandActionResult SetBandChannel(int band, int value);
+  BandActionResult SetBandSlope(int band, int value);
+  BandActionResult InvertBandGain(int band);
+  BandActionResult InvertAllBandGains();
+  BandActionResult ResetBand(int band);
+  BandActionResult MoveBandOut(int band);
+  BandActionResult ToggleBandSolo(int band);
+  int DragBandGain(int band, float dragGain, bool fine);
+  int DragBandFreq(int band, float dragFrequency, bool fine);
+  BandActionResult WheelBandQ(int band, float wheel, bool fine);
+  BandActionResult StepBandChannel(int band, float wheel);
+  BandActionResult StepBandSlope(int band, float wheel);
+  // Sets a band parameter from the editor (host told, controls updated) and refreshes its cache.
+  void SetBandParam(int index, double value);
+  void SetBandListParam(int index, int value);
+  void RefreshBandCache(int index);
+  BandActionResult BandResult(int band) const;
 
   void DefineParams();
   void SetupPresetTables();
@@ -303,7 +347,7 @@ class PlendorV4 : public IPlugAU,
 
   bool mEditorBuilt = false;
   EditorControlIndices mEditorIndices;
-  float mHandleRects[kNumBands][4] = {};  // the display writes each band handle's box
+  float mBandHandleRects[kNumBands][4] = {};  // written by the display, read by its hit tests
   bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};
 

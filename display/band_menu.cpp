@@ -63,10 +63,11 @@ void SpectrumControlBase::OpenBandMenu(int k) {
   info(text);
   char note[kNoteTextSize], cents[kNoteTextSize];
   FormatNoteName(freq, note, cents, nullptr);
-  const char* freqFormat = freq > 9999.0  ? "Freq. : %.0lf Hz (%s %s)"
-                           : freq > 999.0 ? "Freq. : %.1lf Hz (%s %s)"
-                           : freq > 99.0  ? "Freq. : %.2lf Hz (%s %s)"
-                                          : "Freq. : %.3lf Hz (%s %s)";
+  // Decimals by magnitude: 10000 Hz none, 1000 Hz one, 100 Hz two, 99.5 Hz three.
+  const char* freqFormat = freq >= 10000.0  ? "Freq. : %.0lf Hz (%s %s)"
+                           : freq >= 1000.0 ? "Freq. : %.1lf Hz (%s %s)"
+                           : freq >= 100.0  ? "Freq. : %.2lf Hz (%s %s)"
+                                            : "Freq. : %.3lf Hz (%s %s)";
   std::snprintf(text, sizeof text, freqFormat, freq, note, cents);
   info(text);
   std::snprintf(text, sizeof text, "Gain : %.2lf dB", v.gain[k]);
@@ -110,6 +111,9 @@ void SpectrumControlBase::OpenBandMenu(int k) {
 void SpectrumControlBase::OnPopupSelection(IPopupMenu* menu, int valIdx) {
   (void)valIdx;
   mEvent.menuOpen = false;
+  // The menu took the release of the press that opened it.
+  mEvent.buttonHeld = false;
+  SetDirty(false);
   if (!menu) return;
   const int chosen = menu->GetChosenItemIdx();
   if (menu != &mBandMenu) {

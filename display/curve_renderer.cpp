@@ -265,6 +265,7 @@ void SpectrumControlBase::DrawCurve(IGraphics& g, float** data, int numBins, flo
         if (!mReferenceFunc) return;
         float hz = 0.f, v = 0.f;
         const int count = mReferenceFunc(mPlugin, -1, hz, v);
+        if (count < 1) return;  // an empty reference draws nothing
         for (int i = 0; i < count; ++i) {
           mReferenceFunc(mPlugin, i, hz, v);
           add(hz, v);  // points outside the window keep their own frequency

@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kStrip = 32.f;
 constexpr float kRangeEpsilon = 1e-5f;
+// A window's end computed in single precision may miss a whole dB by a rounding.
+constexpr float kLabelEpsilon = 1e-3f;
 
 constexpr float kGridFrequencies[] = {20,   30,   40,   50,   60,   70,   80,   90,   100,  200,
                                       300,  400,  500,  600,  700,  800,  900,  1000, 2000, 3000,
@@ -202,7 +204,7 @@ void SpectrumControlBase::DrawGainScale(IGraphics& g, bool grid, bool background
   if (grid) {
     g.PathClipRegion(p);
     for (float d = a.fullMax; d >= a.fullMin; d -= gridStep) {
-      if (d >= a.visMin && d <= a.visMax)
+      if (d >= a.visMin - kLabelEpsilon && d <= a.visMax + kLabelEpsilon)
         g.DrawHorizontalLine(mStyle.colors[kFG], p, (d - a.visMin) / a.visSpan, &mBlend, mStyle.frameThickness);
     }
   }
@@ -221,7 +223,7 @@ void SpectrumControlBase::DrawGainScale(IGraphics& g, bool grid, bool background
   const IText& text = mOverGainStrip ? mTextRightAccent : mTextRight;
   const float last = labelStep == 12.f ? a.fullMin : a.fullMin + labelStep;
   for (float d = a.fullMax; d >= last; d -= labelStep) {
-    if (d < a.visMin || d > a.visMax) continue;
+    if (d < a.visMin - kLabelEpsilon || d > a.visMax + kLabelEpsilon) continue;
     char s[16];
     std::snprintf(s, sizeof s, "%.f", d);
     const float y = p.B - p.H() * (d - a.visMin) / a.visSpan;
@@ -251,7 +253,7 @@ void SpectrumControlBase::DrawLevelScale(IGraphics& g, bool grid, bool backgroun
   const float lowest = step == 3.f ? a.visMin + 3.f : a.visMin;
   const IText& text = mOverLevelStrip ? mTextRightHL : mTextRight;
   for (float e = a.fullMax; e >= last; e -= step) {
-    if (e < lowest || e > a.visMax) continue;
+    if (e < lowest - kLabelEpsilon || e > a.visMax + kLabelEpsilon) continue;
     char s[16];
     std::snprintf(s, sizeof s, "%.f", e);
     const float y = YOfLevel(a, p, e);

@@ -55,27 +55,44 @@ float SpectrumControlBase::LevelOffsetOf(float a, float b) const {
   return (1.f - (a - mLevelAxis.fullMin) / room) * 100.f;
 }
 
-void SpectrumControlBase::ZoomFrequency(float pointerHz, float scale, float newScale, float pan) {
-  const float lf = std::log10(pointerHz);
-  const float full = mFreqAxis.fullSpan;
-  const float r = ZoomSpan(full, 1.f, std::min(100.f, std::max(0.1f, newScale))) / ZoomSpan(full, 1.f, scale);
-  const float a = lf + (mFreqAxis.visLogMin - lf) * r;
-  const float b = lf + (mFreqAxis.visLogMax - lf) * r;
-  SetRealValue(kLinkedFOffset, FrequencyOffsetOf(a, b) + pan);
-  SetDirty(true, kLinkedFOffset);
-  SetRealValue(kLinkedFScale, newScale);
-  SetDirty(true, kLinkedFScale);
+// Zooms one axis about a pivot: its window [lo, hi] scaled by the ratio of the gesture's
+// spans at the new and the old scale, then the offset (plus a pan) and the scale sent.
+void SpectrumControlBase::ZoomAxis(bool frequency, float pivot, float scale, float newScale, float pan) {
+  const float full = frequency ? mFreqAxis.fullSpan : mLevelAxis.fullSpan;
+  const float minimum = frequency ? 1.f : 12.f;
+  const float lo = frequency ? mFreqAxis.visLogMin : mLevelAxis.visMin;
+  const float hi = frequency ? mFreqAxis.visLogMax : mLevelAxis.visMax;
+  const float r =
+      ZoomSpan(full, minimum, std::min(100.f, std::max(0.1f, newScale))) / ZoomSpan(full, minimum, scale);
+  const float a = pivot + (lo - pivot) * r;
+  const float b = pivot + (hi - pivot) * r;
+  const int offsetIndex = frequency ? kLinkedFOffset : kLinkedGOffset;
+  const int scaleIndex = frequency ? kLinkedFScale : kLinkedGScale;
+  SetRealValue(offsetIndex, (frequency ? FrequencyOffsetOf(a, b) : LevelOffsetOf(a, b)) + pan);
+  SetDirty(true, offsetIndex);
+  SetRealValue(scaleIndex, newScale);
+  SetDirty(true, scaleIndex);
 }
 
-void SpectrumControlBase::ZoomLevel(float pointerDb, float scale, float newScale, float pan) {
-  const float full = mLevelAxis.fullSpan;
-  const float r = ZoomSpan(full, 12.f, std::min(100.f, std::max(0.1f, newScale))) / ZoomSpan(full, 12.f, scale);
-  const float a = pointerDb + (mLevelAxis.visMin - pointerDb) * r;
-  const float b = pointerDb + (mLevelAxis.visMax - pointerDb) * r;
-  SetRealValue(kLinkedGOffset, LevelOffsetOf(a, b) + pan);
-  SetDirty(true, kLinkedGOffset);
-  SetRealValue(kLinkedGScale, newScale);
-  SetDirty(true, kLinkedGScale);
+// The strip under the pointer back to its parameters' defaults; false over no strip.
+bool SpectrumControlBase::ResetStripAxis() {
+  int values[2] = {-1, -1};
+  if (mOverFreqStrip) {
+    values[0] = kLinkedFScale;
+    values[1] = kLinkedFOffset;
+  } else if (mOverLevelStrip) {
+    values[0] = kLinkedGScale;
+    values[1] = kLinkedGOffset;
+  } else if (mOverGainStrip) {
+    values[0] = kLinkedEQScale;
+  } else {
+    return false;
+  }
+  for (int v : values)
+    if (v >= 0) ResetLinkedToDefault(v);
+  for (int v : values)
+    if (v >= 0) SetDirty(true, v);
+  return true;
 }
 
 void SpectrumControlBase::OnMouseOver(float x, float y, const IMouseMod& mod) {
@@ -116,20 +133,7 @@ void SpectrumControlBase::OnMouseOut() {
 
 void SpectrumControlBase::OnMouseDown(float x, float y, const IMouseMod& mod) {
   mEvent.hover = mEvent.doubleClick = mEvent.click = mEvent.drag = mEvent.wheel = false;
-  if (mOverFreqStrip && mod.C) {
-    ResetLinkedToDefault(kLinkedFScale);
-    ResetLinkedToDefault(kLinkedFOffset);
-    SetDirty(true, kLinkedFScale);
-    SetDirty(true, kLinkedFOffset);
-  } else if (mOverLevelStrip && mod.C) {
-    ResetLinkedToDefault(kLinkedGScale);
-    ResetLinkedToDefault(kLinkedGOffset);
-    SetDirty(true, kLinkedGScale);
-    SetDirty(true, kLinkedGOffset);
-  } else if (mOverGainStrip && mod.C) {
-    ResetLinkedToDefault(kLinkedEQScale);
-    SetDirty(true, kLinkedEQScale);
-  } else {
+  if (!(mod.C && ResetStripAxis())) {
     HandleBandClick(mod, x, y);
     SetDirty(false);
   }
@@ -191,7 +195,7 @@ void SpectrumControlBase::OnMouseDrag(float x, float y, float dX, float dY, cons
       SetRealValue(kLinkedFOffset, RealValue(kLinkedFOffset) + pan);
       SetDirty(true, kLinkedFOffset);
     } else {
-      ZoomFrequency(std::pow(10.f, lf), s, s + ds, std::fabs(dX) > std::fabs(ds) ? 2.f * pan : 0.f);
+      ZoomAxis(true, lf, s, s + ds, std::fabs(dX) > std::fabs(ds) ? 2.f * pan : 0.f);
     }
   } else if (mOverLevelStrip) {
     mOverPlot = false;
@@ -209,7 +213,7 @@ void SpectrumControlBase::OnMouseDrag(float x, float y, float dX, float dY, cons
       SetRealValue(kLinkedGOffset, RealValue(kLinkedGOffset) + pan);
       SetDirty(true, kLinkedGOffset);
     } else {
-      ZoomLevel(v, s, s - ds, std::fabs(dY) > std::fabs(ds) ? 2.f * pan : 0.f);
+      ZoomAxis(false, v, s, s - ds, std::fabs(dY) > std::fabs(ds) ? 2.f * pan : 0.f);
     }
   } else if (mOverGainStrip) {
     mOverPlot = false;
@@ -240,20 +244,7 @@ void SpectrumControlBase::HandleBandDrag(const IMouseMod& mod, float x, float y,
 
 void SpectrumControlBase::OnMouseDoubleClick(float x, float y, const IMouseMod& mod) {
   mEvent.hover = mEvent.doubleClick = mEvent.click = mEvent.drag = mEvent.wheel = false;
-  if (mOverFreqStrip) {
-    ResetLinkedToDefault(kLinkedFScale);
-    ResetLinkedToDefault(kLinkedFOffset);
-    SetDirty(true, kLinkedFScale);
-    SetDirty(true, kLinkedFOffset);
-  } else if (mOverLevelStrip) {
-    ResetLinkedToDefault(kLinkedGScale);
-    ResetLinkedToDefault(kLinkedGOffset);
-    SetDirty(true, kLinkedGScale);
-    SetDirty(true, kLinkedGOffset);
-  } else if (mOverGainStrip) {
-    ResetLinkedToDefault(kLinkedEQScale);
-    SetDirty(true, kLinkedEQScale);
-  } else {
+  if (!ResetStripAxis()) {
     mEvent.doubleClick = true;
     mBandView.mouseMod = mod;
     if (mBandView.present && mShowResponse) {
@@ -275,9 +266,9 @@ void SpectrumControlBase::OnMouseWheel(float x, float y, const IMouseMod& mod, f
     if (!(lo < s - d && s - d < hi)) return;
     const float step = mod.C ? 40.f * d : mod.S ? 0.4f * d : 4.f * d;
     if (index == kLinkedFScale) {
-      ZoomFrequency(FrequencyAtX(mFreqAxis, mPlotRect, x), s, s - step, 0.f);
+      ZoomAxis(true, std::log10(FrequencyAtX(mFreqAxis, mPlotRect, x)), s, s - step, 0.f);
     } else if (index == kLinkedGScale) {
-      ZoomLevel(LevelAtY(mLevelAxis, mPlotRect, y), s, s - step, 0.f);
+      ZoomAxis(false, LevelAtY(mLevelAxis, mPlotRect, y), s, s - step, 0.f);
     } else {
       SetRealValue(kLinkedEQScale, s - step);
       SetDirty(true, kLinkedEQScale);

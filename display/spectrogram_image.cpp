@@ -12,7 +12,8 @@ bool SpectrogramImage::Resize(int width, int height) {
   if (width == mWidth && height == mHeight) return false;
   mWidth = width;
   mHeight = height;
-  mPixels.assign(size_t(width) * 4 * size_t(height), 0);
+  mTop = 0;
+  mPixels.assign(size_t(width) * 4 * size_t(height) * 2, 0);
   mColumnMax.assign(size_t(width), 0.f);
   mColumnFreq.assign(size_t(width), 0.f);
   mColumnHasData.assign(size_t(width), 0);
@@ -22,9 +23,13 @@ bool SpectrogramImage::Resize(int width, int height) {
 void SpectrogramImage::AddRow(const SpectrogramRowSource& src, const FrequencyAxis& axis,
                               const SpectrogramColorMaps& maps) {
   if (mWidth < 1 || mHeight < 1 || !src.data || src.count < 2) return;
+  // Scrolling moves the window by a row; the new bottom row starts as the previous one,
+  // so that columns without data keep their pixel.
   const size_t stride = size_t(mWidth) * 4;
-  std::memmove(mPixels.data(), mPixels.data() + stride, stride * size_t(mHeight - 1));
-  uint8_t* row = mPixels.data() + stride * size_t(mHeight - 1);
+  mTop = (mTop + 1) % mHeight;
+  const int bottom = mTop + mHeight - 1;
+  uint8_t* row = mPixels.data() + stride * size_t(bottom);
+  if (mHeight > 1) std::memcpy(row, row - stride, stride);
 
   std::fill(mColumnMax.begin(), mColumnMax.end(), 0.f);
   std::fill(mColumnFreq.begin(), mColumnFreq.end(), 0.f);
@@ -58,4 +63,6 @@ void SpectrogramImage::AddRow(const SpectrogramRowSource& src, const FrequencyAx
     p[2] = uint8_t(c.B);
     p[3] = uint8_t(c.A);
   }
+  const int twin = bottom >= mHeight ? bottom - mHeight : bottom + mHeight;
+  std::memcpy(mPixels.data() + stride * size_t(twin), row, stride);
 }

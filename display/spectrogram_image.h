@@ -5,7 +5,7 @@
 // picks a colour of the scheme with an alpha that follows the level.
 //
 // Memory is made by Resize only (a new pixel size clears the image); AddRow allocates
-// nothing. Main thread.
+// nothing and writes two rows whatever the height. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +35,15 @@ class SpectrogramImage {
 
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
-  const uint8_t* Pixels() const { return mPixels.data(); }  // rows top first, 4 bytes a pixel
+  // Rows top first, 4 bytes a pixel; valid until the next AddRow or Resize.
+  const uint8_t* Pixels() const { return mPixels.data() + size_t(mWidth) * 4 * size_t(mTop); }
 
  private:
   int mWidth = 0, mHeight = 0;
+  // Twice the rows, each row kept at r and r + height: the image is the window of height
+  // rows from mTop, and a scroll moves the window instead of the pixels.
   std::vector<uint8_t> mPixels;
+  int mTop = 0;
   std::vector<float> mColumnMax;
   std::vector<float> mColumnFreq;
   std::vector<uint8_t> mColumnHasData;

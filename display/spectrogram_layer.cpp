@@ -8,16 +8,16 @@ void SpectrumControlBase::DrawSpectrogram(IGraphics& g, float** data, int count,
                                           float slope, int channel, int scheme, bool invert, bool newData) {
   g.PathClipRegion(mPlotRect);
   const float scale = g.GetTotalScale();
-  const int w = int(mPlotRect.W() * scale), h = int(mPlotRect.H() * scale);
-  if (w < 1 || h < 1) return;
-  // The layer is kept while its pixel size holds: a new one per drawing would allocate a
-  // surface per frame.
-  if (!mSpectrogramLayer || mSpectrogramLayer->PixelWidth() != w || mSpectrogramLayer->PixelHeight() != h) {
+  // The layer is kept while the plot and the scale hold: a new one per drawing would
+  // allocate a surface per frame.
+  if (!mSpectrogramLayer || mSpectrogramLayer->Bounds() != mPlotRect || scale != mSpectrogramScale) {
     g.StartLayer(this, mPlotRect);
     mSpectrogramLayer = g.EndLayer();
+    mSpectrogramScale = scale;
     if (!mSpectrogramLayer) return;
   }
   ILayer& layer = *mSpectrogramLayer;
+  if (layer.PixelWidth() < 1 || layer.PixelHeight() < 1) return;
   mSpectrogram.Resize(layer.PixelWidth(), layer.PixelHeight());
   if (newData && data && channel >= 0 && data[channel] && mSampleRate > 0.f && std::isfinite(mSampleRate)) {
     SpectrogramRowSource src;

@@ -159,6 +159,7 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   SpectrogramColorMaps mColorMaps;
   SpectrogramImage mSpectrogram;
   ILayerPtr mSpectrogramLayer;
+  float mSpectrogramScale = 0.f;  // the total scale the layer was made at
   int32_t mInplaceMode = 0;
   int32_t mCheatSheetIndex = 0;
   std::vector<CheatSheet> mCheatSheets;
@@ -188,8 +189,9 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   void HandleBandDrag(const IMouseMod& mod, float x, float y, float dX, float dY);
   void Notify();
   void ResetLinkedToDefault(int valueIndex);
-  void ZoomFrequency(float pointerHz, float scale, float newScale, float pan);
-  void ZoomLevel(float pointerDb, float scale, float newScale, float pan);
+  // pivot: log10 Hz on the frequency axis, dB on the level axis.
+  void ZoomAxis(bool frequency, float pivot, float scale, float newScale, float pan);
+  bool ResetStripAxis();
   float FrequencyOffsetOf(float logLow, float logHigh) const;
   float LevelOffsetOf(float low, float high) const;
   void ComputeRects();

@@ -353,7 +353,7 @@ TEST_F(PlendorWindowTest, ThePlotIsDrawnAndABandDragMovesTheBand) {
     const Picture shown = host.Screenshot();
     ASSERT_EQ(shown.width, 872);
     EXPECT_GT(shown.Colours(92, 84, 790, 428), 20u) << "the display's plot is blank";
-    host.Drag(441, 256, 40, -32);  // band 7's handle, at 1 kHz and 0 dB
+    host.Drag(504, 228, 40, -32);  // band 7's handle: 1 kHz and 0 dB on the plot (96, 88)-(786, 424)
     EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
   }
   const auto changed = Changed(PlendorState(dir / "defaults.state"), PlendorState(dir / "project.state"));

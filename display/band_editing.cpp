@@ -1,0 +1,316 @@
+// What the user does to a band on the display, carried out by the plug-in: the event
+// dispatch of the display-event command, the band actions, the band menu and listening.
+#include <algorithm>
+#include <cmath>
+
+#include "core/plendor_v4.h"
+#include "display/spectrum_control.h"
+
+namespace {
+
+// Types with a gain, and types whose Q the wheel changes.
+constexpr unsigned kGainTypes = 0x7279;
+constexpr unsigned kWheelQTypes = 0x83B9;
+constexpr int kMaxChannelRouting = 4;
+constexpr int kMaxSlope = 15;
+constexpr double kMovedOutHz = 48000.0;
+constexpr double kMaxListenGainDb = 30.0;
+
+bool TypeIn(int type, unsigned mask) { return type >= 0 && type < 32 && ((mask >> type) & 1u) != 0; }
+
+double RoundTo(double v, double scale) { return std::floor(v * scale + 0.5) / scale; }
+
+}  // namespace
+
+void PlendorV4::RefreshBandCache(int index) {
+  const int b = (index - kFilter_Active) / FILTER_PARAM;
+  const double v = GetParam(index)->Value();
+  const int iv = int(v);
+  switch ((index - kFilter_Active) % FILTER_PARAM) {
+    case 0: mCache.bandActive[b] = iv; break;
+    case 1: mCache.bandType[b] = iv > 16 ? 0 : iv; break;
+    case 2: mCache.bandSource[b] = iv; break;
+    case 3: mCache.bandSlope[b] = iv; break;
+    case 4: mCache.bandGain[b] = RoundTo(v, 100.0); break;
+    case 5: mCache.bandFreq[b] = RoundTo(v, 1000.0); break;
+    case 6: mCache.bandQ[b] = RoundTo(v, 1000.0); break;
+    default: mCache.bandSolo[b] = iv; break;
+  }
+}
+
+void PlendorV4::SetBandParam(int index, double value) {
+  SetParamFromUi(index, false, value);
+  RefreshBandCache(index);
+}
+
+PlendorV4::BandActionResult PlendorV4::BandResult(int band) const {
+  BandActionResult r;
+  r.redesign = mCache.bandActive[band] != 0;
+  r.display = true;
+  r.band = band;
+  return r;
+}
+
+PlendorV4::BandActionResult PlendorV4::ToggleBandActive(int b) {
+  const int index = BandParamIndex(kFilter_Active, b);
+  SetBandParam(index, GetParam(index)->Value() == 0.0 ? 1.0 : 0.0);
+  RecordChange(index, -1);
+  SyncCurveVisibility(b);
+  BandActionResult r;
+  r.redesign = r.display = true;
+  return r;
+}
+
+// A band's list parameter (type, routing, slope) set when it differs, recorded either way.
+void PlendorV4::SetBandListParam(int index, int value) {
+  if (GetParam(index)->Value() != value) SetParamFromUi(index, false, value);
+  RecordChange(index, -1);
+  RefreshBandCache(index);
+}
+
+PlendorV4::BandActionResult PlendorV4::SetBandType(int b, int value) {
+  SetBandListParam(BandParamIndex(kFilter_Type, b), value);
+  return BandResult(b);
+}
+
+PlendorV4::BandActionResult PlendorV4::SetBandChannel(int b, int value) {
+  SetBandListParam(BandParamIndex(kFilter_Source, b), value);
+  SyncCurveVisibility(b);
+  return BandResult(b);
+}
+
+PlendorV4::BandActionResult PlendorV4::SetBandSlope(int b, int value) {
+  SetBandListParam(BandParamIndex(kFilter_Slope, b), value);
+  return BandResult(b);
+}
+
+PlendorV4::BandActionResult PlendorV4::InvertBandGain(int b) {
+  if (!TypeIn(mCache.bandType[b], kGainTypes)) return BandActionResult();
+  const int index = BandParamIndex(kFilter_Gain, b);
+  SetBandParam(index, -GetParam(index)->Value());
+  RecordChange(index, -1);
+  return BandResult(b);
+}
+
+PlendorV4::BandActionResult PlendorV4::InvertAllBandGains() {
+  for (int b = 0; b < kNumBands; ++b) InvertBandGain(b);
+  BandActionResult r;
+  r.redesign = r.display = true;
+  return r;
+}
+
+PlendorV4::BandActionResult PlendorV4::ResetBand(int b) {
+  for (int base : {kFilter_Type, kFilter_Source, kFilter_Slope, kFilter_Freq, kFilter_Gain, kFilter_Q}) {
+    const int index = BandParamIndex(base, b);
+    SetBandParam(index, GetParam(index)->GetDefault());
+  }
+  SyncCurveVisibility(b);
+  return BandResult(b);
+}
+
+PlendorV4::BandActionResult PlendorV4::MoveBandOut(int b) {
+  const bool wasActive = mCache.bandActive[b] != 0;
+  const int freq = BandParamIndex(kFilter_Freq, b);
+  SetBandParam(freq, kMovedOutHz);
+  RecordChange(freq, -1);
+  const int active = BandParamIndex(kFilter_Active, b);
+  SetBandParam(active, 0.0);
+  RecordChange(active, -1);
+  SyncCurveVisibility(b);
+  // A band that was sounding must leave the engine too (the FIR impulses above all).
+  BandActionResult r = BandResult(b);
+  r.redesign = r.redesign || wasActive;
+  return r;
+}
+
+PlendorV4::BandActionResult PlendorV4::ToggleBandSolo(int b) {
+  const int index = BandParamIndex(kFilter_Solo, b);
+  SetBandParam(index, GetParam(index)->Value() == 0.0 ? 1.0 : 0.0);
+  // The FIR impulses carry the solo: they must be rebuilt.
+  BandActionResult r;
+  r.redesign = mCache.filterMode > 0;
+  r.band = b;
+  return r;
+}
+
+int PlendorV4::DragBandGain(int b, float dragGain, bool fine) {
+  const double d = fine ? dragGain * 0.1 : dragGain;
+  const int type = mCache.bandType[b];
+  if (TypeIn(type, kGainTypes)) {
+    const int index = BandParamIndex(kFilter_Gain, b);
+    SetBandParam(index, GetParam(index)->Value() - d);
+    return index;
+  }
+  if (type < 0 || type > 15) return -1;
+  const double q = std::fabs(mCache.bandQ[b]);
+  double db = q > 6.309e-8 ? 20.0 * std::log10(q) : -144.0;
+  db -= d;
+  const int index = BandParamIndex(kFilter_Q, b);
+  SetBandParam(index, db > -144.0 ? std::pow(10.0, db / 20.0) : 0.0);
+  return index;
+}
+
+int PlendorV4::DragBandFreq(int b, float dragFrequency, bool fine) {
+  const double d = fine ? dragFrequency * 0.1 : dragFrequency;
+  const int index = BandParamIndex(kFilter_Freq, b);
+  SetBandParam(index, std::pow(10.0, std::log10(GetParam(index)->Value()) + d));
+  return index;
+}
+
+PlendorV4::BandActionResult PlendorV4::WheelBandQ(int b, float wheel, bool fine) {
+  if (!TypeIn(mCache.bandType[b], kWheelQTypes)) return BandActionResult();
+  const int index = BandParamIndex(kFilter_Q, b);
+  SetBandParam(index, GetParam(index)->Value() - wheel * (fine ? 0.01 : 0.1));
+  RecordChange(index, -1);
+  return BandResult(b);
+}
+
+namespace {
+
+// The wheel's whole steps move a list index by one, held inside 0 .. maximum.
+int StepIndex(int current, float wheel, int maximum) {
+  const int steps = int(wheel);
+  if (steps > 0) return std::min(current + 1, maximum);
+  if (steps < 0) return std::max(current - 1, 0);
+  return current;
+}
+
+}  // namespace
+
+PlendorV4::BandActionResult PlendorV4::StepBandChannel(int b, float wheel) {
+  return SetBandChannel(b, StepIndex(mCache.bandSource[b], wheel, kMaxChannelRouting));
+}
+
+PlendorV4::BandActionResult PlendorV4::StepBandSlope(int b, float wheel) {
+  return SetBandSlope(b, StepIndex(mCache.bandSlope[b], wheel, kMaxSlope));
+}
+
+PlendorV4::BandActionResult PlendorV4::DispatchBandMenuAction(int b, int& action, int value) {
+  BandActionResult r;
+  switch (action) {
+    case kBandMenuToggle: r = ToggleBandActive(b); break;
+    case kBandMenuType: r = SetBandType(b, value); break;
+    case kBandMenuChannel: r = SetBandChannel(b, value); break;
+    case kBandMenuSlope: r = SetBandSlope(b, value); break;
+    case kBandMenuReset: r = ResetBand(b); break;
+    case kBandMenuInvertGain: r = InvertBandGain(b); break;
+    case kBandMenuInvertGainAll: r = InvertAllBandGains(); break;
+    case kBandMenuMoveOut: {
+      const BandActionResult reset = ResetBand(b);
+      r = MoveBandOut(b);
+      r.redesign = r.redesign || reset.redesign;
+      break;
+    }
+    case kBandMenuSolo: r = ToggleBandSolo(b); break;
+    default: return r;
+  }
+  // A choice acts once: a later report of the same event finds no action.
+  action = -1;
+  UpdateBandControlStates();
+  return r;
+}
+
+void PlendorV4::StartListenFromDisplay(const SpectrumDisplayEvent& event) {
+  auto* c = DisplayControl();
+  std::lock_guard<std::mutex> lock(mMutex);
+  const bool starting = !mCache.listenActive;
+  mCache.listenActive = true;
+  if (c) c->mListening = true;
+  mListen.gainDb = std::min(double(event.pointerGain), kMaxListenGainDb);
+  mListen.centre = std::min(double(event.pointerFrequency), 22000.0);
+  const double rate = mCachedSampleRate * OversamplingFactor(mCache.osMode);
+  if (starting) {
+    mListen.Start(rate);
+  } else {
+    mListen.Setup(rate);
+  }
+}
+
+void PlendorV4::StopListening() {
+  if (mCache.listenActive || mListen.listening) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCache.listenActive = false;
+    mListen.listening = false;
+  }
+  if (auto* c = DisplayControl()) c->mListening = false;
+}
+
+PlendorV4::BandActionResult PlendorV4::PerformDisplayEvent() {
+  BandActionResult r;
+  auto* c = DisplayControl();
+  if (!c) return r;
+  SpectrumDisplayEvent& e = c->mEvent;
+  const BandDataView& v = c->mBandView;
+  const IMouseMod& mod = v.mouseMod;
+  const int b = v.hitBand >= 0 && v.hitBand < kNumBands ? v.hitBand : -1;
+  const bool modifier = mod.S || mod.C || mod.A;
+
+  // The release comes first: it still carries the click flag of its press, and the
+  // listening it ends must end.
+  if (e.buttonUp) {
+    StopListening();
+    return r;
+  }
+  if (e.hover) return r;
+  if (e.click && mod.L) {
+    if (b >= 0) {
+      if (modifier) return r;
+      SyncCurveVisibility(b);
+      if (GetParam(kCurrentFilterNr)->Value() != b) SetParamFromUi(kCurrentFilterNr, false, b);
+      mCache.currentFilterNr = GetParam(kCurrentFilterNr)->Int();
+      c->mBandView.selectedBand = mCache.currentFilterNr;
+      UpdateSpectrumSettings();
+      UpdateEditorLayout();
+    } else if (!e.noHit) {
+      SyncCurveVisibility(-1);
+    } else if (mod.A && mEditorBuilt) {
+      StartListenFromDisplay(e);
+    }
+    return r;
+  }
+  if (e.click && mod.R) {
+    if (b >= 0 && !modifier) return DispatchBandMenuAction(b, e.menuAction, e.menuValue);
+    return r;
+  }
+  if (e.doubleClick && mod.L) {
+    if (b < 0 || mod.S) return r;
+    if (mod.C) {
+      r = ResetBand(b);
+    } else if (!mod.A) {
+      r = ToggleBandActive(b);
+    } else {
+      return r;
+    }
+    UpdateBandControlStates();
+    return r;
+  }
+  if (e.drag && mod.L) {
+    if (b >= 0) {
+      int first = -1, second = -1;
+      if (mod.C) {
+        first = DragBandGain(b, e.dragGain, mod.S);
+      } else {
+        if (!mod.A) first = DragBandGain(b, e.dragGain, mod.S);
+        second = DragBandFreq(b, e.dragFrequency, mod.S);
+      }
+      RecordChange(first, second);
+      UpdateBandControlStates();
+      return BandResult(b);
+    }
+    if (e.noHit && mod.A) StartListenFromDisplay(e);
+    return r;
+  }
+  if (e.wheel && b >= 0) {
+    if (mod.S) {
+      r = WheelBandQ(b, e.wheelValue, true);
+    } else if (mod.C) {
+      r = StepBandChannel(b, e.wheelValue);
+    } else if (mod.A) {
+      r = StepBandSlope(b, e.wheelValue);
+    } else {
+      r = WheelBandQ(b, e.wheelValue, false);
+    }
+    UpdateBandControlStates();
+  }
+  return r;
+}

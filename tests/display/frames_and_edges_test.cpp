@@ -1,0 +1,242 @@
+// Frames reaching the display, bad input that must draw without a non-finite number or
+// a table overrun, and the per-frame work that must not allocate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "tests/display/display_rig.h"
+#include "tests/support/alloc_counter.h"
+
+using namespace displaytest;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+float Sine(int64_t n, double hz = 1000.0) { return float(0.3 * std::sin(2.0 * kPi * hz * double(n) / 48000.0)); }
+
+TEST(Frames, TheFirstFrameWithARateStartsTheAnalysis) {
+  ControlRig r;
+  r.ShowChannels(false, true);
+  SpectrumAnalyser& a = r.control->mAnalyser;
+  const float attack = a.mAttackCoeff;
+  auto frame = std::make_unique<SpectrumDisplayControl::Frame>();
+  r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*frame)), frame.get());  // rate -1
+  EXPECT_FALSE(a.mNewData);
+  EXPECT_EQ(r.control->mSampleRate, 48000.f);
+  a.mAttackMs = 5.f;
+  r.Feed([](int, int64_t n) { return Sine(n); }, 1, 48000.f);  // same rate: coefficients kept
+  EXPECT_TRUE(a.mNewData);
+  EXPECT_EQ(a.mAttackCoeff, attack);
+  r.Feed([](int, int64_t n) { return Sine(n); }, 1, 96000.f);  // a new rate: recomputed
+  EXPECT_EQ(r.control->mSampleRate, 96000.f);
+  EXPECT_EQ(a.mSampleRate, 96000.f);
+  EXPECT_NE(a.mAttackCoeff, attack);
+  EXPECT_FLOAT_EQ(a.mAttackCoeff, std::pow(10.f, -1.f / (0.005f * 96000.f * 0.02f * 0.5f)));
+}
+
+TEST(Frames, MessagesThatAreNotFramesChangeNothing) {
+  ControlRig r;
+  r.ShowChannels(false, true);
+  r.Feed([](int, int64_t n) { return Sine(n); }, 1);
+  const float held = r.control->mFrame.samples[2][100];
+  r.control->mAnalyser.mNewData = false;
+  auto other = std::make_unique<SpectrumDisplayControl::Frame>();
+  other->sampleRate = 48000.f;
+  other->samples[2][100] = 0.75f;
+  r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 1, int(sizeof(*other)), other.get());  // other tag
+  EXPECT_FALSE(r.control->mAnalyser.mNewData);
+  r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*other)) - 1, other.get());  // too short
+  EXPECT_EQ(r.control->mFrame.samples[2][100], held);
+  EXPECT_TRUE(r.control->mAnalyser.mNewData);  // the frame held is analysed again
+  r.control->mAnalyser.mNewData = false;
+  r.control->SetDisabled(true);
+  r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*other)), other.get());
+  EXPECT_FALSE(r.control->mAnalyser.mNewData);
+  EXPECT_EQ(r.control->mFrame.samples[2][100], held);
+}
+
+TEST(Frames, AHiddenChannelKeepsItsOldSamples) {
+  ControlRig r;
+  r.ShowChannels(true, true);
+  r.Feed([](int, int64_t n) { return Sine(n); }, 1);
+  r.ShowChannels(false, true);
+  r.Feed([](int, int64_t) { return 0.f; }, 1);
+  const SpectrumAnalyser& a = r.control->mAnalyser;
+  // The slot written two frames ago still holds channel 0's sine.
+  const int slot = a.mFrameOrder[size_t(a.mNumFrames - 3)];
+  const float* held = const_cast<SpectrumAnalyser&>(a).SlotSamples(slot, 0);
+  EXPECT_NEAR(held[10], Sine(10), 1e-6);
+}
+
+TEST(Frames, EveryWaitingFrameReachesTheDisplayOnATick) {
+  PlugRig r;
+  std::vector<float> in(512, 0.1f), out(512);
+  const float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {out.data(), out.data()};
+  const int before = r.control->mAnalyser.mFrameOrder[0];
+  // A frame goes out with the sample after its last: 4608 samples send four.
+  for (int i = 0; i < 9; ++i) r.plug->ProcessBuffers(ins, outs, 512);
+  r.plug->OnIdle();
+  EXPECT_EQ((r.control->mAnalyser.mFrameOrder[0] - before + 8) % 8, 4);
+}
+
+TEST(Frames, ResetSpectrumClearsTheAnalyser) {
+  PlugRig r;
+  r.Render([](int64_t n) { return Sine(n); }, 8192);
+  const auto& s = r.control->mAnalyser.mSmoothed[2];
+  EXPECT_GT(*std::max_element(s.begin(), s.end()), 0.01f);
+  r.Set(kResetSpectrum, 1);
+  EXPECT_EQ(*std::max_element(s.begin(), s.end()), 0.f);
+}
+
+// ---- Bad input ----
+
+// Frames of NaN and infinities, drawn in every way the display draws spectra.
+TEST(BadInput, NonFiniteSamplesDrawNothingNonFinite) {
+  ControlRig r;
+  r.ShowChannels(true, true);
+  r.control->mShowMax = true;
+  r.control->mShowDelta = true;
+  r.control->mAnalyser.mDeltaOn = true;
+  r.refHz = {20.f, 1000.f};
+  r.refValue = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  r.control->mShowReference = true;
+  r.response = [](float, int, int) { return std::numeric_limits<float>::quiet_NaN(); };
+  r.control->mShowBandCurves = true;
+  r.Feed([](int c, int64_t n) {
+    if (n % 7 == 0) return std::numeric_limits<float>::infinity();
+    if (n % 5 == 0) return -std::numeric_limits<float>::infinity();
+    return c == 0 ? std::numeric_limits<float>::quiet_NaN() : Sine(n);
+  }, 10);
+  for (int curve = 0; curve < 4; ++curve) {
+    for (int inplace : {0, 1, 2}) {
+      r.control->mCurveStyle = curve;
+      r.control->mCurveResolution = 12;
+      r.control->mInplaceMode = inplace;
+      r.Over(400.f, 200.f);
+      r.Draw();
+      EXPECT_TRUE(AllFinite(*r.graphics)) << curve << " " << inplace;
+    }
+  }
+  r.control->mShowSpectrogram = true;
+  r.Feed([](int, int64_t) { return std::numeric_limits<float>::quiet_NaN(); }, 2);
+  r.Draw();
+  EXPECT_TRUE(AllFinite(*r.graphics));
+  // The analyser's values draw at -758.5956 dB: far below the plot.
+  r.control->mShowSpectrogram = false;
+  r.control->mCurveStyle = 0;
+  r.control->mAnalyser.mSmoothed[2].assign(size_t(r.control->mAnalyser.mNumBins), std::numeric_limits<float>::quiet_NaN());
+  r.Draw();
+  EXPECT_TRUE(AllFinite(*r.graphics));
+}
+
+TEST(BadInput, ValuesOutsideTheTablesStayInside) {
+  ControlRig r;
+  r.type[0] = 17;
+  r.type[1] = 99;
+  r.type[2] = -5;
+  r.channel[3] = 9;
+  r.channel[4] = -2;
+  r.slope[5] = 77;
+  r.control->mCurveStyle = 42;
+  r.control->mCurveResolution = -5;
+  r.control->mCheatSheetIndex = 99;
+  r.control->mSpectrogramColorSet = 12;
+  r.control->mInplaceMode = 9;
+  r.control->mBandView.selectedBand = 40;
+  r.control->mShowBandCurves = true;
+  r.control->mShowBandInfo = true;
+  r.ShowChannels(true, true);
+  r.Feed([](int, int64_t n) { return Sine(n); }, 2);
+  r.Draw();
+  for (int b : {0, 1, 2, 3}) {
+    const float x = r.rects[b][0] + 9.f, y = r.rects[b][1] + 9.f;
+    r.Over(x, y);
+    r.Press(x, y);
+    r.Draw();
+    r.Release(x, y);
+    r.Press(x, y, kRight);
+    r.g->OnKeyDown(kVK_ESCAPE, IMouseMod());
+    r.Release(x, y, kRight);
+  }
+  r.control->mCheatSheetIndex = -3;
+  r.control->mShowSpectrogram = true;
+  r.Draw();
+  EXPECT_TRUE(AllFinite(*r.graphics));
+  const SpectrogramColorMaps maps;
+  EXPECT_EQ(maps.ColorAt(12, false, true, 0.5f), IColor(255, 0, 0, 0));
+}
+
+// The per-column arrays exist from construction, and a plot that moved without a resize
+// never takes a column past their end.
+TEST(BadInput, DrawingBeforeAndWithoutAResize) {
+  ControlRig r;
+  EXPECT_EQ(r.control->mColumnCount, 690);
+  r.ShowChannels(true, true);
+  r.control->mInplaceMode = 1;
+  r.control->mCurveStyle = 2;
+  r.Feed([](int, int64_t n) { return Sine(n); }, 2);
+  r.control->mPlotRect = IRECT(96.f, 88.f, 1200.f, 424.f);  // wider than the arrays
+  r.Draw();
+  EXPECT_LE(r.graphics->Named("DrawLine").size(), 690u * 2);
+  EXPECT_TRUE(AllFinite(*r.graphics));
+}
+
+TEST(Resize, TheRectanglesAndArraysFollowTheControl) {
+  ControlRig r;
+  r.control->SetTargetAndDrawRECTs(IRECT(92.f, 84.f, 918.f, 496.f));
+  r.control->OnResize();
+  EXPECT_EQ(r.control->mPlotRect, IRECT(96.f, 88.f, 914.f, 492.f));
+  EXPECT_EQ(r.control->mFreqStripRect, IRECT(96.f, 460.f, 914.f, 492.f));
+  EXPECT_EQ(r.control->mLevelStripRect, IRECT(96.f, 88.f, 128.f, 460.f));
+  EXPECT_EQ(r.control->mGainStripRect, IRECT(882.f, 88.f, 914.f, 460.f));
+  EXPECT_EQ(r.control->mColumnCount, 818);
+  EXPECT_EQ(r.control->mColumnMax.size(), 818u);
+}
+
+// ---- No allocation per frame ----
+
+struct Look {
+  const char* name;
+  int curveType;  // "Spectrum Curve Type"
+  bool spectrogram, reference, inplace, max;
+};
+
+TEST(Allocation, AFrameAndARedrawAllocateNothing) {
+  const Look looks[] = {{"smoothed", 1, false, true, false, true}, {"raw", 2, false, true, true, true},
+                        {"bars", 5, false, true, true, false},    {"spectrogram", 1, true, false, false, false}};
+  for (float scale : {1.f, 3.f}) {
+    for (const Look& l : looks) {
+      PlugRig r(872, 632, scale, 48000.0, false);
+      r.Set(kSpectrumCurveType, l.curveType);
+      r.Set(kShowSpectrogram, l.spectrogram);
+      r.Set(kShowReference, l.reference);
+      r.Set(kSpectrogramModeInplace, l.inplace);
+      r.Set(kShowMax, l.max);
+      r.SetBand(kFilter_Active, 6, 1);
+      r.SetBand(kFilter_Gain, 6, 6.0);
+      r.Render([](int64_t n) { return Sine(n); }, 4096);  // warm up: frames, layer, caches
+      r.Draw();
+      r.Over(400.f, 200.f);
+      std::vector<float> in(512), out(512);
+      for (int i = 0; i < 512; ++i) in[size_t(i)] = Sine(i);
+      const float* ins[2] = {in.data(), in.data()};
+      float* outs[2] = {out.data(), out.data()};
+      r.plug->ProcessBuffers(ins, outs, 512);
+      r.plug->ProcessBuffers(ins, outs, 512);
+      const int order = r.control->mAnalyser.mFrameOrder[0];
+      testsupport::AllocationGuard guard;
+      r.plug->OnIdle();
+      const bool delivered = r.control->mAnalyser.mFrameOrder[0] != order;
+      r.Draw();
+      EXPECT_EQ(guard.Count(), 0u) << l.name << " at scale " << scale;
+      EXPECT_TRUE(delivered) << l.name;
+    }
+  }
+}
+
+}  // namespace

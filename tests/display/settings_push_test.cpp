@@ -1,0 +1,133 @@
+// The plug-in's settings push into the display, parameter by parameter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/display/display_rig.h"
+
+using namespace displaytest;
+
+namespace {
+
+TEST(SettingsPush, ColoursAndChannels) {
+  PlugRig r;
+  SpectrumDisplayControl& c = *r.control;
+  EXPECT_EQ(c.mColors[0], IColor(255, 70, 70, 70));
+  EXPECT_EQ(c.mColors[1], IColor(255, 100, 127, 100));
+  EXPECT_EQ(c.mColors[2], IColor(255, 100, 100, 127));
+  EXPECT_EQ(c.mColors[3], IColor(127, 70, 70, 70));
+  EXPECT_EQ(c.mColors[5], IColor(127, 100, 100, 127));
+  EXPECT_TRUE(c.mShowChannel[0] && !c.mShowChannel[1] && c.mShowChannel[2]);
+  r.Set(kPreFilterSpectrum, 0);
+  EXPECT_FALSE(c.mShowChannel[0]);
+  EXPECT_FALSE(c.mAnalyser.mChannelOn[0]);
+  EXPECT_FALSE(c.mAnalyser.mChannelOn[1]);
+  EXPECT_TRUE(c.mAnalyser.mChannelOn[2]);
+  EXPECT_FALSE(c.mShowDelta);
+}
+
+TEST(SettingsPush, FlagsAndValues) {
+  PlugRig r;
+  SpectrumDisplayControl& c = *r.control;
+  r.Set(kShowFilterResponse, 0);
+  EXPECT_FALSE(c.mShowResponse);
+  r.Set(kShowCurveMid, 1);
+  EXPECT_TRUE(c.mShowSum[3]);
+  r.Set(kShowAddEQCurves, 0);
+  EXPECT_FALSE(c.mShowBandCurves);
+  r.Set(kShowEQInfo, 0);
+  EXPECT_FALSE(c.mShowBandInfo);
+  r.Set(kShowReference, 1);
+  EXPECT_TRUE(c.mShowReference);
+  r.Set(kRefAGV, -7.26);
+  EXPECT_FLOAT_EQ(c.mReferenceOffset, -7.3f);  // the cache keeps one decimal
+  r.Set(kAnalyzerSlope, 4.5);
+  EXPECT_FLOAT_EQ(c.mSlope, 4.5f);
+  r.Set(kShowMax, 1);
+  EXPECT_TRUE(c.mShowMax);
+  r.Set(kSpectrogramModeInplace, 2);
+  EXPECT_EQ(c.mInplaceMode, 2);
+  r.Set(kSpectrogramColorSet, 5);
+  EXPECT_EQ(c.mSpectrogramColorSet, 5);
+  r.Set(kSpectrogramColorInverted, 1);
+  EXPECT_TRUE(c.mSpectrogramInverted);
+  r.Set(kShowAnalyzerGrid, 0);
+  EXPECT_FALSE(c.mShowGrid);
+  r.Set(kEQCheatSheet, 14);
+  EXPECT_EQ(c.mCheatSheetIndex, 14);
+  r.Set(kCurrentFilterNr, 9);
+  EXPECT_EQ(c.mBandView.selectedBand, 9);
+}
+
+TEST(SettingsPush, CurveTypes) {
+  struct Case { int value, code, resolution; };
+  const Case cases[] = {{0, 0, 12}, {1, 1, 12}, {2, 2, 12}, {3, 3, 6}, {4, 3, 12}, {5, 3, 24}, {6, 3, 36}, {7, 3, 48}};
+  PlugRig r;
+  for (const Case& k : cases) {
+    r.Set(kSpectrumCurveType, k.value);
+    EXPECT_EQ(r.control->mCurveStyle, k.code) << k.value;
+    EXPECT_EQ(r.control->mCurveResolution, k.resolution) << k.value;
+  }
+}
+
+// "Analyzer Update Speed" sets the release; the spectrogram runs at 0 ms attack and
+// 1 ms release whichever way it is reached.
+TEST(SettingsPush, ReleaseTimesAndTheSpectrogramsTimes) {
+  const float releases[] = {10.f, 40.f, 80.f, 150.f, 250.f, 10000.f};
+  PlugRig r;
+  const SpectrumAnalyser& a = r.control->mAnalyser;
+  for (int speed = 0; speed < 6; ++speed) {
+    r.Set(kAnalyzerUpdateSpeed, speed);
+    EXPECT_EQ(r.control->mAnalyserReleaseMs, releases[speed]);
+    EXPECT_EQ(a.mReleaseMs, releases[speed]);
+    EXPECT_EQ(a.mAttackMs, 5.f);
+    EXPECT_FLOAT_EQ(a.mReleaseCoeff, std::pow(10.f, -1.f / (releases[speed] / 1000.f * 48000.f * 0.02f * 0.5f)));
+  }
+  r.Set(kShowSpectrogram, 1);
+  EXPECT_EQ(a.mAttackMs, 0.f);
+  EXPECT_EQ(a.mReleaseMs, 1.f);
+  EXPECT_EQ(a.mAttackCoeff, 0.f);
+  r.Set(kAnalyzerResolution, 2);  // a new size keeps the spectrogram's times
+  EXPECT_EQ(a.mNumBins, 16384);
+  EXPECT_EQ(a.mAttackMs, 0.f);
+  EXPECT_EQ(a.mReleaseMs, 1.f);
+  EXPECT_TRUE(a.mChannelOn[2]);
+  r.Set(kShowSpectrogram, 0);
+  EXPECT_EQ(a.mAttackMs, 5.f);
+  EXPECT_EQ(a.mReleaseMs, 10000.f);
+  r.Set(kAnalyzerResolution, 3);
+  EXPECT_EQ(a.mNumBins, 32768);
+  EXPECT_EQ(a.mReleaseMs, 10000.f);
+}
+
+TEST(SettingsPush, BypassFromTheParameterOrTheHost) {
+  PlugRig r;
+  EXPECT_FALSE(r.control->mBypassed);
+  r.Set(kFilterBypass, 1);
+  EXPECT_TRUE(r.control->mBypassed);
+  r.Set(kFilterBypass, 0);
+  EXPECT_FALSE(r.control->mBypassed);
+  r.plug->SetBypassedFromHost(true);
+  EXPECT_TRUE(r.control->mBypassed);
+}
+
+TEST(SettingsPush, NothingBeforeTheEditorIsBuilt) {
+  testsupport::ScopedUserDataHome home;
+  PlendorV4 plug{InstanceInfo{}};
+  plug.mMakeGraphicsFunc = [&plug]() -> IGraphics* { return new IGraphics(plug, 872, 632); };
+  SpectrumDisplayControl* c = nullptr;
+  plug.mLayoutFunc = [&](IGraphics* ui) {
+    c = static_cast<SpectrumDisplayControl*>(ui->AttachControl(plug.MakeSpectrumControl(DisplayStyle()), kCtrlTagSpectrum));
+  };
+  plug.OpenEditor();
+  ASSERT_NE(c, nullptr);
+  plug.SetParameterFromUI(kShowMax, 1.0, true);
+  EXPECT_FALSE(c->mShowMax);
+  EXPECT_EQ(c->mColors[0], IColor(255, 0, 0, 0));
+  plug.SetEditorBuiltForTesting();
+  plug.SetParameterFromUI(kPreFilterSpectrum, 0.0, true);
+  EXPECT_TRUE(c->mShowMax);
+  EXPECT_EQ(c->mColors[0], IColor(255, 70, 70, 70));
+}
+
+}  // namespace
