@@ -2,7 +2,7 @@
 # Builds the plug-in and the command-line host under ThreadSanitizer (build/tsan) and
 # renders pink noise through the threaded host: the audio on a render thread, idle ticks
 # and parameter automation on the main thread, in zero latency, a FIR mode and with 2x
-# oversampling. Fails on any report.
+# oversampling, and once more with the editor open. Fails on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENDOR_TSAN=ON \
@@ -35,4 +35,12 @@ run "zero latency"
 run "LinearPhase Eco" --set "Filter Mode=LinearPhase Eco"
 run "2x oversampling" --set "OS Mode=2x"
 run "MinimumPhase Eco, 2x, Pro Tools" --set "Filter Mode=MinimumPhase Eco" --set "OS Mode=2x" --host "Pro Tools"
+# The editor open while the audio runs: spectrum frames cross to the display, meters and
+# LEDs refresh, and the automation redraws the curves.
+echo "== tsan: editor open"
+if ! build/tsan/bin/plendor-host editor "$work/editor.png" --render "$work/noise.wav" --block 256 "${bands[@]}" \
+    >/dev/null; then
+  echo "tsan: the render with the editor open failed (a report above, or an error)" >&2
+  exit 1
+fi
 echo "tsan: no reports"
