@@ -1,0 +1,85 @@
+// How long a host waits for a saved state to load: the state read and the replay of every
+// parameter into the engine (bands, FIR impulses, latency), on the host's main thread.
+// Each state is loaded into an instance that holds the plug-in's defaults.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "core/plendor_v4.h"
+
+namespace {
+
+class BenchHostLink : public IPlugHostLink {
+ public:
+  void ParameterChanged(int) override {}
+  bool HasLatencyListener() const override { return true; }
+  void LatencyChanged() override {}
+};
+
+std::unique_ptr<PlendorV4> MakePlug(BenchHostLink& link) {
+  setenv("XDG_DATA_HOME", "/tmp/plendor-bench-home", 1);
+  auto plug = std::make_unique<PlendorV4>(InstanceInfo{});
+  plug->SetHostLink(&link);
+  plug->SetHost("bench", 0);
+  plug->SetSampleRate(48000);
+  plug->SetBlockSize(256);
+  plug->SetChannelConnections(2, 2);
+  plug->OnHostInitialize();
+  return plug;
+}
+
+void SetValue(PlendorV4& plug, int index, double value) { plug.GetParam(index)->Set(value); }
+
+// Twelve bands of one type at 4x in "LinearPhase Max", the longest impulses there are.
+IByteChunk BandsState(int type, int slope, double q) {
+  BenchHostLink link;
+  auto plug = MakePlug(link);
+  SetValue(*plug, kos_mode, 2);
+  SetValue(*plug, kFilterMode, 6);
+  for (int b = 0; b < kNumBands; ++b) {
+    SetValue(*plug, BandParamIndex(kFilter_Active, b), 1);
+    SetValue(*plug, BandParamIndex(kFilter_Type, b), type);
+    SetValue(*plug, BandParamIndex(kFilter_Slope, b), slope);
+    SetValue(*plug, BandParamIndex(kFilter_Freq, b), 50.0 * std::pow(15000.0 / 50.0, b / 11.0));
+    SetValue(*plug, BandParamIndex(kFilter_Gain, b), b % 2 ? -6.0 : 6.0);
+    SetValue(*plug, BandParamIndex(kFilter_Q, b), q);
+  }
+  IByteChunk chunk;
+  plug->SerializeState(chunk);
+  return chunk;
+}
+
+// Every parameter at its maximum (this too selects "LinearPhase Max" at 4x).
+IByteChunk MaximaState() {
+  BenchHostLink link;
+  auto plug = MakePlug(link);
+  for (int i = 0; i < plug->NParams(); ++i) SetValue(*plug, i, plug->GetParam(i)->Max());
+  IByteChunk chunk;
+  plug->SerializeState(chunk);
+  return chunk;
+}
+
+void LoadState(benchmark::State& state, const IByteChunk& chunk) {
+  BenchHostLink link;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto plug = MakePlug(link);
+    state.ResumeTiming();
+    if (!plug->UnserializeState(chunk, 0)) state.SkipWithError("the state did not load");
+    state.PauseTiming();
+    plug.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_LoadTwelveBells(benchmark::State& state) { LoadState(state, BandsState(0, 0, 1.0)); }
+void BM_LoadTwelveBandPassAtMaxima(benchmark::State& state) { LoadState(state, BandsState(15, 15, 100.0)); }
+void BM_LoadEveryValueAtItsMaximum(benchmark::State& state) { LoadState(state, MaximaState()); }
+
+BENCHMARK(BM_LoadTwelveBells)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadTwelveBandPassAtMaxima)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadEveryValueAtItsMaximum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
