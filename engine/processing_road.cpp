@@ -51,7 +51,8 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   double** in = mInputWork.Get();
   double** out = mOutputWork.Get();
 
-  CopyChannelBuffers(inputs, in, frames, std::min(nIn, 4), 0);
+  // A host's NaN or infinity would stay in every filter, delay and meter it reached.
+  CopyFiniteChannelBuffers(inputs, in, frames, std::min(nIn, 4));
 
   // Channels 2 and 3 of the output work buffers hold the meters' feeds.
   const MeterBank meters{mMeterA, mMeterB, mOverA, mOverB};
