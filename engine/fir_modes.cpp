@@ -164,10 +164,11 @@ bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
   leftRight_.SetImpulse(pair, 2, n, 2 * n);
   midSide_.SetImpulse(ms, 2, n, 2 * n);
 
-  const int latency =
-      leftRight_.Latency() + midSide_.Latency() + (IsLinearPhaseFilterMode(filterMode) ? n : 0);
-  if (latency == latency_ && !force) return false;
+  // Each engine delays by half its FFT size, N.
+  const int latency = LatencyFor(filterMode);
+  if (latency == latency_ && !force && !primeAhead_) return false;
   latency_ = latency;
+  primeAhead_ = false;
   for (auto* engine : {&leftRight_, &midSide_}) {
     engine->Reset();
     engine->Add(nullptr, n, inputChannels);
@@ -175,9 +176,17 @@ bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
   return true;
 }
 
+bool FirModes::SetLatencyAhead(int filterMode, bool force) {
+  const int latency = LatencyFor(filterMode);
+  if (latency == latency_ && !force) return false;
+  latency_ = latency;
+  primeAhead_ = true;
+  return true;
+}
+
 bool FirModes::PrepareSwap() {
   const int n = length_;
-  if (n <= 0) return false;
+  if (n <= 0 || primeAhead_) return false;
   const double* pair[2] = {left_.data(), right_.data()};
   const double* ms[2] = {mid_.data(), side_.data()};
   return leftRight_.PrepareImpulse(pair, 2, n, 2 * n) && midSide_.PrepareImpulse(ms, 2, n, 2 * n);

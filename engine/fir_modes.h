@@ -87,12 +87,16 @@ class FirModes {
   // engines' history and plays on without a gap.
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return latency_; }
+  // Sets the latency a Load for this mode will have, ahead of the impulses (a replay of
+  // every parameter builds them once, at its end). Returns true, as Load would, when it
+  // changed or force is set; the next Load then primes the engines.
+  bool SetLatencyAhead(int filterMode, bool force);
 
   // A load that keeps the length and the latency (a band edit), in two halves: Prepare
   // computes the engines' new spectra off the audio path (main thread, without the
   // plug-in mutex); Commit swaps them in (under the mutex). Same result as Load with reset
-  // and force off. Prepare returns false when the engines are not set up for this length;
-  // Load is then the way.
+  // and force off. Prepare returns false when the engines are not set up for this length,
+  // or SetLatencyAhead moved the latency; Load is then the way.
   bool PrepareSwap();
   bool CommitSwap();
 
@@ -110,8 +114,11 @@ class FirModes {
   convkit::PartitionedConvolver& MidSideEngine() { return midSide_; }
 
  private:
+  int LatencyFor(int filterMode) const { return (IsLinearPhaseFilterMode(filterMode) ? 3 : 2) * length_; }
+
   int length_ = 0;
   int latency_ = 0;
+  bool primeAhead_ = false;  // SetLatencyAhead moved the latency; the next Load primes
   std::vector<double> left_, right_, mid_, side_;
   convkit::PartitionedConvolver leftRight_;
   convkit::PartitionedConvolver midSide_;
