@@ -1,9 +1,11 @@
 // Cost of metering one sample pair in each meter mode, of the road's whole meter feed
-// (two meters with their held peaks and over indicators), and of the loudness matcher.
+// (two meters with their held peaks and over indicators, sample by sample and a block at
+// a time), and of the loudness matcher.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/ballistic_coefficient.h"
@@ -63,6 +65,33 @@ void BM_MeterFeedInOut(benchmark::State& state) {
   state.counters["ns_per_pair"] = PerPair(state);
 }
 BENCHMARK(BM_MeterFeedInOut)->DenseRange(kMeterModePeak, kMeterModeVu)->ArgName("mode");
+
+// The same a block of 256 pairs at a time, as the road feeds them, on noise.
+void BM_MeterFeedInOutBlock(benchmark::State& state) {
+  LevelMeter meterA, meterB;
+  meterA.SetMode(static_cast<int32_t>(state.range(0)), kRate, 100);
+  meterB.SetMode(static_cast<int32_t>(state.range(0)), kRate, 100);
+  PeakHoldEnvelope overA, overB;
+  overA.Setup(0.0, BallisticCoefficient(0.1, kRate), static_cast<int32_t>(3.0 * kRate));
+  overB.Setup(0.0, BallisticCoefficient(0.1, kRate), static_cast<int32_t>(3.0 * kRate));
+  const MeterBank bank{meterA, meterB, overA, overB};
+  std::mt19937 rng(1);
+  std::normal_distribution<double> noise(0.0, 0.1);
+  std::vector<double> a(kBlock), b(kBlock);
+  for (int i = 0; i < kBlock; ++i) {
+    a[i] = noise(rng);
+    b[i] = noise(rng);
+  }
+  for (auto _ : state) {
+    for (int start = 0; start < kBlock; start += 256) {
+      FeedInputMetersBlock(bank, kMeterChannelsInOut, a.data() + start, b.data() + start, 256);
+      FeedOutputMetersBlock(bank, kMeterChannelsInOut, b.data() + start, a.data() + start, 256);
+    }
+    benchmark::DoNotOptimize(overB.Value());
+  }
+  state.counters["ns_per_pair"] = PerPair(state);
+}
+BENCHMARK(BM_MeterFeedInOutBlock)->DenseRange(kMeterModePeak, kMeterModeVu)->ArgName("mode");
 
 void BM_LoudnessMatcherComputeGain(benchmark::State& state) {
   LoudnessMatcher matcher;

@@ -98,6 +98,12 @@ void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
       break;
   }
   holdLength_ = static_cast<int32_t>(holdSeconds * fs);
+  double power = 1.0;
+  for (int k = kRun - 1; k >= 0; --k) {
+    releaseRun_[k] = (1.0 - release_) * power;
+    power *= release_;
+  }
+  releaseRunStart_ = power;
 
   weightA_.Design(fs);
   weightB_.Design(fs);
@@ -225,14 +231,54 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
     }
     return;
   }
-  // The peak meter without a delay, the common case, with its state kept in registers:
-  // the same steps as Process and UpdateHoldAndOver, sample by sample.
   const bool firstOnly = select == kMeterSelectLeft || select == kMeterSelectMid;
   const bool secondOnly = select == kMeterSelectRight || select == kMeterSelectSide;
   const double scale = DisplayScale();
   double v = smoothed_;
   int32_t state = ballisticState_;
   int32_t counter = holdCounter_;
+  int i = 0;
+  // Runs only where a fall is a plain release ("Peak": instant rise, no hold).
+  if (attack_ == 0.0 && holdLength_ <= 0 && scale >= 0.0) {
+    for (; i + kRun <= n; i += kRun) {
+      double h[kRun];
+      for (int k = 0; k < kRun; ++k)
+        h[k] = std::max(secondOnly ? 0.0 : std::fabs(a[i + k]), firstOnly ? 0.0 : std::fabs(b[i + k]));
+      // Four partial sums and maxima, so that the run has no long chain either.
+      double sum[4] = {releaseRunStart_ * v, 0.0, 0.0, 0.0}, most[4] = {0.0, 0.0, 0.0, 0.0};
+      for (int k = 0; k < kRun; k += 4) {
+        for (int j = 0; j < 4; ++j) {
+          sum[j] += releaseRun_[k + j] * h[k + j];
+          most[j] = std::max(most[j], h[k + j]);
+        }
+      }
+      const double end = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+      const double highest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+      // Without a rise the level only falls, so nothing above its end means no rise.
+      const double first = (v - h[0]) * release_ + h[0];
+      const bool falls = highest <= end && first * scale <= 1.0;  // and the over indicator sees 0 only
+      if (falls && hold_.TakeFallingRun(first * scale, end * scale, kRun)) {
+        over.TakeFallingRun(0.0, 0.0, kRun);
+        v = end;
+        counter = state == 0 ? 1 : state == 1 ? counter + 1 : counter;
+        state = 2;
+      } else {
+        PeakBlockStepwise(firstOnly, secondOnly, a + i, b + i, kRun, over, v, state, counter);
+      }
+    }
+  }
+  PeakBlockStepwise(firstOnly, secondOnly, a + i, b + i, n - i, over, v, state, counter);
+  smoothed_ = v;
+  ballisticState_ = state;
+  holdCounter_ = counter;
+  level_.store(v, std::memory_order_relaxed);
+}
+
+// The peak meter's steps one sample at a time, its state kept in registers: Process and
+// UpdateHoldAndOver exactly.
+void LevelMeter::PeakBlockStepwise(bool firstOnly, bool secondOnly, const double* a, const double* b, int n,
+                                   PeakHoldEnvelope& over, double& v, int32_t& state, int32_t& counter) {
+  const double scale = DisplayScale();
   for (int i = 0; i < n; ++i) {
     const double h = std::max(secondOnly ? 0.0 : std::fabs(a[i]), firstOnly ? 0.0 : std::fabs(b[i]));
     v = StepBallistics(v, h, attack_, release_, holdLength_, state, counter);
@@ -240,8 +286,4 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
     hold_.Update(std::fabs(shown));
     over.Update(shown > 1.0 ? 1.0 : 0.0);
   }
-  smoothed_ = v;
-  ballisticState_ = state;
-  holdCounter_ = counter;
-  level_.store(v, std::memory_order_relaxed);
 }

@@ -35,6 +35,13 @@ class PeakHoldEnvelope {
     value_.store(value, std::memory_order_relaxed);
   }
 
+  // `count` Updates at once, for inputs that never rise: falling from `first` to `last`
+  // (first not above the value). Within rounding of the Updates one by one (a release
+  // over the run is one power of the coefficient). False, nothing changed, for what
+  // only Update can tell: a release toward inputs that are not all 0 with a coefficient
+  // other than 0, or one that crosses the 1e-8 floor.
+  bool TakeFallingRun(double first, double last, int32_t count);
+
   double Value() const { return value_.load(std::memory_order_relaxed); }
   int32_t GetState() const { return state_; }
   int32_t HoldLength() const { return holdLength_; }
