@@ -375,6 +375,12 @@ void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputCha
   double* dryL = in[0];
   double* dryR = in[1];
   mFir.Process(in, std::min(inputChannels, 2), out, std::min(outputChannels, 2), frames);
+  if (target == 0.0 && mBypassState == 0.0 && !listening) {
+    // Nothing but the convolution is heard; the dry delays only move on.
+    mDryDelayL.Process(dryL, nullptr, frames);
+    mDryDelayR.Process(dryR, nullptr, frames);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     mBypassState = (mBypassState - target) * mBypassCoefficient + target;
     const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
