@@ -240,23 +240,40 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
   int i = 0;
   // Runs only where a fall is a plain release ("Peak": instant rise, no hold).
   if (attack_ == 0.0 && holdLength_ <= 0 && scale >= 0.0) {
+    // Two lanes (every x86-64 has them), two of each sum so that no chain is long; |x|
+    // by its sign bit, times 0 or 1 to pick the channels exactly.
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef long long PairBits __attribute__((vector_size(16)));
+    const auto absolute = [](Pair x) {
+      PairBits bits;
+      __builtin_memcpy(&bits, &x, sizeof bits);
+      bits &= PairBits{} + 0x7FFFFFFFFFFFFFFFLL;
+      __builtin_memcpy(&x, &bits, sizeof x);
+      return x;
+    };
+    const Pair useA = Pair{} + (secondOnly ? 0.0 : 1.0), useB = Pair{} + (firstOnly ? 0.0 : 1.0);
     for (; i + kRun <= n; i += kRun) {
-      double h[kRun];
-      for (int k = 0; k < kRun; ++k)
-        h[k] = std::max(secondOnly ? 0.0 : std::fabs(a[i + k]), firstOnly ? 0.0 : std::fabs(b[i + k]));
-      // Four partial sums and maxima, so that the run has no long chain either.
-      double sum[4] = {releaseRunStart_ * v, 0.0, 0.0, 0.0}, most[4] = {0.0, 0.0, 0.0, 0.0};
-      for (int k = 0; k < kRun; k += 4) {
-        for (int j = 0; j < 4; ++j) {
-          sum[j] += releaseRun_[k + j] * h[k + j];
-          most[j] = std::max(most[j], h[k + j]);
-        }
+      Pair sums[2] = {Pair{}, Pair{}}, tops[2] = {Pair{}, Pair{}};
+      Pair head = Pair{};
+      for (int k = 0; k < kRun / 2; ++k) {
+        Pair x, y, w;
+        __builtin_memcpy(&x, a + i + 2 * k, sizeof x);
+        __builtin_memcpy(&y, b + i + 2 * k, sizeof y);
+        __builtin_memcpy(&w, releaseRun_ + 2 * k, sizeof w);
+        const Pair ax = useA * absolute(x), by = useB * absolute(y);
+        const Pair h = ax > by ? ax : by;
+        if (k == 0) head = h;
+        sums[k & 1] += w * h;
+        tops[k & 1] = tops[k & 1] > h ? tops[k & 1] : h;
       }
-      const double end = (sum[0] + sum[1]) + (sum[2] + sum[3]);
-      const double highest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+      const Pair sum = sums[0] + sums[1];
+      const Pair highest = tops[0] > tops[1] ? tops[0] : tops[1];
+      const double h0 = head[0];
+      const double end = releaseRunStart_ * v + (sum[0] + sum[1]);
+      const double top = std::max(highest[0], highest[1]);
       // Without a rise the level only falls, so nothing above its end means no rise.
-      const double first = (v - h[0]) * release_ + h[0];
-      const bool falls = highest <= end && first * scale <= 1.0;  // and the over indicator sees 0 only
+      const double first = (v - h0) * release_ + h0;
+      const bool falls = top <= end && first * scale <= 1.0;  // and the over indicator sees 0 only
       if (falls && hold_.TakeFallingRun(first * scale, end * scale, kRun)) {
         over.TakeFallingRun(0.0, 0.0, kRun);
         v = end;

@@ -16,7 +16,7 @@ void PeakHoldEnvelope::Clear() {
   state_ = kIdle;
 }
 
-bool PeakHoldEnvelope::TakeFallingRun(double first, double last, int32_t count) {
+bool PeakHoldEnvelope::TakeFallingRunSlowly(double first, double last, int32_t count) {
   double value = value_.load(std::memory_order_relaxed);
   if (count <= 0 || !(first <= value) || last > first) return false;
   // Samples before the one that ends the hold, and the release steps after it.
