@@ -24,6 +24,7 @@
 #include "core/relaxed_atomic.h"
 #include "engine/band_fade.h"
 #include "engine/channel_buffers.h"
+#include "engine/db_gain.h"
 #include "engine/delay_line.h"
 #include "engine/eq_band.h"
 #include "engine/fir_modes.h"
@@ -273,6 +274,7 @@ class PlendorV4 : public IPlugAU,
   BandFade mFades[kNumBands];
   SectionCascade mCascade;
   ListenFilter mListen;
+  CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's
   double mBypassCoefficient = 0.0;
   double mBypassState = 0.0;   // 0 processed, 1 dry
 

@@ -4,14 +4,13 @@
 
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
+#include "engine/db_gain.h"
 #include "engine/meter_feed.h"
 
 namespace {
 
 constexpr double kFadeLow = 1e-4;
 constexpr double kFadeHigh = 0.9999;
-
-double DbToGain(double db) { return db <= -144.0 ? 0.0 : std::pow(10.0, db / 20.0); }
 
 // The analyser's one value of a channel pair.
 double ReduceForAnalyser(int mode, double a, double b) {
@@ -100,7 +99,7 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
 
   if (mMatcher.Mode() == 0) {
     // Switched off, the matcher's gain is the manual one, the same for the whole block.
-    const double g = mMatcher.ComputeGain(true, 0.0, 0.0, 0.0, 0.0);
+    const double g = mManualGain(mMatcher.ManualGain());
     if (g != 1.0) {
       for (int c = 0; c < std::min(nOut, 2); ++c)
         for (int i = 0; i < frames; ++i) out[c][i] *= g;
@@ -128,9 +127,9 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   }
 
   const bool listening = mCache.listenActive;
-  const double gain = listening ? 1.0 : DbToGain(mCache.outputGain);
-  const double gainL = listening ? 1.0 : DbToGain(mCache.outputLGain);
-  const double gainR = listening ? 1.0 : DbToGain(mCache.outputRGain);
+  const double gain = listening ? 1.0 : mOutputGain(mCache.outputGain);
+  const double gainL = listening ? 1.0 : mOutputLGain(mCache.outputLGain);
+  const double gainR = listening ? 1.0 : mOutputRGain(mCache.outputRGain);
   const int dual = mCache.dualGainMode;
   if (dual == 0 || dual == 1) {
     const double gl = dual == 0 ? gain : gainL;
