@@ -97,9 +97,12 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
   const int L = entry.shape.lanes, V = entry.shape.vectors;
   const int firsts[2] = {firstL, firstR};
   const int counts[2] = {countL, countR};
-  std::fill(coef_, coef_ + sizeof(coef_) / sizeof(coef_[0]), 0.0);
-  std::fill(state_, state_ + sizeof(state_) / sizeof(state_[0]), 0.0);
-  std::fill(kind_, kind_ + sizeof(kind_) / sizeof(kind_[0]), 0.0);
+  // A full group writes every lane below; only a partial one leaves lanes to clear.
+  if (countL < V * L / 2 || countR < V * L / 2) {
+    std::fill(coef_, coef_ + V * 5 * L, 0.0);
+    std::fill(state_, state_ + V * 4 * L, 0.0);
+  }
+  std::fill(kind_, kind_ + V * L, 0.0);
   bool doubleRate = false;
   for (int c = 0; c < 2; ++c) {
     for (int s = 0; s < counts[c]; ++s) {
