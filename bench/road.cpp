@@ -14,18 +14,11 @@
 #include <random>
 #include <vector>
 
-#include "core/plendor_v4.h"
+#include "bench/bench_plug.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
-
-class BenchHostLink : public IPlugHostLink {
- public:
-  void ParameterChanged(int) override {}
-  bool HasLatencyListener() const override { return true; }
-  void LatencyChanged() override {}
-};
 
 int64_t ThreadCpuNs() {
   timespec ts{};
@@ -43,29 +36,15 @@ int64_t ClockCost() {
 }
 
 struct Rig {
-  BenchHostLink link;
+  bench::HostLink link;
   std::unique_ptr<PlendorV4> plug;
   std::vector<float> inL, inR, outL, outR;
   int block;
   size_t position = 0;
 
   Rig(int blockSize, bool bells, int filterMode, int osMode) : block(blockSize) {
-    setenv("XDG_DATA_HOME", "/tmp/plendor-bench-home", 1);
-    plug = std::make_unique<PlendorV4>(InstanceInfo{});
-    plug->SetHostLink(&link);
-    plug->SetHost("bench", 0);
-    plug->SetSampleRate(kRate);
-    plug->SetBlockSize(block);
-    plug->SetChannelConnections(2, 2);
-    plug->OnHostInitialize();
-    // Twelve "A - Peak" bells from 50 Hz to 15 kHz, alternating +/-6 dB, Q 1: the peers' set.
-    for (int b = 0; bells && b < kNumBands; ++b) {
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Type, b), 0, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Freq, b), 50.0 * std::pow(15000.0 / 50.0, b / 11.0), 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Gain, b), b % 2 ? -6.0 : 6.0, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Q, b), 1.0, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Active, b), 1, 0);
-    }
+    plug = bench::MakePlug(link, block);
+    if (bells) bench::SetTwelveBells(*plug);
     plug->SetParameterFromHost(kos_mode, osMode, 0);
     plug->SetParameterFromHost(kFilterMode, filterMode, 0);
     // Ten seconds of noise (about -10 dBFS peaks), run in a loop.

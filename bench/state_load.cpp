@@ -7,35 +7,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/plendor_v4.h"
+#include "bench/bench_plug.h"
 
 namespace {
-
-class BenchHostLink : public IPlugHostLink {
- public:
-  void ParameterChanged(int) override {}
-  bool HasLatencyListener() const override { return true; }
-  void LatencyChanged() override {}
-};
-
-std::unique_ptr<PlendorV4> MakePlug(BenchHostLink& link) {
-  setenv("XDG_DATA_HOME", "/tmp/plendor-bench-home", 1);
-  auto plug = std::make_unique<PlendorV4>(InstanceInfo{});
-  plug->SetHostLink(&link);
-  plug->SetHost("bench", 0);
-  plug->SetSampleRate(48000);
-  plug->SetBlockSize(256);
-  plug->SetChannelConnections(2, 2);
-  plug->OnHostInitialize();
-  return plug;
-}
 
 void SetValue(PlendorV4& plug, int index, double value) { plug.GetParam(index)->Set(value); }
 
 // Twelve bands of one type at 4x in "LinearPhase Max", the longest impulses there are.
 IByteChunk BandsState(int type, int slope, double q) {
-  BenchHostLink link;
-  auto plug = MakePlug(link);
+  bench::HostLink link;
+  auto plug = bench::MakePlug(link, 256);
   SetValue(*plug, kos_mode, 2);
   SetValue(*plug, kFilterMode, 6);
   for (int b = 0; b < kNumBands; ++b) {
@@ -53,8 +34,8 @@ IByteChunk BandsState(int type, int slope, double q) {
 
 // Every parameter at its maximum (this too selects "LinearPhase Max" at 4x).
 IByteChunk MaximaState() {
-  BenchHostLink link;
-  auto plug = MakePlug(link);
+  bench::HostLink link;
+  auto plug = bench::MakePlug(link, 256);
   for (int i = 0; i < plug->NParams(); ++i) SetValue(*plug, i, plug->GetParam(i)->Max());
   IByteChunk chunk;
   plug->SerializeState(chunk);
@@ -62,10 +43,10 @@ IByteChunk MaximaState() {
 }
 
 void LoadState(benchmark::State& state, const IByteChunk& chunk) {
-  BenchHostLink link;
+  bench::HostLink link;
   for (auto _ : state) {
     state.PauseTiming();
-    auto plug = MakePlug(link);
+    auto plug = bench::MakePlug(link, 256);
     state.ResumeTiming();
     if (!plug->UnserializeState(chunk, 0)) state.SkipWithError("the state did not load");
     state.PauseTiming();
