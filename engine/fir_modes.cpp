@@ -253,6 +253,11 @@ bool FirModes::CommitSwap() { return engine_.CommitPreparedImpulse(); }
 
 void FirModes::Process(const double* const* in, int nIn, double* const* out, int nOut, int frames) {
   if (frames <= 0) return;
+  if (!engine_.HasImpulse()) {
+    // Nothing loaded yet (a replay that switched to this mode builds at its end).
+    for (int c = 0; c < std::min(nOut, 2); ++c) std::fill(out[c], out[c] + frames, 0.0);
+    return;
+  }
   // A single output is the first input through the left and the mid impulse: the
   // paths (0,0) + (1,0) with the second input silent.
   const int inputs = nOut >= 2 ? std::min(nIn, 2) : 1;

@@ -90,6 +90,30 @@ TEST(StateLoad, OneBuildAtTheEndEqualsAParameterByParameterLoad) {
   }
 }
 
+// A host's audio thread runs on while the main thread replays a state: the blocks between
+// the parameters play what is built so far (here nothing of the FIR mode yet), finite.
+TEST(StateLoad, AudioBetweenTheParametersOfAReplayStaysFinite) {
+  Road source;
+  Apply(source, {4, 1, 0, 3, -1, 1});
+  IByteChunk chunk;
+  ASSERT_TRUE(source.Plug().SerializeState(chunk));
+  Road road;  // zero latency: no FIR set-up exists yet
+  PlendorV4& p = road.Plug();
+  const Channels block = {PinkNoise(road.Block(), 1), PinkNoise(road.Block(), 2)};
+  ASSERT_GT(p.ReadState(chunk, 0), 0);
+  p.OnParamReplayBegin(kFromStateRestore);
+  for (int i = 0; i < p.NParams(); ++i) {
+    p.HandleParamChange(i, kFromStateRestore, 0);
+    const Channels out = road.RenderDouble(block);
+    ASSERT_TRUE(AllFinite(out[0]) && AllFinite(out[1])) << "after parameter " << i;
+  }
+  p.OnParamReplayEnd(kFromStateRestore);
+  const int length = p.ComputedLatency() + 4000;
+  const Channels out = road.RenderDouble({PinkNoise(length, 3), PinkNoise(length, 4)});
+  EXPECT_TRUE(AllFinite(out[0]) && AllFinite(out[1]));
+  EXPECT_GT(MaxAbs(out[0], size_t(length - 2000)), 1e-3);
+}
+
 TEST(StateLoad, PresetsRecalledAsTheBrowserDoesBuildOnceToo) {
   const std::pair<const char*, std::function<void(PlendorV4&)>> recalls[] = {
       {"factory preset", [](PlendorV4& p) { ASSERT_TRUE(p.RecallFactoryPresetByName("Track:IDM Blocker SR@96kHz")); }},
