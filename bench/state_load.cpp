@@ -13,12 +13,13 @@ namespace {
 
 void SetValue(PlendorV4& plug, int index, double value) { plug.GetParam(index)->Set(value); }
 
-// Twelve bands of one type at 4x in "LinearPhase Max", the longest impulses there are.
-IByteChunk BandsState(int type, int slope, double q) {
+// Twelve bands of one type, by default at 4x in "LinearPhase Max", the longest impulses
+// there are.
+IByteChunk BandsState(int type, int slope, double q, int filterMode = 6, int osMode = 2) {
   bench::HostLink link;
   auto plug = bench::MakePlug(link, 256);
-  SetValue(*plug, kos_mode, 2);
-  SetValue(*plug, kFilterMode, 6);
+  SetValue(*plug, kos_mode, osMode);
+  SetValue(*plug, kFilterMode, filterMode);
   for (int b = 0; b < kNumBands; ++b) {
     SetValue(*plug, BandParamIndex(kFilter_Active, b), 1);
     SetValue(*plug, BandParamIndex(kFilter_Type, b), type);
@@ -59,6 +60,10 @@ void BM_LoadTwelveBells(benchmark::State& state) { LoadState(state, BandsState(0
 void BM_LoadTwelveBandPassAtMaxima(benchmark::State& state) { LoadState(state, BandsState(15, 15, 100.0)); }
 void BM_LoadEveryValueAtItsMaximum(benchmark::State& state) { LoadState(state, MaximaState()); }
 
+// The replay alone: no FIR mode, twelve of the steepest kit designs.
+void BM_LoadTwelveSteepBandsZeroLatency(benchmark::State& state) { LoadState(state, BandsState(10, 15, 0.7, 0, 0)); }
+
+BENCHMARK(BM_LoadTwelveSteepBandsZeroLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadTwelveBells)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadTwelveBandPassAtMaxima)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadEveryValueAtItsMaximum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
