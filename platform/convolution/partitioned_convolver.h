@@ -14,9 +14,10 @@
 //   the input stream (no offset): priming with Latency() zeros is what delays it.
 //   So priming with L zeros and then adding blocks of n gives exactly n samples per
 //   block, delayed by L.
-// - Replacing the paths with the same latency and partition keeps the input history
-//   and the pending output: the output plays on and switches to the new paths at the
-//   next partition boundary. Another set-up starts afresh (history cleared).
+// - Replacing the paths with the same latency, partition and number of partitions
+//   keeps the input history and the pending output: the output plays on and switches to
+//   the new paths at the next partition boundary. Another set-up starts afresh (history
+//   cleared).
 // - Invalidate() drops the FFT set-up and the history; the next set-up builds
 //   everything anew. Reset() clears history and pending output, keeps the paths.
 //
