@@ -1,9 +1,11 @@
 // Cost of metering one sample pair in each meter mode, of the road's whole meter feed
-// (two meters with their held peaks and over indicators), and of the loudness matcher.
+// (two meters with their held peaks and over indicators, sample by sample and a block at
+// a time), and of the loudness matcher.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/ballistic_coefficient.h"
@@ -43,15 +45,23 @@ void BM_LevelMeterProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelMeterProcess)->DenseRange(kMeterModePeak, kMeterModeVu)->ArgName("mode");
 
+// Both meters of the road in one mode, with their held peaks and over indicators.
+struct Meters {
+  LevelMeter meterA, meterB;
+  PeakHoldEnvelope overA, overB;
+  explicit Meters(int32_t mode) {
+    for (LevelMeter* m : {&meterA, &meterB}) m->SetMode(mode, kRate, 100);
+    for (PeakHoldEnvelope* o : {&overA, &overB})
+      o->Setup(0.0, BallisticCoefficient(0.1, kRate), static_cast<int32_t>(3.0 * kRate));
+  }
+  MeterBank Bank() { return {meterA, meterB, overA, overB}; }
+};
+
 // Input and output feeds of both meters ("In/Out"), held peaks and over indicators included.
 void BM_MeterFeedInOut(benchmark::State& state) {
-  LevelMeter meterA, meterB;
-  meterA.SetMode(static_cast<int32_t>(state.range(0)), kRate, 100);
-  meterB.SetMode(static_cast<int32_t>(state.range(0)), kRate, 100);
-  PeakHoldEnvelope overA, overB;
-  overA.Setup(0.0, BallisticCoefficient(0.1, kRate), static_cast<int32_t>(3.0 * kRate));
-  overB.Setup(0.0, BallisticCoefficient(0.1, kRate), static_cast<int32_t>(3.0 * kRate));
-  const MeterBank bank{meterA, meterB, overA, overB};
+  Meters meters(static_cast<int32_t>(state.range(0)));
+  const MeterBank bank = meters.Bank();
+  PeakHoldEnvelope& overB = meters.overB;
   const std::vector<double> a = Signal(997.0, 0.5), b = Signal(331.0, 0.4);
   for (auto _ : state) {
     for (int i = 0; i < kBlock; ++i) {
@@ -63,6 +73,29 @@ void BM_MeterFeedInOut(benchmark::State& state) {
   state.counters["ns_per_pair"] = PerPair(state);
 }
 BENCHMARK(BM_MeterFeedInOut)->DenseRange(kMeterModePeak, kMeterModeVu)->ArgName("mode");
+
+// The same a block of 256 pairs at a time, as the road feeds them, on noise.
+void BM_MeterFeedInOutBlock(benchmark::State& state) {
+  Meters meters(static_cast<int32_t>(state.range(0)));
+  const MeterBank bank = meters.Bank();
+  PeakHoldEnvelope& overB = meters.overB;
+  std::mt19937 rng(1);
+  std::normal_distribution<double> noise(0.0, 0.1);
+  std::vector<double> a(kBlock), b(kBlock);
+  for (int i = 0; i < kBlock; ++i) {
+    a[i] = noise(rng);
+    b[i] = noise(rng);
+  }
+  for (auto _ : state) {
+    for (int start = 0; start < kBlock; start += 256) {
+      FeedInputMetersBlock(bank, kMeterChannelsInOut, a.data() + start, b.data() + start, 256);
+      FeedOutputMetersBlock(bank, kMeterChannelsInOut, b.data() + start, a.data() + start, 256);
+    }
+    benchmark::DoNotOptimize(overB.Value());
+  }
+  state.counters["ns_per_pair"] = PerPair(state);
+}
+BENCHMARK(BM_MeterFeedInOutBlock)->DenseRange(kMeterModePeak, kMeterModeVu)->ArgName("mode");
 
 void BM_LoudnessMatcherComputeGain(benchmark::State& state) {
   LoudnessMatcher matcher;

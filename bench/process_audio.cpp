@@ -13,41 +13,19 @@
 #include <atomic>
 #include <thread>
 
-#include "core/plendor_v4.h"
+#include "bench/bench_plug.h"
 
 namespace {
 
-class BenchHostLink : public IPlugHostLink {
- public:
-  void ParameterChanged(int) override {}
-  bool HasLatencyListener() const override { return true; }
-  void LatencyChanged() override {}
-};
-
 struct Rig {
+  bench::HostLink link;
   std::unique_ptr<PlendorV4> plug;
-  BenchHostLink link;
   std::vector<float> inL, inR, outL, outR;
   int block;
 
   Rig(int blockSize, int filterMode, int osMode) : block(blockSize) {
-    setenv("XDG_DATA_HOME", "/tmp/plendor-bench-home", 1);
-    plug = std::make_unique<PlendorV4>(InstanceInfo{});
-    plug->SetHostLink(&link);
-    plug->SetHost("bench", 0);
-    plug->SetSampleRate(48000);
-    plug->SetBlockSize(block);
-    plug->SetChannelConnections(2, 2);
-    plug->OnHostInitialize();
-    // Twelve "A - Peak" bells from 50 Hz to 15 kHz, alternating +/-6 dB, Q 1.
-    for (int b = 0; b < kNumBands; ++b) {
-      const double f = 50.0 * std::pow(15000.0 / 50.0, b / 11.0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Type, b), 0, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Freq, b), f, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Gain, b), b % 2 ? -6.0 : 6.0, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Q, b), 1.0, 0);
-      plug->SetParameterFromHost(BandParamIndex(kFilter_Active, b), 1, 0);
-    }
+    plug = bench::MakePlug(link, block);
+    bench::SetTwelveBells(*plug);
     plug->SetParameterFromHost(kos_mode, osMode, 0);
     plug->SetParameterFromHost(kFilterMode, filterMode, 0);
     std::mt19937 rng(1);

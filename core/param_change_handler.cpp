@@ -241,7 +241,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   if (redesign) {
     // A band edit in a FIR mode builds the impulses and their spectra before taking the
     // lock (nothing there is the audio thread's), and only swaps them in under it.
-    const bool firEdit = mCache.filterMode > 0 && !resetMarker;
+    const bool firEdit = mCache.filterMode > 0 && !resetMarker && mReplayDepth == 0;
     bool firPrepared = false;
     if (firEdit) {
       BuildFirImpulses();
@@ -260,8 +260,11 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
     }
     const bool swapped = firPrepared && mFir.CommitSwap();
     if (!swapped && mCache.filterMode > 0) {
-      if (!firEdit) BuildFirImpulses();
-      LoadFirImpulses(resetMarker, resetMarker);
+      if (firEdit) {
+        LoadFirImpulses(false, false);
+      } else {
+        RebuildFirImpulses(resetMarker, resetMarker);
+      }
     }
     mComputedLatency = ComputeLatency();
   }
@@ -278,6 +281,30 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   mLedRefresh = true;
   mPendingLatency = mComputedLatency;
   if (TakesLatencyFromHandler(GetHost()) && mComputedLatency != GetLatency()) ReportLatency(mComputedLatency);
+}
+
+void PlendorV4::OnParamReplayBegin(int source) {
+  (void)source;
+  ++mReplayDepth;
+}
+
+void PlendorV4::OnParamReplayEnd(int source) {
+  (void)source;
+  if (mReplayDepth > 0 && --mReplayDepth == 0) FinishDeferredFirBuild();
+}
+
+void PlendorV4::FinishDeferredFirBuild() {
+  const DeferredFirBuild deferred = mDeferredFir;
+  mDeferredFir = DeferredFirBuild{};
+  if (!deferred.pending || mCache.filterMode <= 0) return;
+  // As a band edit: the impulses and their spectra are built before the lock is taken
+  // (nothing there is the audio thread's) and swapped in under it, unless the engines
+  // start afresh.
+  BuildFirImpulses();
+  const bool prepared = !deferred.reset && mFir.PrepareSwap();
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!prepared || !mFir.CommitSwap()) LoadFirImpulses(deferred.reset, deferred.reset);
+  mComputedLatency = ComputeLatency();
 }
 
 void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesign, bool& display,
@@ -366,8 +393,7 @@ void PlendorV4::HandleOversamplingChange(bool selectFactor, bool& redesign, bool
     if (mCache.filterMode >= 1 && mCache.filterMode <= 6) {
       mFir.SetLength(FirLength(mCache.filterMode, factor));
       mFir.SetMaxBlockSize(std::max(1, mCachedBlockSize) * factor);
-      BuildFirImpulses();
-      LoadFirImpulses(true, true);
+      RebuildFirImpulses(true, true);
     }
     mMatcher.Setup(mCache.levmatchMode, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
     if (selectFactor) mOversampler.SelectFactor(factor);

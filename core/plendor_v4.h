@@ -27,6 +27,7 @@
 #include "editor/reposition.h"
 #include "engine/band_fade.h"
 #include "engine/channel_buffers.h"
+#include "engine/db_gain.h"
 #include "engine/delay_line.h"
 #include "engine/eq_band.h"
 #include "engine/fir_modes.h"
@@ -71,6 +72,10 @@ class PlendorV4 : public IPlugAU,
   void BypassChanged(bool bypassed) override;
   void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
   void IdleTick() override;
+  // A replay of every parameter (initialise, restored state, preset, Init, Reset to
+  // default) builds the FIR impulses once, after its last parameter.
+  void OnParamReplayBegin(int source) override;
+  void OnParamReplayEnd(int source) override;
   int IdentifyHostName(const char* name) override;
 
   // ---- Saved state (state/state_container.cpp) ----
@@ -289,6 +294,11 @@ class PlendorV4 : public IPlugAU,
   void SetupDesignBand(int band);
   void BuildFirImpulses();
   void LoadFirImpulses(bool reset, bool force);
+  // Build and Load now, or during a replay once at its end (the latency and the dry
+  // delays follow at once either way). Under the mutex.
+  void RebuildFirImpulses(bool reset, bool force);
+  void SetDryDelays();
+  void FinishDeferredFirBuild();
   void SetMeterDelays();
 
   // Processing road.
@@ -359,6 +369,7 @@ class PlendorV4 : public IPlugAU,
   BandFade mFades[kNumBands];
   SectionCascade mCascade;
   ListenFilter mListen;
+  CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's
   double mBypassCoefficient = 0.0;
   double mBypassState = 0.0;   // 0 processed, 1 dry
 
@@ -375,6 +386,11 @@ class PlendorV4 : public IPlugAU,
   LoudnessMatcher mMatcher;
   Oversampler mOversampler;
   FirModes mFir;
+  int mReplayDepth = 0;
+  struct DeferredFirBuild {
+    bool pending = false;
+    bool reset = false;
+  } mDeferredFir;
   ReferenceSpectrum mReference;
 
   SpectrumFrame mFillFrame;    // the audio thread fills it

@@ -1,6 +1,8 @@
 #include "engine/channel_buffers.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 double** AllocChannelBuffers(int length, int count) {
   auto** buffers = new double*[size_t(std::max(0, count))];
@@ -22,6 +24,16 @@ void CopyChannel(const double* source, double* destination, int length, int offs
 void CopyChannelBuffers(double* const* source, double* const* destination, int length, int count,
                         int offset) {
   for (int c = 0; c < count; ++c) CopyChannel(source[c], destination[c], length, offset);
+}
+
+void CopyFiniteChannelBuffers(double* const* source, double* const* destination, int length, int count) {
+  for (int c = 0; c < count; ++c) {
+    const double* s = source[c];
+    double* d = destination[c];
+    if (!s || !d) continue;
+    // NaN fails the comparison too.
+    for (int i = 0; i < length; ++i) d[i] = std::fabs(s[i]) <= DBL_MAX ? s[i] : 0.0;
+  }
 }
 
 void ClearChannelBuffers(double* const* buffers, int length, int count) {

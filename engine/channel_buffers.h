@@ -11,6 +11,9 @@ void FreeChannelBuffers(double** buffers, int count);
 void CopyChannelBuffers(double* const* source, double* const* destination, int length, int count,
                         int offset);
 void CopyChannel(const double* source, double* destination, int length, int offset);
+// As CopyChannelBuffers from offset 0, every sample that is not finite (NaN, +-inf) taken
+// as 0: what the road keeps of a host's input. No branch per sample.
+void CopyFiniteChannelBuffers(double* const* source, double* const* destination, int length, int count);
 void ClearChannelBuffers(double* const* buffers, int length, int count);
 
 // Owns a set made by AllocChannelBuffers.

@@ -23,3 +23,26 @@ void DelayLine::Clear() {
   std::fill(buffer_.begin(), buffer_.end(), 0.0);
   position_ = 0;
 }
+
+void DelayLine::Process(const double* in, double* out, int n) {
+  if (length_ <= 0) {
+    if (out && out != in) std::copy(in, in + n, out);
+    return;
+  }
+  for (int done = 0; done < n;) {
+    const int m = std::min(n - done, length_ - position_);
+    double* slot = buffer_.data() + position_;
+    if (out) {
+      for (int i = 0; i < m; ++i) {
+        const double old = slot[i];
+        slot[i] = in[done + i];
+        out[done + i] = old;
+      }
+    } else {
+      std::copy(in + done, in + done + m, slot);
+    }
+    position_ += m;
+    if (position_ == length_) position_ = 0;
+    done += m;
+  }
+}

@@ -1,7 +1,7 @@
 // A sample delay of a settable length inside a fixed capacity.
 //
-// Allocate() makes the buffer (main thread, under the plug-in mutex); Step() runs on the
-// audio thread and never allocates. A length of 0 passes the input through; a length
+// Allocate() makes the buffer (main thread, under the plug-in mutex); Step() and Process()
+// run on the audio thread and never allocate. A length of 0 passes the input through; a length
 // above the capacity is cut to the capacity.
 #pragma once
 
@@ -23,6 +23,10 @@ class DelayLine {
     position_ = position_ + 1 < length_ ? position_ + 1 : 0;
     return out;
   }
+
+  // Step for each of n samples: out[i] = Step(in[i]); out may be in, or null to drop
+  // what comes out.
+  void Process(const double* in, double* out, int n);
 
   int32_t Capacity() const { return capacity_; }
   int32_t Length() const { return length_; }

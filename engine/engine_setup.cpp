@@ -92,10 +92,7 @@ void PlendorV4::ResetDsp() {
   mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
 
   mFir.SetMaxBlockSize(block * k);
-  if (mCache.filterMode > 0) {
-    BuildFirImpulses();
-    LoadFirImpulses(true, true);
-  }
+  if (mCache.filterMode > 0) RebuildFirImpulses(true, true);
   const int firLatency = mCache.filterMode > 0 ? mFir.Latency() : 0;
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
     if (d->Length() != firLatency) d->SetLength(std::min(firLatency, d->Capacity()));
@@ -142,8 +139,23 @@ void PlendorV4::BuildFirImpulses() {
 }
 
 void PlendorV4::LoadFirImpulses(bool reset, bool force) {
-  if (mFir.Load(mCache.filterMode, reset, force, std::max(1, mCachedInChannels))) {
-    for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
-      if (d->Length() != mFir.Latency()) d->SetLength(std::min(mFir.Latency(), d->Capacity()));
+  if (mFir.Load(mCache.filterMode, reset, force, std::max(1, mCachedInChannels))) SetDryDelays();
+}
+
+void PlendorV4::SetDryDelays() {
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
+    if (d->Length() != mFir.Latency()) d->SetLength(std::min(mFir.Latency(), d->Capacity()));
+}
+
+void PlendorV4::RebuildFirImpulses(bool reset, bool force) {
+  if (mReplayDepth == 0) {
+    BuildFirImpulses();
+    LoadFirImpulses(reset, force);
+    return;
   }
+  // Building costs up to tens of milliseconds at 4x; a replay would do it for every band
+  // parameter. The end of the replay builds once from the last values.
+  mDeferredFir.pending = true;
+  mDeferredFir.reset = mDeferredFir.reset || reset;
+  if (mFir.SetLatencyAhead(mCache.filterMode, force)) SetDryDelays();
 }

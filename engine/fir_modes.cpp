@@ -92,10 +92,7 @@ void FirModes::SetLength(int n) {
   side_.assign(length_, 0.0);
 }
 
-void FirModes::SetMaxBlockSize(int frames) {
-  leftRight_.SetMaxBlockSize(frames);
-  midSide_.SetMaxBlockSize(frames);
-}
+void FirModes::SetMaxBlockSize(int frames) { engine_.SetMaxBlockSize(frames); }
 
 void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSettings* bands,
                      int count, double hostRate, int factor, int filterMode) {
@@ -152,87 +149,139 @@ void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSetti
   setupAll(2.0 * hostRate);
 }
 
+convkit::PartitionedConvolver::Paths FirModes::StagePaths::Pointers() const {
+  convkit::PartitionedConvolver::Paths p;
+  for (int o = 0; o < 2; ++o)
+    for (int i = 0; i < 2; ++i) p.path[o][i] = path[o][i].empty() ? nullptr : path[o][i].data();
+  return p;
+}
+
+FirModes::StagePaths FirModes::CombineStages() const {
+  const int n = length_;
+  const int m = 2 * n;  // the combined paths' length, and an FFT size that holds them whole
+  // Two real signals a, b share one complex FFT of a + ib.
+  std::vector<double> pair(2 * size_t(m), 0.0), sumDiff(2 * size_t(m), 0.0);
+  bool cross = false;
+  for (int t = 0; t < n; ++t) {
+    pair[2 * t] = left_[t];
+    pair[2 * t + 1] = right_[t];
+    sumDiff[2 * t] = (mid_[t] + side_[t]) / 2;
+    sumDiff[2 * t + 1] = (mid_[t] - side_[t]) / 2;
+    cross = cross || mid_[t] != side_[t];
+  }
+  convkit::InPlaceComplexFft fft(m);
+  fft.Forward(pair.data());
+  fft.Forward(sumDiff.data());
+  // Paths (0,0) + i (1,0) into one transform and (1,1) + i (0,1) into the other.
+  std::vector<double> first(2 * size_t(m)), second(2 * size_t(m));
+  for (int k = 0; k < m; ++k) {
+    const int j = (m - k) % m;
+    // The spectra of a and b at bin k: (Z[k] + conj Z[-k]) / 2 and (Z[k] - conj Z[-k]) / 2i.
+    auto split = [&](const std::vector<double>& z, double& ar, double& ai, double& br, double& bi) {
+      const double zr = z[2 * k], zi = z[2 * k + 1], cr = z[2 * j], ci = -z[2 * j + 1];
+      ar = (zr + cr) / 2;
+      ai = (zi + ci) / 2;
+      br = (zi - ci) / 2;
+      bi = -(zr - cr) / 2;
+    };
+    double lr, li, rr, ri, sr, si, dr, di;
+    split(pair, lr, li, rr, ri);
+    split(sumDiff, sr, si, dr, di);
+    const double p00r = lr * sr - li * si, p00i = lr * si + li * sr;
+    const double p10r = lr * dr - li * di, p10i = lr * di + li * dr;
+    const double p11r = rr * sr - ri * si, p11i = rr * si + ri * sr;
+    const double p01r = rr * dr - ri * di, p01i = rr * di + ri * dr;
+    first[2 * k] = p00r - p10i;
+    first[2 * k + 1] = p00i + p10r;
+    second[2 * k] = p11r - p01i;
+    second[2 * k + 1] = p11i + p01r;
+  }
+  fft.Inverse(first.data());
+  fft.Inverse(second.data());
+  StagePaths paths;
+  for (auto& path : paths.path)
+    for (auto& p : path) p.clear();
+  paths.path[0][0].resize(size_t(m));
+  paths.path[1][1].resize(size_t(m));
+  if (cross) {
+    paths.path[1][0].resize(size_t(m));
+    paths.path[0][1].resize(size_t(m));
+  }
+  for (int t = 0; t < m; ++t) {
+    paths.path[0][0][size_t(t)] = first[2 * t] / m;
+    paths.path[1][1][size_t(t)] = second[2 * t] / m;
+    if (cross) {
+      paths.path[1][0][size_t(t)] = first[2 * t + 1] / m;
+      paths.path[0][1][size_t(t)] = second[2 * t + 1] / m;
+    }
+  }
+  return paths;
+}
+
 bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
   const int n = length_;
   if (n <= 0) return false;
-  if (reset) {
-    leftRight_.Invalidate();
-    midSide_.Invalidate();
-  }
-  const double* pair[2] = {left_.data(), right_.data()};
-  const double* ms[2] = {mid_.data(), side_.data()};
-  leftRight_.SetImpulse(pair, 2, n, 2 * n);
-  midSide_.SetImpulse(ms, 2, n, 2 * n);
+  if (reset) engine_.Invalidate();
+  const StagePaths paths = CombineStages();
+  engine_.SetPaths(paths.Pointers(), 2 * n, 2 * n, Partition());
+  const int latency = LatencyFor(filterMode);
+  if (latency == latency_ && !force && !primeAhead_) return false;
+  latency_ = latency;
+  primeAhead_ = false;
+  // The engine delays by both stages' N.
+  engine_.Reset();
+  engine_.Add(nullptr, 2 * n, inputChannels);
+  return true;
+}
 
-  const int latency =
-      leftRight_.Latency() + midSide_.Latency() + (IsLinearPhaseFilterMode(filterMode) ? n : 0);
+bool FirModes::SetLatencyAhead(int filterMode, bool force) {
+  const int latency = LatencyFor(filterMode);
   if (latency == latency_ && !force) return false;
   latency_ = latency;
-  for (auto* engine : {&leftRight_, &midSide_}) {
-    engine->Reset();
-    engine->Add(nullptr, n, inputChannels);
-  }
+  primeAhead_ = true;
   return true;
 }
 
 bool FirModes::PrepareSwap() {
   const int n = length_;
-  if (n <= 0) return false;
-  const double* pair[2] = {left_.data(), right_.data()};
-  const double* ms[2] = {mid_.data(), side_.data()};
-  return leftRight_.PrepareImpulse(pair, 2, n, 2 * n) && midSide_.PrepareImpulse(ms, 2, n, 2 * n);
+  if (n <= 0 || primeAhead_) return false;
+  const StagePaths paths = CombineStages();
+  return engine_.PreparePaths(paths.Pointers(), 2 * n, 2 * n, Partition());
 }
 
-bool FirModes::CommitSwap() {
-  const bool a = leftRight_.CommitPreparedImpulse();
-  const bool b = midSide_.CommitPreparedImpulse();
-  return a && b;
-}
+bool FirModes::CommitSwap() { return engine_.CommitPreparedImpulse(); }
 
-namespace {
-
-void RunStage(convkit::PartitionedConvolver& engine, const double* const* in, int nIn,
-              double* const* out, int nOut, int frames) {
-  // Blocks above the engine's output room go through in pieces. The engine's output
-  // only ever lags at the start of a stream, so the silence of each piece joins up
-  // with the block's beginning.
-  const int outChannels = std::min(nOut, convkit::PartitionedConvolver::kChannels);
-  for (int start = 0; start < frames;) {
-    const int n = std::min(frames - start, engine.MaxBlockSize());
-    const double* piece[convkit::PartitionedConvolver::kChannels] = {nullptr, nullptr};
-    for (int c = 0; c < std::min(nIn, convkit::PartitionedConvolver::kChannels); ++c) piece[c] = in[c] + start;
-    engine.Add(piece, n, nIn);
-    const int avail = std::min(engine.Avail(), n);
-    const int missing = n - avail;
-    for (int c = 0; c < outChannels; ++c) {
-      std::fill(out[c] + start, out[c] + start + missing, 0.0);
-      std::memcpy(out[c] + start + missing, engine.Get(c), sizeof(double) * avail);
-    }
-    engine.Advance(avail);
-    start += n;
-  }
-}
-
-}  // namespace
-
-void FirModes::Process(const double* const* in, int nIn, double* const* out, int nOut,
-                       int frames) {
+void FirModes::Process(const double* const* in, int nIn, double* const* out, int nOut, int frames) {
   if (frames <= 0) return;
-  RunStage(leftRight_, in, nIn, out, nOut, frames);
-  const bool midSide = nOut >= 2;
-  if (midSide) {
-    for (int i = 0; i < frames; ++i) {
-      const double l = out[0][i], r = out[1][i];
-      out[0][i] = (l + r) / 2;
-      out[1][i] = (l - r) / 2;
-    }
+  if (!engine_.HasImpulse()) {
+    // Nothing loaded yet (a replay that switched to this mode builds at its end).
+    for (int c = 0; c < std::min(nOut, 2); ++c) std::fill(out[c], out[c] + frames, 0.0);
+    return;
   }
-  RunStage(midSide_, out, nOut, out, nOut, frames);
-  if (midSide) {
-    for (int i = 0; i < frames; ++i) {
-      const double m = out[0][i], s = out[1][i];
-      out[0][i] = m + s;
-      out[1][i] = m - s;
+  // A single output is the first input through the left and the mid impulse: the
+  // paths (0,0) + (1,0) with the second input silent.
+  const int inputs = nOut >= 2 ? std::min(nIn, 2) : 1;
+  // Blocks above the engine's output room go through in pieces. Its output only ever
+  // lags at the start of a stream, so the silence of each piece joins up with the
+  // block's beginning.
+  for (int start = 0; start < frames;) {
+    const int n = std::min(frames - start, engine_.MaxBlockSize());
+    const double* piece[2] = {in[0] + start, inputs > 1 ? in[1] + start : nullptr};
+    engine_.Add(piece, n, inputs);
+    const int avail = std::min(engine_.Avail(), n);
+    const int missing = n - avail;
+    const double* y0 = engine_.Get(0);
+    const double* y1 = engine_.Get(1);
+    if (nOut >= 2) {
+      for (int c = 0; c < 2; ++c) {
+        std::fill(out[c] + start, out[c] + start + missing, 0.0);
+        std::memcpy(out[c] + start + missing, c == 0 ? y0 : y1, sizeof(double) * avail);
+      }
+    } else {
+      std::fill(out[0] + start, out[0] + start + missing, 0.0);
+      for (int i = 0; i < avail; ++i) out[0][start + missing + i] = y0[i] + y1[i];
     }
+    engine_.Advance(avail);
+    start += n;
   }
 }

@@ -4,8 +4,16 @@
 // "MinimumPhase" keeps the bands' own phase: the impulses are the bands run on a unit
 // impulse at the processing rate, cut to N samples by the falling half of a squared
 // Hann window of 2N points. "LinearPhase" keeps their magnitude with zero phase,
-// centred at N/2. Each engine delays by N, so the modes' latency is 2N (minimum
-// phase) or 3N (linear phase) samples at the processing rate.
+// centred at N/2. Each stage delays by N, so the modes' latency is 2N (minimum phase)
+// or 3N (linear phase) samples at the processing rate.
+//
+// The two stages run as one: the left/right stage, the conversion to mid/side, the
+// mid/side stage and the conversion back are linear, so they are one 2 x 2 set of paths
+// of 2N taps (each path an impulse of the first stage convolved with the sum or the
+// difference of the second's, halved) run by one convolution engine with the latency
+// of both, 2N. One FFT per channel and direction per partition instead of one per
+// stage; the result differs from running the stages one after the other only by
+// rounding.
 //
 // Threads: SetLength, Build and Load are set-up operations (main thread, under the
 // plug-in mutex; they allocate and plan FFTs). Process runs on the audio thread and
@@ -69,8 +77,8 @@ class FirModes {
   int Length() const { return length_; }
 
   // Largest block Process is expected to get (host block x oversampling factor),
-  // which sizes the engines' output room; larger blocks are run in pieces. Takes
-  // effect at the next Load, which then starts the engines afresh.
+  // which sizes the engine's output room; larger blocks are run in pieces. Takes
+  // effect at the next Load, which then starts the engine afresh.
   void SetMaxBlockSize(int frames);
 
   // Computes the four impulses from the bands. designLeft/designRight: the design
@@ -87,32 +95,49 @@ class FirModes {
   // engines' history and plays on without a gap.
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return latency_; }
+  // Sets the latency a Load for this mode will have, ahead of the impulses (a replay of
+  // every parameter builds them once, at its end). Returns true, as Load would, when it
+  // changed or force is set; the next Load then primes the engines.
+  bool SetLatencyAhead(int filterMode, bool force);
 
   // A load that keeps the length and the latency (a band edit), in two halves: Prepare
   // computes the engines' new spectra off the audio path (main thread, without the
   // plug-in mutex); Commit swaps them in (under the mutex). Same result as Load with reset
-  // and force off. Prepare returns false when the engines are not set up for this length;
-  // Load is then the way.
+  // and force off. Prepare returns false when the engines are not set up for this length,
+  // or SetLatencyAhead moved the latency; Load is then the way.
   bool PrepareSwap();
   bool CommitSwap();
 
   // Both convolution stages over one block at the processing rate: in (nIn channels)
-  // through the left/right engine into out (nOut channels), then with two outputs
-  // through mid/side and back. in and out may be the same buffers. Output the
-  // engines do not yet have is silence at the start of the block.
+  // through the left/right stage, then with two outputs through mid/side and back; a
+  // single output takes its first input through the left and then the mid impulse.
+  // in and out may be the same buffers. Output the engine does not yet have is silence
+  // at the start of the block.
   void Process(const double* const* in, int nIn, double* const* out, int nOut, int frames);
 
   const std::vector<double>& LeftImpulse() const { return left_; }
   const std::vector<double>& RightImpulse() const { return right_; }
   const std::vector<double>& MidImpulse() const { return mid_; }
   const std::vector<double>& SideImpulse() const { return side_; }
-  convkit::PartitionedConvolver& LeftRightEngine() { return leftRight_; }
-  convkit::PartitionedConvolver& MidSideEngine() { return midSide_; }
+
+  // The engine's partitions are at most this long: one step of its work (an FFT of
+  // twice this) stays a small part of a host block at 4x.
+  static constexpr int kMaxPartition = 16384;
 
  private:
+  // The 2 x 2 paths of both stages, 2N taps each; the cross paths are null when the
+  // mid and side impulses are equal (no band on mid or side alone).
+  struct StagePaths {
+    std::vector<double> path[2][2];
+    convkit::PartitionedConvolver::Paths Pointers() const;
+  };
+  StagePaths CombineStages() const;
+  int Partition() const { return length_ < kMaxPartition ? length_ : kMaxPartition; }
+  int LatencyFor(int filterMode) const { return (IsLinearPhaseFilterMode(filterMode) ? 3 : 2) * length_; }
+
   int length_ = 0;
   int latency_ = 0;
+  bool primeAhead_ = false;  // SetLatencyAhead moved the latency; the next Load primes
   std::vector<double> left_, right_, mid_, side_;
-  convkit::PartitionedConvolver leftRight_;
-  convkit::PartitionedConvolver midSide_;
+  convkit::PartitionedConvolver engine_;
 };

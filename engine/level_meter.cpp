@@ -98,6 +98,12 @@ void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
       break;
   }
   holdLength_ = static_cast<int32_t>(holdSeconds * fs);
+  double power = 1.0;
+  for (int k = kRun - 1; k >= 0; --k) {
+    releaseRun_[k] = (1.0 - release_) * power;
+    power *= release_;
+  }
+  releaseRunStart_ = power;
 
   weightA_.Design(fs);
   weightB_.Design(fs);
@@ -225,14 +231,71 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
     }
     return;
   }
-  // The peak meter without a delay, the common case, with its state kept in registers:
-  // the same steps as Process and UpdateHoldAndOver, sample by sample.
   const bool firstOnly = select == kMeterSelectLeft || select == kMeterSelectMid;
   const bool secondOnly = select == kMeterSelectRight || select == kMeterSelectSide;
   const double scale = DisplayScale();
   double v = smoothed_;
   int32_t state = ballisticState_;
   int32_t counter = holdCounter_;
+  int i = 0;
+  // Runs only where a fall is a plain release ("Peak": instant rise, no hold).
+  if (attack_ == 0.0 && holdLength_ <= 0 && scale >= 0.0) {
+    // Two lanes (every x86-64 has them), two of each sum so that no chain is long; |x|
+    // by its sign bit, times 0 or 1 to pick the channels exactly.
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef long long PairBits __attribute__((vector_size(16)));
+    const auto absolute = [](Pair x) {
+      PairBits bits;
+      __builtin_memcpy(&bits, &x, sizeof bits);
+      bits &= PairBits{} + 0x7FFFFFFFFFFFFFFFLL;
+      __builtin_memcpy(&x, &bits, sizeof x);
+      return x;
+    };
+    const Pair useA = Pair{} + (secondOnly ? 0.0 : 1.0), useB = Pair{} + (firstOnly ? 0.0 : 1.0);
+    for (; i + kRun <= n; i += kRun) {
+      Pair sums[2] = {Pair{}, Pair{}}, tops[2] = {Pair{}, Pair{}};
+      Pair head = Pair{};
+      for (int k = 0; k < kRun / 2; ++k) {
+        Pair x, y, w;
+        __builtin_memcpy(&x, a + i + 2 * k, sizeof x);
+        __builtin_memcpy(&y, b + i + 2 * k, sizeof y);
+        __builtin_memcpy(&w, releaseRun_ + 2 * k, sizeof w);
+        const Pair ax = useA * absolute(x), by = useB * absolute(y);
+        const Pair h = ax > by ? ax : by;
+        if (k == 0) head = h;
+        sums[k & 1] += w * h;
+        tops[k & 1] = tops[k & 1] > h ? tops[k & 1] : h;
+      }
+      const Pair sum = sums[0] + sums[1];
+      const Pair highest = tops[0] > tops[1] ? tops[0] : tops[1];
+      const double h0 = head[0];
+      const double end = releaseRunStart_ * v + (sum[0] + sum[1]);
+      const double top = std::max(highest[0], highest[1]);
+      // Without a rise the level only falls, so nothing above its end means no rise.
+      const double first = (v - h0) * release_ + h0;
+      const bool falls = top <= end && first * scale <= 1.0;  // and the over indicator sees 0 only
+      if (falls && hold_.TakeFallingRun(first * scale, end * scale, kRun)) {
+        over.TakeFallingRun(0.0, 0.0, kRun);
+        v = end;
+        counter = state == 0 ? 1 : state == 1 ? counter + 1 : counter;
+        state = 2;
+      } else {
+        PeakBlockStepwise(firstOnly, secondOnly, a + i, b + i, kRun, over, v, state, counter);
+      }
+    }
+  }
+  PeakBlockStepwise(firstOnly, secondOnly, a + i, b + i, n - i, over, v, state, counter);
+  smoothed_ = v;
+  ballisticState_ = state;
+  holdCounter_ = counter;
+  level_.store(v, std::memory_order_relaxed);
+}
+
+// The peak meter's steps one sample at a time, its state kept in registers: Process and
+// UpdateHoldAndOver exactly.
+void LevelMeter::PeakBlockStepwise(bool firstOnly, bool secondOnly, const double* a, const double* b, int n,
+                                   PeakHoldEnvelope& over, double& v, int32_t& state, int32_t& counter) {
+  const double scale = DisplayScale();
   for (int i = 0; i < n; ++i) {
     const double h = std::max(secondOnly ? 0.0 : std::fabs(a[i]), firstOnly ? 0.0 : std::fabs(b[i]));
     v = StepBallistics(v, h, attack_, release_, holdLength_, state, counter);
@@ -240,8 +303,4 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
     hold_.Update(std::fabs(shown));
     over.Update(shown > 1.0 ? 1.0 : 0.0);
   }
-  smoothed_ = v;
-  ballisticState_ = state;
-  holdCounter_ = counter;
-  level_.store(v, std::memory_order_relaxed);
 }

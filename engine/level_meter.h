@@ -42,7 +42,10 @@ class LevelMeter {
   void Process(int32_t select, double a, double b);
   // Held peak <- |level x scale|; over <- 1 when level x scale is above 1, else 0.
   void UpdateHoldAndOver(PeakHoldEnvelope& over);
-  // Process and UpdateHoldAndOver for each of n sample pairs.
+  // Process and UpdateHoldAndOver for each of n sample pairs. The peak meter (no delay)
+  // takes runs of samples in which the level only falls at once, within rounding of the
+  // steps one by one: a meter is read once a block, and the per-sample dependency chain
+  // of its ballistics costs more than the rest of a block without bands.
   void ProcessBlock(int32_t select, const double* a, const double* b, int n, PeakHoldEnvelope& over);
 
   double Level() const { return level_.load(std::memory_order_relaxed); }
@@ -60,6 +63,14 @@ class LevelMeter {
 
  private:
   double WindowLevel() const;
+  void PeakBlockStepwise(bool firstOnly, bool secondOnly, const double* a, const double* b, int n,
+                         PeakHoldEnvelope& over, double& v, int32_t& state, int32_t& counter);
+
+  // The peak level's release over a run of kRun samples that never rise: the level at the
+  // end is releaseRunStart_ x v plus the sum of releaseRun_[k] x h[k].
+  static constexpr int kRun = 16;
+  double releaseRun_[kRun] = {};
+  double releaseRunStart_ = 0.0;
 
   // Ballistics of the level.
   double attack_ = 0.0;

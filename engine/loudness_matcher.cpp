@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ballistic_coefficient.h"
+#include "engine/db_gain.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ double PowerToDb(double power) {
   const double amplitude = std::sqrt(power);
   return amplitude <= 6.309e-8 ? -144.0 : 20.0 * std::log10(amplitude);
 }
-
-double DbToGain(double db) { return db <= -144.0 ? 0.0 : std::pow(10.0, db / 20.0); }
 
 double Follow(double state, double p, double rise, double fall) {
   return (state - p) * (state < p ? rise : fall) + p;

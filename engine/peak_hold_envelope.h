@@ -35,6 +35,25 @@ class PeakHoldEnvelope {
     value_.store(value, std::memory_order_relaxed);
   }
 
+  // `count` Updates at once, for inputs that never rise: falling from `first` to `last`
+  // (first not above the value). Within rounding of the Updates one by one (a release
+  // over the run is one power of the coefficient). False, nothing changed, for what
+  // only Update can tell: a release toward inputs that are not all 0 with a coefficient
+  // other than 0, or one that crosses the 1e-8 floor.
+  bool TakeFallingRun(double first, double last, int32_t count) {
+    // The common cases first: holding with the hold's end beyond the run, or idle at 0
+    // with inputs of 0.
+    const double value = value_.load(std::memory_order_relaxed);
+    if (count > 0 && first <= value && last <= first && last >= 0.0 && value >= 1e-8) {
+      if (state_ == kHolding && holdLength_ - counter_ >= count) {
+        counter_ += count;
+        return true;
+      }
+    }
+    if (state_ == kIdle && value == 0.0 && first == 0.0 && last == 0.0) return true;
+    return TakeFallingRunSlowly(first, last, count);
+  }
+
   double Value() const { return value_.load(std::memory_order_relaxed); }
   int32_t GetState() const { return state_; }
   int32_t HoldLength() const { return holdLength_; }
@@ -48,4 +67,6 @@ class PeakHoldEnvelope {
   int32_t counter_ = 0;
   std::atomic<double> value_{0.0};
   int32_t state_ = kIdle;
+
+  bool TakeFallingRunSlowly(double first, double last, int32_t count);
 };

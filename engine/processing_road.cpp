@@ -4,14 +4,13 @@
 
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
+#include "engine/db_gain.h"
 #include "engine/meter_feed.h"
 
 namespace {
 
 constexpr double kFadeLow = 1e-4;
 constexpr double kFadeHigh = 0.9999;
-
-double DbToGain(double db) { return db <= -144.0 ? 0.0 : std::pow(10.0, db / 20.0); }
 
 // The analyser's one value of a channel pair.
 double ReduceForAnalyser(int mode, double a, double b) {
@@ -49,26 +48,35 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   const int nIn = NInChansConnected();
   const int nOut = NOutChansConnected();
   double** in = mInputWork.Get();
-  double** out = mOutputWork.Get();
+  double** work = mOutputWork.Get();
 
-  CopyChannelBuffers(inputs, in, frames, std::min(nIn, 4), 0);
+  // A host's NaN or infinity would stay in every filter, delay and meter it reached.
+  CopyFiniteChannelBuffers(inputs, in, frames, std::min(nIn, 4));
 
-  // Channels 2 and 3 of the output work buffers hold the meters' feeds.
+  // The road writes the host's outputs (the input is a copy by now); a mono instance's
+  // second output and the meters' feeds are work buffers.
+  double* out[2] = {outputs[0], nOut >= 2 ? outputs[1] : work[1]};
   const MeterBank meters{mMeterA, mMeterB, mOverA, mOverB};
   const int meterMode = mCache.mainMeterChannelMode;
-  double* meterL = out[2];
-  double* meterR = out[3];
-  for (int i = 0; i < frames; ++i) {
-    meterL[i] = mInMeterDelayL.Step(in[0][i]);
-    meterR[i] = mInMeterDelayR.Step(nIn >= 2 ? in[1][i] : 0.0);
+  double* meterL = work[2];
+  double* meterR = work[3];
+  if (nIn >= 2 && mInMeterDelayL.Length() == 0 && mInMeterDelayR.Length() == 0) {
+    FeedInputMetersBlock(meters, meterMode, in[0], in[1], frames);
+  } else {
+    mInMeterDelayL.Process(in[0], meterL, frames);
+    if (nIn >= 2) {
+      mInMeterDelayR.Process(in[1], meterR, frames);
+    } else {
+      std::fill(meterR, meterR + frames, 0.0);
+      mInMeterDelayR.Process(meterR, meterR, frames);
+    }
+    FeedInputMetersBlock(meters, meterMode, meterL, meterR, frames);
   }
-  FeedInputMetersBlock(meters, meterMode, meterL, meterR, frames);
 
   double* coreIn[2] = {in[0], nIn == 2 && nOut == 2 ? in[1] : in[0]};
-  double* coreOut[2] = {out[0], out[1]};
   const int factor = mOversampler.CurrentFactor();
   if (factor <= 1) {
-    ProcessEq(coreIn, coreOut, frames, nIn, nOut);
+    ProcessEq(coreIn, out, frames, nIn, nOut);
   } else {
     int n = 0;
     for (int c = 0; c < nIn && c < 2; ++c) n = mOversampler.Upsample(c, coreIn[c], frames);
@@ -80,8 +88,8 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
     // While the stages prime they return less than a block: what they return is the
     // block's end, behind silence, so that nothing is lost and the latency holds.
     m = std::clamp(m, 0, frames);
-    ClearChannelBuffers(coreOut, frames - m, 2);
-    CopyChannelBuffers(mOversampler.DownsampledChannels(), coreOut, m, std::min(nOut, 2), frames - m);
+    ClearChannelBuffers(out, frames - m, 2);
+    CopyChannelBuffers(mOversampler.DownsampledChannels(), out, m, std::min(nOut, 2), frames - m);
   }
 
   if (mCache.phase != 0) {
@@ -91,7 +99,7 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
 
   if (mMatcher.Mode() == 0) {
     // Switched off, the matcher's gain is the manual one, the same for the whole block.
-    const double g = mMatcher.ComputeGain(true, 0.0, 0.0, 0.0, 0.0);
+    const double g = mManualGain(mMatcher.ManualGain());
     if (g != 1.0) {
       for (int c = 0; c < std::min(nOut, 2); ++c)
         for (int i = 0; i < frames; ++i) out[c][i] *= g;
@@ -119,9 +127,9 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
   }
 
   const bool listening = mCache.listenActive;
-  const double gain = listening ? 1.0 : DbToGain(mCache.outputGain);
-  const double gainL = listening ? 1.0 : DbToGain(mCache.outputLGain);
-  const double gainR = listening ? 1.0 : DbToGain(mCache.outputRGain);
+  const double gain = listening ? 1.0 : mOutputGain(mCache.outputGain);
+  const double gainL = listening ? 1.0 : mOutputLGain(mCache.outputLGain);
+  const double gainR = listening ? 1.0 : mOutputRGain(mCache.outputRGain);
   const int dual = mCache.dualGainMode;
   if (dual == 0 || dual == 1) {
     const double gl = dual == 0 ? gain : gainL;
@@ -134,8 +142,6 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
 
   if (nOut < 2) std::fill(meterR, meterR + frames, 0.0);
   FeedOutputMetersBlock(meters, meterMode, out[0], nOut >= 2 ? out[1] : meterR, frames);
-
-  CopyChannelBuffers(out, outputs, frames, std::min(nOut, 4), 0);
 
   if (mEditorOpen) CountMeterRefresh(frames);
 }
@@ -236,8 +242,11 @@ void PlendorV4::RunPassAsBlock(EqBand* bankA, EqBand* bankB, int routeA, int rou
 
 void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anySolo, const int* routing) {
   bool on[kNumBands];
+  bool leftRight = false, midSide = false;
   for (int j = 0; j < kNumBands; ++j) {
     on[j] = mCache.bandActive[j] != 0 && (!anySolo || mCache.bandSolo[j] != 0);
+    leftRight = leftRight || (on[j] && routing[j] >= 0 && routing[j] <= 2);
+    midSide = midSide || (on[j] && (routing[j] == 3 || routing[j] == 4));
     // The road steps every fade twice a sample; a settled fade that reached its target
     // exactly stays there, so only one still converging needs the steps.
     BandFade& f = mFades[j];
@@ -247,19 +256,35 @@ void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anyS
   }
   double* L = out[0];
   double* R = out[1];
-  std::copy(in[0], in[0] + frames, L);
-  std::copy(in[1], in[1] + frames, R);
-  RunPassAsBlock(mBandsL, mBandsR, 1, 2, 0, on, routing, L, R, frames);
-  for (int i = 0; i < frames; ++i) {
-    const double m = (L[i] + R[i]) / 2.0, s = (L[i] - R[i]) / 2.0;
-    L[i] = m;
-    R[i] = s;
+  // A pass with no band is not run; the conversions around the second one still are
+  // (they round), in one pass over the block when nothing runs between them.
+  const double* l = in[0];
+  const double* r = in[1];
+  if (leftRight) {
+    std::copy(in[0], in[0] + frames, L);
+    std::copy(in[1], in[1] + frames, R);
+    RunPassAsBlock(mBandsL, mBandsR, 1, 2, 0, on, routing, L, R, frames);
+    l = L;
+    r = R;
   }
-  RunPassAsBlock(mBandsL, mBandsR, 3, 4, -1, on, routing, L, R, frames);
-  for (int i = 0; i < frames; ++i) {
-    const double m = L[i], s = R[i];
-    L[i] = m + s;
-    R[i] = m - s;
+  if (midSide) {
+    for (int i = 0; i < frames; ++i) {
+      const double m = (l[i] + r[i]) / 2.0, s = (l[i] - r[i]) / 2.0;
+      L[i] = m;
+      R[i] = s;
+    }
+    RunPassAsBlock(mBandsL, mBandsR, 3, 4, -1, on, routing, L, R, frames);
+    for (int i = 0; i < frames; ++i) {
+      const double m = L[i], s = R[i];
+      L[i] = m + s;
+      R[i] = m - s;
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      const double m = (l[i] + r[i]) / 2.0, s = (l[i] - r[i]) / 2.0;
+      L[i] = m + s;
+      R[i] = m - s;
+    }
   }
   if (mBypassState != 0.0)
     for (int i = 0; i < frames; ++i) mBypassState = (mBypassState - 0.0) * mBypassCoefficient + 0.0;
@@ -349,6 +374,12 @@ void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputCha
   double* dryL = in[0];
   double* dryR = in[1];
   mFir.Process(in, std::min(inputChannels, 2), out, std::min(outputChannels, 2), frames);
+  if (target == 0.0 && mBypassState == 0.0 && !listening) {
+    // Nothing but the convolution is heard; the dry delays only move on.
+    mDryDelayL.Process(dryL, nullptr, frames);
+    mDryDelayR.Process(dryR, nullptr, frames);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     mBypassState = (mBypassState - target) * mBypassCoefficient + target;
     const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;

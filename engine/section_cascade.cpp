@@ -97,14 +97,18 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
   const int L = entry.shape.lanes, V = entry.shape.vectors;
   const int firsts[2] = {firstL, firstR};
   const int counts[2] = {countL, countR};
-  std::fill(coef_, coef_ + sizeof(coef_) / sizeof(coef_[0]), 0.0);
-  std::fill(state_, state_ + sizeof(state_) / sizeof(state_[0]), 0.0);
-  std::fill(kind_, kind_ + sizeof(kind_) / sizeof(kind_[0]), 0.0);
+  // A full group writes every lane below; only a partial one leaves lanes to clear.
+  if (countL < V * L / 2 || countR < V * L / 2) {
+    std::fill(coef_, coef_ + V * 5 * L, 0.0);
+    std::fill(state_, state_ + V * 4 * L, 0.0);
+  }
+  std::fill(kind_, kind_ + V * L, 0.0);
   bool doubleRate = false;
   for (int c = 0; c < 2; ++c) {
-    for (int s = 0; s < counts[c]; ++s) {
+    // Section s sits in vector s % V, lane pair s / V (counted, not divided).
+    for (int s = 0, v = 0, pair = 0; s < counts[c]; ++s, v = v + 1 == V ? 0 : v + 1, pair += v == 0) {
       const BiquadSection& sec = *chain_[c][firsts[c] + s];
-      const int v = s % V, lane = 2 * (s / V) + c;
+      const int lane = 2 * pair + c;
       double* coef = coef_ + v * 5 * L + lane;
       coef[0 * L] = sec.normalised[kCoefB0];
       coef[1 * L] = sec.normalised[kCoefB1];
@@ -134,9 +138,9 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
   job.doubleRate = doubleRate;
   entry.run(job);
   for (int c = 0; c < 2; ++c) {
-    for (int s = 0; s < counts[c]; ++s) {
+    for (int s = 0, v = 0, pair = 0; s < counts[c]; ++s, v = v + 1 == V ? 0 : v + 1, pair += v == 0) {
       BiquadSection& sec = *chain_[c][firsts[c] + s];
-      const int v = s % V, lane = 2 * (s / V) + c;
+      const int lane = 2 * pair + c;
       const double* state = state_ + v * 4 * L + lane;
       sec.x1 = sec.x0 = state[0 * L];
       sec.x2 = state[1 * L];

@@ -1,6 +1,7 @@
 #include "state/locale_free_number.h"
 
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -13,15 +14,32 @@ std::string FormatFixed6(double value) {
   return std::string(buffer, result.ptr);
 }
 
-bool ParseLeadingDouble(const char* text, double& value) {
-  if (!text) return false;
+namespace {
+
+// strtod in the "C" locale; `end` is where the number stopped (text when there is none).
+double ReadCNumber(const char* text, const char*& end) {
   // "%lf" is strtod; strtod_l with a "C" locale of our own keeps its every rule (blanks,
   // sign, exponent, hex, inf and nan, overflow to infinity) but the decimal point.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-  if (!cLocale) return false;
-  char* end = nullptr;
-  const double parsed = strtod_l(text, &end, cLocale);
-  if (end == text) return false;
+  if (!cLocale) {
+    end = text;
+    return 0.0;
+  }
+  char* stop = nullptr;
+  const double parsed = strtod_l(text, &stop, cLocale);
+  end = stop;
+  return parsed;
+}
+
+}  // namespace
+
+bool ParseFiniteNumber(const char* text, double& value) {
+  if (!text) return false;
+  const char* end = text;
+  const double parsed = ReadCNumber(text, end);
+  if (end == text || !std::isfinite(parsed)) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+  if (*end != '\0') return false;
   value = parsed;
   return true;
 }

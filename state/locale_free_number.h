@@ -7,6 +7,8 @@
 // The value as printf's "%f" prints it in the "C" locale (six decimals).
 std::string FormatFixed6(double value);
 
-// Reads a double at the start of the text as "%lf" does in the "C" locale (leading blanks
-// and a sign allowed, trailing text ignored); false when no number starts there.
-bool ParseLeadingDouble(const char* text, double& value);
+// Reads a value that must be a number and nothing else, as "%lf" reads it in the "C"
+// locale, but the whole text (blanks around it allowed) must be one finite number: false
+// for an empty text, characters after the number, "nan", "inf" and numbers too large for
+// a double.
+bool ParseFiniteNumber(const char* text, double& value);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/plug/iplug_au.h"
+#include "platform/plug/utf8_repair.h"
 #include "state/locale_free_number.h"
 #include "state/preset_library.h"
 #include "state/xml_text_guard.h"
@@ -99,14 +100,17 @@ PresetXmlContent ParsePresetXml(const IPlugAU& plugin, const char* text, size_t 
     if (std::strcmp(e->Value(), "Param") != 0) return content;
     const char* name = e->Attribute("name");
     if (!name || !*name) continue;
+    // A Param without a value sets 0.0; a value that is there but no finite number marks
+    // a damaged document, which is refused whole.
+    const char* valText = e->Attribute("val");
     double value = 0.0;
-    if (!ParseLeadingDouble(e->Attribute("val"), value)) value = 0.0;
+    if (valText && !ParseFiniteNumber(valText, value)) return content;
     const int index = FindParamByName(plugin, name);
     if (index >= 0) values.emplace_back(index, value);
   }
   content.verdict = ours ? PresetXmlContent::kOurs : PresetXmlContent::kForeign;
   if (ours) {
-    content.presetName = preset->FirstAttribute()->Value();
+    content.presetName = RepairUtf8(preset->FirstAttribute()->Value());
     content.values = std::move(values);
   }
   return content;

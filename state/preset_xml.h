@@ -20,12 +20,13 @@ class IPlugAU;
 
 struct PresetXmlContent {
   enum Verdict {
-    kBad,      // not a settings document: parse error, a piece missing, a stray element
+    kBad,      // not a settings document: parse error, a piece missing, a stray element,
+               // a value that is not a finite number
     kForeign,  // a well-formed document of another maker or product: apply nothing
     kOurs,
   };
   Verdict verdict = kBad;
-  std::string presetName;
+  std::string presetName;  // valid UTF-8: each byte that was not became U+FFFD
   // (parameter index, value as read) in document order; unknown names are left out.
   std::vector<std::pair<int, double>> values;
 };

@@ -173,6 +173,26 @@ double PluginInstance::ValueFromText(int index, const std::string& text) const {
   return request.value;
 }
 
+std::vector<std::string> PluginInstance::ListEntries(int index) const {
+  uint32_t size = 0;
+  if (GetProperty(kPvPropertyParameterValueStrings, kPvScopeGlobal, PvElement(index), nullptr, &size) != kPvNoErr)
+    return {};
+  std::vector<char> text(size + 1, '\0');
+  if (GetProperty(kPvPropertyParameterValueStrings, kPvScopeGlobal, PvElement(index), text.data(), &size) != kPvNoErr)
+    throw std::runtime_error("cannot read the entries of parameter " + std::to_string(index));
+  std::vector<std::string> entries;
+  std::string line;
+  for (const char* c = text.data(); *c; ++c) {
+    if (*c == '\n') {
+      entries.push_back(line);
+      line.clear();
+    } else {
+      line += *c;
+    }
+  }
+  return entries;
+}
+
 bool PluginInstance::HasEditor() const {
   uint32_t value = 0, size = sizeof value;
   if (GetProperty(kPvPropertyHasEditor, kPvScopeGlobal, 0, &value, &size) != kPvNoErr)

@@ -39,6 +39,9 @@ class PluginInstance {
   void SetParameter(int index, double value);
   std::string ValueText(int index, double value) const;
   double ValueFromText(int index, const std::string& text) const;
+  // A list parameter's entries in the order of their values (entry i is minimum + i);
+  // empty for a parameter that is not a list.
+  std::vector<std::string> ListEntries(int index) const;
   bool HasEditor() const;
   // The latency the plug-in reports to the host, in samples.
   int Latency() const;

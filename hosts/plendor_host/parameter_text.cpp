@@ -1,23 +1,46 @@
 #include "hosts/plendor_host/parameter_text.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "hosts/common/usage_error.h"
 
 namespace {
 
-// A typed value's text holds a number when the plug-in's kilo reading would find one:
-// the first "k" (else "K") stands for the decimal point.
-bool TextHasNumber(const std::string& text) {
+// The text is a number and nothing more, as the plug-in's kilo reading takes it: the
+// first "k" (else "K") stands for the decimal point ("1k2"); one at the end after a
+// number with its own point multiplies it ("1.2k").
+bool TextIsNumber(const std::string& text) {
   std::string copy = text;
   size_t k = copy.find('k');
   if (k == std::string::npos) k = copy.find('K');
   if (k != std::string::npos) copy[k] = '.';
   const char* begin = copy.c_str();
   char* end = nullptr;
-  std::strtod(begin, &end);
-  return end != begin;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v)) return false;
+  const size_t used = size_t(end - begin);
+  return used == copy.size() || (k == copy.size() - 1 && used == k);
+}
+
+// "0", "1", ... without sign, blanks or decimals.
+bool TextIsIndex(const std::string& text, size_t& index) {
+  if (text.empty() || text.size() > 6) return false;
+  index = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    index = index * 10 + size_t(c - '0');
+  }
+  return true;
+}
+
+std::string ListOf(const std::vector<std::string>& entries) {
+  std::string list;
+  for (size_t i = 0; i < entries.size(); ++i) list += (i ? ", '" : "'") + entries[i] + "'";
+  return list;
 }
 
 struct NameAndText {
@@ -39,8 +62,21 @@ int FindIndex(const PluginInstance& plugin, const std::string& name) {
 
 double ParseValue(const PluginInstance& plugin, int index, const std::string& name, const std::string& text) {
   const double value = plugin.ValueFromText(index, text);
-  if (!TextHasNumber(text) && plugin.ValueText(index, value) != text)
-    throw std::runtime_error("'" + text + "' is no value of parameter '" + name + "'");
+  if (plugin.ValueText(index, value) == text) return value;
+  const std::string refusal = "'" + text + "' is no value of parameter '" + name + "'";
+  const std::vector<std::string> entries = plugin.ListEntries(index);
+  if (!entries.empty()) {
+    size_t entry = 0;
+    if (TextIsIndex(text, entry) && entry < entries.size()) {
+      for (const auto& p : plugin.Parameters())
+        if (p.index == index) return p.info.minValue + double(entry);
+    }
+    throw std::runtime_error(refusal + ": give one of " + ListOf(entries) + ", or its index 0 to " +
+                             std::to_string(entries.size() - 1));
+  }
+  if (!TextIsNumber(text))
+    throw std::runtime_error(refusal + ": give a number with '.' as the decimal point (0.5), "
+                             "or with k for thousands (1k2 or 1.2k)");
   return value;
 }
 

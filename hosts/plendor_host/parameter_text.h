@@ -1,7 +1,10 @@
 // Parameters named on the command line: "NAME=TEXT" for a value, "NAME=FROM:TO" for a sweep.
-// Texts go through the parameter's own parsing, as a user's typing does; a text that is
-// neither one of the parameter's display texts nor holds a number is refused, as is an
-// unknown name (std::runtime_error naming it; UsageError when the shape is wrong).
+// A text is one of the parameter's display texts ("on", "2x", "A - Peak"); for a list
+// parameter also the index of an entry ("Active 1=1" is "on", "OS Mode=1" is "2x"); for
+// any other a number and nothing else, with '.' as the decimal point or a "k" that stands
+// for it and multiplies by 1000 ("1k2", "1.2k"), read by the parameter's own parsing.
+// Anything else is refused, as is an unknown name: std::runtime_error naming the
+// parameter and the accepted form (UsageError when the shape is wrong).
 #pragma once
 
 #include <string>

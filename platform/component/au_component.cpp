@@ -37,6 +37,29 @@ uint32_t ParameterFlags(const IParam& p) {
   return flags;
 }
 
+// A list parameter's entries, one a line, in the order of their values.
+bool ValueStringsText(const IParam* p, std::string& text) {
+  if (!p || (p->Type() != IParam::kTypeBool && p->Type() != IParam::kTypeEnum)) return false;
+  text.clear();
+  for (double v = p->Min(); v <= p->Max(); v += 1.0) {
+    char entry[IParam::kMaxTextLen];
+    p->FormatValueText(v, false, true, entry);
+    text += entry;
+    text += '\n';
+  }
+  return true;
+}
+
+PvStatus WriteText(const std::string& text, void* out, uint32_t* ioSize) {
+  const uint32_t bytes = uint32_t(text.size() + 1);
+  if (out) {
+    if (*ioSize < bytes) return kPvErrInvalidPropertyValue;
+    std::memcpy(out, text.c_str(), bytes);
+  }
+  *ioSize = bytes;
+  return kPvNoErr;
+}
+
 // ---- Selectors ----
 
 PvStatus Initialize(void* self) {
@@ -71,6 +94,12 @@ PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement e
       *size = sizeof(PvParameterInfo);
       return kPvNoErr;
     case kPvPropertyLatency: *size = sizeof(int32_t); return kPvNoErr;
+    case kPvPropertyParameterValueStrings: {
+      std::string text;
+      if (!ValueStringsText(plug->GetParam(int(element)), text)) return kPvErrInvalidProperty;
+      *size = uint32_t(text.size() + 1);
+      return kPvNoErr;
+    }
     case kPvPropertySupportedChannels:
       *size = uint32_t(plug->SupportedChannelPairs().size() * sizeof(PvChannelInfo));
       return kPvNoErr;
@@ -189,15 +218,11 @@ PvStatus GetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
       CopyText(name, sizeof name, plug->CurrentPresetName());
       return WriteValue(name, out, ioSize);
     }
-    case kPvPropertyPresetList: {
-      const std::string text = plug->PresetListText();
-      const uint32_t bytes = uint32_t(text.size() + 1);
-      if (out) {
-        if (*ioSize < bytes) return kPvErrInvalidPropertyValue;
-        std::memcpy(out, text.c_str(), bytes);
-      }
-      *ioSize = bytes;
-      return kPvNoErr;
+    case kPvPropertyPresetList: return WriteText(plug->PresetListText(), out, ioSize);
+    case kPvPropertyParameterValueStrings: {
+      std::string text;
+      if (!ValueStringsText(plug->GetParam(int(element)), text)) return kPvErrInvalidProperty;
+      return WriteText(text, out, ioSize);
     }
     default: return kPvErrInvalidProperty;
   }
@@ -281,6 +306,7 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     case kPvPropertyHasEditor:
     case kPvPropertyPresentPreset:
     case kPvPropertyPresetList:
+    case kPvPropertyParameterValueStrings:
       return kPvErrPropertyNotWritable;
     default: return kPvErrInvalidProperty;
   }

@@ -77,6 +77,10 @@ enum {
   kPvPropertyParameterList = 3,       /* PvParameterId[]; get (global) */
   kPvPropertyParameterInfo = 4,       /* PvParameterInfo; get (global, element = parameter) */
   kPvPropertyLatency = 12,            /* int32 samples; get; listeners are told on a change */
+  kPvPropertyParameterValueStrings = 16, /* get (global, element = parameter): the entries of a
+                                         list parameter (a switch or a choice) as zero-terminated
+                                         UTF-8 text, one a line, line i naming the value
+                                         minimum + i; kPvErrInvalidProperty for any other */
   kPvPropertySupportedChannels = 13,  /* PvChannelInfo[]; get */
   kPvPropertyMaximumFrames = 14,      /* uint32; get and set */
   kPvPropertyBypass = 21,             /* uint32 0/1; get and set */

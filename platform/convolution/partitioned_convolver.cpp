@@ -12,11 +12,11 @@
 namespace convkit {
 namespace {
 
-// Relative cost of the steps (measured with FFTW on x86-64): an FFT of 2L real
-// values costs about 0.2 ns x 2L log2(2L), a spectral product about 0.45 ns per bin,
-// so an FFT weighs about ten partitions' products. Steps are spread by weight.
-constexpr double kFftWeightPerPoint = 0.2;
-constexpr double kProductWeightPerBin = 0.45;
+// Relative cost of the steps (measured with FFTW on x86-64): a real FFT of 2P points
+// costs about 0.1 ns x 2P log2(2P), a spectral product about 0.6 ns per bin and path.
+// Steps are spread over a period by weight.
+constexpr double kFftWeightPerPoint = 0.1;
+constexpr double kProductWeightPerBin = 0.6;
 
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -25,95 +25,98 @@ struct FftwFree {
 };
 using RealBuffer = std::unique_ptr<double[], FftwFree>;
 
+// n doubles, cleared, aligned as FFTW's plans expect of every array they run on.
 RealBuffer MakeReal(size_t n) {
-  RealBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * n)));
+  RealBuffer b(static_cast<double*>(fftw_malloc(sizeof(double) * std::max<size_t>(n, 1))));
   std::fill(b.get(), b.get() + n, 0.0);
   return b;
 }
 
-// A spectrum in split form (real parts, then imaginary parts) so that the spectral
-// products vectorise; both halves start on a 64-byte boundary, as FFTW's plans
-// expect of every array they run on.
-struct Spectrum {
-  RealBuffer data;
-  double* re = nullptr;
-  double* im = nullptr;
-};
+// Spectra of L + 1 bins as interleaved (re, im) pairs, each starting on a 64-byte
+// boundary inside one allocation.
+int SpectrumStride(int bins) { return (bins + 3) / 4 * 8; }  // doubles
 
-int SplitStride(int bins) { return (bins + 7) / 8 * 8; }
+fftw_complex* AsComplex(double* p) { return reinterpret_cast<fftw_complex*>(p); }
 
-Spectrum MakeSpectrum(int bins) {
-  Spectrum s;
-  const int stride = SplitStride(bins);
-  s.data = MakeReal(2 * static_cast<size_t>(stride));
-  s.re = s.data.get();
-  s.im = s.data.get() + stride;
-  return s;
-}
-
-// acc += h x over n bins. Compiled for several instruction sets, picked at load time.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void MultiplyAccumulate(const double* __restrict hr, const double* __restrict hi,
-                        const double* __restrict xr, const double* __restrict xi,
-                        double* __restrict ar, double* __restrict ai, int n) {
-  for (int k = 0; k < n; ++k) {
-    ar[k] += hr[k] * xr[k] - hi[k] * xi[k];
-    ai[k] += hr[k] * xi[k] + hi[k] * xr[k];
-  }
-}
-
-// The impulse's partition spectra, scaled by 1/2L, into h0 and h1 (one per channel).
-template <class StateT>
-void ComputeSpectra(const StateT& s, const double* const* impulse, int channels, int length,
-                    double* scratch, std::vector<Spectrum>& h0,
-                    std::vector<Spectrum>& h1) {
-  const int L = s.L;
-  const double scale = 1.0 / (2.0 * L);
-  std::vector<Spectrum>* hs[2] = {&h0, &h1};
-  for (int c = 0; c < 2; ++c) {
-    const double* src = length > 0 ? impulse[std::min(c, channels - 1)] : nullptr;
-    for (int p = 0; p < s.parts; ++p) {
-      double* t = scratch;
-      std::fill(t, t + 2 * L, 0.0);
-      const int begin = p * L;
-      const int end = std::min(length, begin + L);
-      for (int i = begin; i < end; ++i) t[i - begin] = src[i] * scale;
-      Spectrum& out = (*hs[c])[static_cast<size_t>(p)];
-      fftw_execute_split_dft_r2c(s.forward, t, out.re, out.im);
+// acc (=/+=) h0 x0 (+ h1 x1) over n complex bins, interleaved. Compiled for several
+// instruction sets, picked at load time; the products may be fused.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=fast")))
+void MultiplyAccumulate(const double* __restrict h0, const double* __restrict x0,
+                        const double* __restrict h1, const double* __restrict x1,
+                        double* __restrict acc, int n, bool assign) {
+  if (h1) {
+    if (assign) {
+      for (int k = 0; k < 2 * n; k += 2) {
+        acc[k] = (h0[k] * x0[k] - h0[k + 1] * x0[k + 1]) + (h1[k] * x1[k] - h1[k + 1] * x1[k + 1]);
+        acc[k + 1] = (h0[k] * x0[k + 1] + h0[k + 1] * x0[k]) + (h1[k] * x1[k + 1] + h1[k + 1] * x1[k]);
+      }
+    } else {
+      for (int k = 0; k < 2 * n; k += 2) {
+        acc[k] += (h0[k] * x0[k] - h0[k + 1] * x0[k + 1]) + (h1[k] * x1[k] - h1[k + 1] * x1[k + 1]);
+        acc[k + 1] += (h0[k] * x0[k + 1] + h0[k + 1] * x0[k]) + (h1[k] * x1[k + 1] + h1[k + 1] * x1[k]);
+      }
+    }
+  } else if (assign) {
+    for (int k = 0; k < 2 * n; k += 2) {
+      acc[k] = h0[k] * x0[k] - h0[k + 1] * x0[k + 1];
+      acc[k + 1] = h0[k] * x0[k + 1] + h0[k + 1] * x0[k];
+    }
+  } else {
+    for (int k = 0; k < 2 * n; k += 2) {
+      acc[k] += h0[k] * x0[k] - h0[k + 1] * x0[k + 1];
+      acc[k + 1] += h0[k] * x0[k + 1] + h0[k + 1] * x0[k];
     }
   }
 }
 
+// One step of a period's work.
+struct Unit {
+  enum Kind { kForward, kProduct, kInverse, kSilence } kind;
+  int channel;    // input (forward) or output (the others)
+  int partition;  // kProduct
+};
+
 }  // namespace
 
+// What a set of paths needs besides the history: their partition spectra and the
+// period's steps with their cumulative weights.
+struct PartitionedConvolver::PathSet {
+  bool present[PartitionedConvolver::kChannels][PartitionedConvolver::kChannels] = {};
+  RealBuffer spectra[PartitionedConvolver::kChannels][PartitionedConvolver::kChannels];  // parts x stride
+  std::vector<Unit> units;
+  std::vector<double> unitStart;  // cumulative weight before each step, then the total
+};
+
 struct PartitionedConvolver::State {
-  struct Channel {
+  struct Input {
     RealBuffer frame;  // [previous partition | partition being filled], 2L
     RealBuffer work;   // the frame of the partition whose output is being computed
-    RealBuffer tout;   // inverse FFT output, 2L
-    Spectrum acc;                // sum of spectral products, L + 1 bins
-    std::vector<Spectrum> fdl;   // spectra of the last P input frames (ring)
-    std::vector<Spectrum> h;     // impulse partition spectra, scaled by 1/2L
-    RealBuffer ring;   // output ring of C samples, mirrored to 2C for contiguous reads
+    RealBuffer fdl;    // spectra of the last `parts` frames (ring), parts x stride
+  };
+  struct Output {
+    RealBuffer acc;   // sum of spectral products, stride
+    RealBuffer tout;  // inverse FFT output, 2L
+    RealBuffer ring;  // output ring of C samples, mirrored to 2C for contiguous reads
   };
 
   int L = 0;       // partition size
   int bins = 0;    // L + 1
-  int parts = 0;   // P
-  int unitsPerChannel = 0;  // forward FFT, one step per partition, inverse FFT
-  int units = 0;
-  std::vector<double> unitStart;  // cumulative weight before each step, then the total
+  int stride = 0;  // doubles per spectrum
+  int parts = 0;
   int64_t cap = 0;  // ring capacity C
   int maxBlock = 0;
   fftw_plan forward = nullptr;
   fftw_plan inverse = nullptr;
-  Channel ch[kChannels];
+  Input in[kChannels];
+  Output out[kChannels];
+  PathSet paths;
   RealBuffer scratch;  // set-up only
 
   int fdlHead = 0;
   int fill = 0;
   int unitsDone = 0;
   bool workPending = false;
+  bool ringChecked = false;  // this period's first output has made room in the rings
   int64_t totalIn = 0;
   int64_t produced = 0;
   int64_t consumed = 0;
@@ -123,112 +126,157 @@ struct PartitionedConvolver::State {
     if (forward) fftw_destroy_plan(forward);
     if (inverse) fftw_destroy_plan(inverse);
   }
+
+  double* Fdl(int channel, int slot) const { return in[channel].fdl.get() + size_t(slot) * size_t(stride); }
 };
 
 struct PartitionedConvolver::Prepared {
   const State* forState = nullptr;
-  std::vector<Spectrum> h[kChannels];
+  PathSet paths;
 };
+
+// The partition spectra of the paths, scaled by 1/2L, and the period's steps.
+void PartitionedConvolver::MakePathSet(const State& s, const Paths& paths, int length, double* scratch,
+                                       PathSet& set) {
+  constexpr int C = kChannels;
+  const int L = s.L;
+  const double scale = 1.0 / (2.0 * L);
+  for (int o = 0; o < C; ++o) {
+    for (int i = 0; i < C; ++i) {
+      set.present[o][i] = paths.path[o][i] != nullptr;
+      if (!set.present[o][i]) continue;
+      set.spectra[o][i] = MakeReal(size_t(s.parts) * size_t(s.stride));
+      for (int p = 0; p < s.parts; ++p) {
+        std::fill(scratch, scratch + 2 * L, 0.0);
+        const int begin = p * L;
+        const int end = std::min(length, begin + L);
+        for (int t = begin; t < end; ++t) scratch[t - begin] = paths.path[o][i][t] * scale;
+        fftw_execute_dft_r2c(s.forward, scratch,
+                             AsComplex(set.spectra[o][i].get() + size_t(p) * size_t(s.stride)));
+      }
+    }
+  }
+  const double fftWeight = kFftWeightPerPoint * 2 * L * std::log2(2.0 * L);
+  double w = 0.0;
+  auto add = [&](Unit u, double weight) {
+    set.units.push_back(u);
+    set.unitStart.push_back(w);
+    w += weight;
+  };
+  for (int i = 0; i < C; ++i) add({Unit::kForward, i, 0}, fftWeight);
+  for (int o = 0; o < C; ++o) {
+    const int terms = int(set.present[o][0]) + int(set.present[o][1]);
+    if (terms == 0) {
+      add({Unit::kSilence, o, 0}, 0.0);
+      continue;
+    }
+    for (int p = 0; p < s.parts; ++p) add({Unit::kProduct, o, p}, kProductWeightPerBin * s.bins * terms);
+    add({Unit::kInverse, o, 0}, fftWeight);
+  }
+  set.unitStart.push_back(w);
+}
 
 PartitionedConvolver::PartitionedConvolver() = default;
 PartitionedConvolver::~PartitionedConvolver() = default;
 
-void PartitionedConvolver::SetMaxBlockSize(int samples) {
-  max_block_ = std::max(1, samples);
+void PartitionedConvolver::SetMaxBlockSize(int samples) { max_block_ = std::max(1, samples); }
+
+int PartitionedConvolver::MaxBlockSize() const { return state_ ? state_->maxBlock : max_block_; }
+
+PartitionedConvolver::Paths PartitionedConvolver::Diagonal(const double* const* impulse, int channels, int length) {
+  Paths p;
+  if (length > 0 && impulse) {
+    p.path[0][0] = impulse[0];
+    p.path[1][1] = impulse[std::min(1, channels - 1)];
+  } else {
+    // No taps: silence through both channels (paths of zero length).
+    static const double kNone = 0.0;
+    p.path[0][0] = p.path[1][1] = &kNone;
+  }
+  return p;
 }
 
-int PartitionedConvolver::MaxBlockSize() const {
-  return state_ ? state_->maxBlock : max_block_;
+bool PartitionedConvolver::ValidShape(int length, int latency, int partition) {
+  return IsPowerOfTwo(partition) && partition >= 4 && 2 * static_cast<int64_t>(partition) <= latency && length >= 0;
 }
 
-bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels, int length,
-                                      int fftSize, int maxPartition) {
-  if (!IsPowerOfTwo(fftSize) || fftSize < 8 || length < 0 || length > fftSize / 2 ||
-      channels < 1 || channels > kChannels || !IsPowerOfTwo(maxPartition) ||
-      (length > 0 && impulse == nullptr)) {
+bool PartitionedConvolver::SetImpulse(const double* const* impulse, int channels, int length, int fftSize,
+                                      int maxPartition) {
+  if (!IsPowerOfTwo(fftSize) || fftSize < 8 || length < 0 || length > fftSize / 2 || channels < 1 ||
+      channels > kChannels || !IsPowerOfTwo(maxPartition) || (length > 0 && impulse == nullptr)) {
     return false;
   }
-  for (int c = 0; c < channels && length > 0; ++c) {
+  for (int c = 0; c < channels && length > 0; ++c)
     if (impulse[c] == nullptr) return false;
-  }
-  prepared_.reset();
-  const int latency = fftSize / 2;
-  const int L = std::min(fftSize / 4, maxPartition);
+  return SetPaths(Diagonal(impulse, channels, length), length, fftSize / 2, std::min(fftSize / 4, maxPartition));
+}
 
-  if (!state_ || fft_size_ != fftSize || part_ != L || state_->maxBlock != max_block_) {
+bool PartitionedConvolver::SetPaths(const Paths& paths, int length, int latency, int partition) {
+  if (!ValidShape(length, latency, partition)) return false;
+  prepared_.reset();
+  const int L = partition;
+  if (!state_ || latency_ != latency || part_ != L || state_->maxBlock != max_block_ ||
+      state_->parts != std::max(1, (length + L - 1) / L)) {
     auto s = std::make_unique<State>();
     s->L = L;
     s->bins = L + 1;
-    s->parts = latency / L;
-    s->unitsPerChannel = s->parts + 2;
-    s->units = kChannels * s->unitsPerChannel;
-    const double fftWeight = kFftWeightPerPoint * 2 * L * std::log2(2.0 * L);
-    const double productWeight = kProductWeightPerBin * s->bins;
-    double w = 0.0;
-    for (int u = 0; u < s->units; ++u) {
-      s->unitStart.push_back(w);
-      const int step = u % s->unitsPerChannel;
-      w += step == 0 || step == s->parts + 1 ? fftWeight : productWeight;
-    }
-    s->unitStart.push_back(w);
+    s->stride = SpectrumStride(s->bins);
+    s->parts = std::max(1, (length + L - 1) / L);
     s->maxBlock = max_block_;
     s->cap = static_cast<int64_t>(latency) + 2 * L + max_block_;
-    for (auto& c : s->ch) {
-      c.frame = MakeReal(2 * L);
-      c.work = MakeReal(2 * L);
-      c.tout = MakeReal(2 * L);
-      c.acc = MakeSpectrum(s->bins);
-      for (int p = 0; p < s->parts; ++p) {
-        c.fdl.push_back(MakeSpectrum(s->bins));
-        c.h.push_back(MakeSpectrum(s->bins));
-      }
+    for (auto& c : s->in) {
+      c.frame = MakeReal(2 * size_t(L));
+      c.work = MakeReal(2 * size_t(L));
+      c.fdl = MakeReal(size_t(s->parts) * size_t(s->stride));
+    }
+    for (auto& c : s->out) {
+      c.acc = MakeReal(size_t(s->stride));
+      c.tout = MakeReal(2 * size_t(L));
       c.ring = MakeReal(static_cast<size_t>(2 * s->cap));
     }
-    s->scratch = MakeReal(2 * L);
+    s->scratch = MakeReal(2 * size_t(L));
     {
       std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-      // Estimated plans: measuring takes about half a second per size the first time
-      // (under the caller's lock) for no gain measurable here.
-      fftw_iodim dim;
-      dim.n = 2 * L;
-      dim.is = 1;
-      dim.os = 1;
-      State::Channel& c0 = s->ch[0];
-      s->forward = fftw_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, c0.work.get(), c0.acc.re,
-                                                c0.acc.im, FFTW_ESTIMATE);
-      s->inverse = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, c0.acc.re, c0.acc.im,
-                                                c0.tout.get(), FFTW_ESTIMATE);
+      // Estimated plans: measuring takes a good part of a second per size the first time
+      // (under the caller's lock) for little gain at these sizes.
+      s->forward = fftw_plan_dft_r2c_1d(2 * L, s->in[0].work.get(), AsComplex(s->in[0].fdl.get()), FFTW_ESTIMATE);
+      s->inverse = fftw_plan_dft_c2r_1d(2 * L, AsComplex(s->out[0].acc.get()), s->out[0].tout.get(), FFTW_ESTIMATE);
     }
     state_ = std::move(s);
-    fft_size_ = fftSize;
+    latency_ = latency;
     part_ = L;
     ClearHistory();
   }
-
-  ComputeSpectra(*state_, impulse, channels, length, state_->scratch.get(), state_->ch[0].h, state_->ch[1].h);
+  PathSet set;
+  MakePathSet(*state_, paths, length, state_->scratch.get(), set);
+  state_->paths = std::move(set);
   // The partition in progress is recomputed with the new spectra, so each output
-  // partition comes wholly from one impulse.
+  // partition comes wholly from one set of paths.
   state_->unitsDone = 0;
+  state_->ringChecked = false;
   return true;
 }
 
-bool PartitionedConvolver::PrepareImpulse(const double* const* impulse, int channels, int length,
-                                          int fftSize) {
-  if (!state_ || fftSize != fft_size_ || length < 0 || length > fftSize / 2 || channels < 1 ||
+bool PartitionedConvolver::PrepareImpulse(const double* const* impulse, int channels, int length, int fftSize) {
+  if (!IsPowerOfTwo(fftSize) || fftSize / 2 != latency_ || length < 0 || length > fftSize / 2 || channels < 1 ||
       channels > kChannels || (length > 0 && impulse == nullptr)) {
     return false;
   }
-  for (int c = 0; c < channels && length > 0; ++c) {
+  for (int c = 0; c < channels && length > 0; ++c)
     if (impulse[c] == nullptr) return false;
+  return PreparePaths(Diagonal(impulse, channels, length), length, latency_, part_);
+}
+
+bool PartitionedConvolver::PreparePaths(const Paths& paths, int length, int latency, int partition) {
+  if (!state_ || !ValidShape(length, latency, partition) || latency != latency_ || partition != part_ ||
+      std::max(1, (length + partition - 1) / partition) != state_->parts) {
+    return false;
   }
-  const State& s = *state_;
   auto prepared = std::make_unique<Prepared>();
-  prepared->forState = &s;
-  for (auto& h : prepared->h)
-    for (int p = 0; p < s.parts; ++p) h.push_back(MakeSpectrum(s.bins));
+  prepared->forState = state_.get();
   // The plan runs on new arrays of the alignment it was made for (fftw_malloc'd).
-  RealBuffer scratch = MakeReal(2 * static_cast<size_t>(s.L));
-  ComputeSpectra(s, impulse, channels, length, scratch.get(), prepared->h[0], prepared->h[1]);
+  RealBuffer scratch = MakeReal(2 * static_cast<size_t>(state_->L));
+  MakePathSet(*state_, paths, length, scratch.get(), prepared->paths);
   prepared_ = std::move(prepared);
   return true;
 }
@@ -238,18 +286,19 @@ bool PartitionedConvolver::CommitPreparedImpulse() {
     prepared_.reset();
     return false;
   }
-  for (int c = 0; c < kChannels; ++c) state_->ch[c].h.swap(prepared_->h[c]);
+  std::swap(state_->paths, prepared_->paths);
   // The old spectra stay aside until the next set-up frees them, off the audio path.
   prepared_->forState = nullptr;
-  // As SetImpulse: the partition in progress is recomputed with the new spectra.
+  // As a one-step set-up: the partition in progress is recomputed with the new spectra.
   state_->unitsDone = 0;
+  state_->ringChecked = false;
   return true;
 }
 
 void PartitionedConvolver::Invalidate() {
   prepared_.reset();
   state_.reset();
-  fft_size_ = 0;
+  latency_ = 0;
   part_ = 0;
 }
 
@@ -259,20 +308,22 @@ void PartitionedConvolver::Reset() {
 
 void PartitionedConvolver::ClearHistory() {
   State& s = *state_;
-  const int L = s.L;
-  for (auto& c : s.ch) {
-    std::fill(c.frame.get(), c.frame.get() + 2 * L, 0.0);
-    std::fill(c.work.get(), c.work.get() + 2 * L, 0.0);
-    std::fill(c.tout.get(), c.tout.get() + 2 * L, 0.0);
-    const size_t spectrum = 2 * static_cast<size_t>(SplitStride(s.bins));
-    std::fill(c.acc.data.get(), c.acc.data.get() + spectrum, 0.0);
-    for (auto& f : c.fdl) std::fill(f.data.get(), f.data.get() + spectrum, 0.0);
+  const size_t frame = 2 * size_t(s.L);
+  for (auto& c : s.in) {
+    std::fill(c.frame.get(), c.frame.get() + frame, 0.0);
+    std::fill(c.work.get(), c.work.get() + frame, 0.0);
+    std::fill(c.fdl.get(), c.fdl.get() + size_t(s.parts) * size_t(s.stride), 0.0);
+  }
+  for (auto& c : s.out) {
+    std::fill(c.acc.get(), c.acc.get() + s.stride, 0.0);
+    std::fill(c.tout.get(), c.tout.get() + frame, 0.0);
     std::fill(c.ring.get(), c.ring.get() + 2 * s.cap, 0.0);
   }
   s.fdlHead = 0;
   s.fill = 0;
   s.unitsDone = 0;
   s.workPending = false;
+  s.ringChecked = false;
   s.totalIn = 0;
   s.produced = 0;
   s.consumed = 0;
@@ -282,11 +333,12 @@ void PartitionedConvolver::Add(const double* const* in, int n, int channels) {
   if (!state_ || n <= 0) return;
   State& s = *state_;
   const int L = s.L;
+  const int units = int(s.paths.units.size());
   int offset = 0;
   while (offset < n) {
     const int m = std::min(n - offset, L - s.fill);
     for (int c = 0; c < kChannels; ++c) {
-      double* dst = s.ch[c].frame.get() + L + s.fill;
+      double* dst = s.in[c].frame.get() + L + s.fill;
       if (in != nullptr && c < channels && in[c] != nullptr) {
         std::memcpy(dst, in[c] + offset, sizeof(double) * m);
       } else {
@@ -299,10 +351,10 @@ void PartitionedConvolver::Add(const double* const* in, int n, int channels) {
     if (s.workPending) {
       // Every step that starts before this share of the period's weight runs now;
       // at the period's end that is all of them.
-      const double share = s.unitStart[s.units] * s.fill / L;
+      const double share = s.paths.unitStart[units] * s.fill / L;
       int target = s.unitsDone;
-      while (target < s.units && s.unitStart[target] < share) ++target;
-      RunUnitsUpTo(s.fill == L ? s.units : target);
+      while (target < units && s.paths.unitStart[target] < share) ++target;
+      RunUnitsUpTo(s.fill == L ? units : target);
     }
     if (s.fill == L) BeginPeriod();
   }
@@ -311,50 +363,73 @@ void PartitionedConvolver::Add(const double* const* in, int n, int channels) {
 void PartitionedConvolver::BeginPeriod() {
   State& s = *state_;
   const int L = s.L;
-  for (auto& c : s.ch) {
+  for (auto& c : s.in) {
     std::memcpy(c.work.get(), c.frame.get(), sizeof(double) * 2 * L);
     std::memmove(c.frame.get(), c.frame.get() + L, sizeof(double) * L);
   }
   s.fdlHead = (s.fdlHead + 1) % s.parts;
   s.fill = 0;
   s.unitsDone = 0;
+  s.ringChecked = false;
   s.workPending = true;
 }
 
 void PartitionedConvolver::RunUnitsUpTo(int target) {
   State& s = *state_;
   const int L = s.L;
+  const PathSet& set = s.paths;
+  const int units = int(set.units.size());
   while (s.unitsDone < target) {
-    const int u = s.unitsDone++;
-    const int c = u / s.unitsPerChannel;
-    const int step = u % s.unitsPerChannel;
-    State::Channel& ch = s.ch[c];
-    if (step == 0) {
-      const Spectrum& x = ch.fdl[s.fdlHead];
-      fftw_execute_split_dft_r2c(s.forward, ch.work.get(), x.re, x.im);
-      std::fill(ch.acc.re, ch.acc.re + s.bins, 0.0);
-      std::fill(ch.acc.im, ch.acc.im + s.bins, 0.0);
-    } else if (step <= s.parts) {
-      const int p = step - 1;
-      const Spectrum& x = ch.fdl[(s.fdlHead - p + s.parts) % s.parts];
-      MultiplyAccumulate(ch.h[p].re, ch.h[p].im, x.re, x.im, ch.acc.re, ch.acc.im, s.bins);
-    } else {
-      fftw_execute_split_dft_c2r(s.inverse, ch.acc.re, ch.acc.im, ch.tout.get());
-      if (c == 0 && s.produced + L - s.consumed > s.cap) {
+    const Unit u = set.units[size_t(s.unitsDone++)];
+    if (u.kind == Unit::kForward) {
+      fftw_execute_dft_r2c(s.forward, s.in[u.channel].work.get(), AsComplex(s.Fdl(u.channel, s.fdlHead)));
+      continue;
+    }
+    if (u.kind == Unit::kProduct) {
+      const int slot = (s.fdlHead - u.partition + s.parts) % s.parts;
+      const size_t at = size_t(u.partition) * size_t(s.stride);
+      const double* h[2] = {nullptr, nullptr};
+      const double* x[2] = {nullptr, nullptr};
+      int terms = 0;
+      for (int i = 0; i < kChannels; ++i) {
+        if (!set.present[u.channel][i]) continue;
+        h[terms] = set.spectra[u.channel][i].get() + at;
+        x[terms] = s.Fdl(i, slot);
+        ++terms;
+      }
+      MultiplyAccumulate(h[0], x[0], h[1], x[1], s.out[u.channel].acc.get(), s.bins, u.partition == 0);
+      continue;
+    }
+    // The output of the period's partition into the channel's ring.
+    if (!s.ringChecked) {
+      s.ringChecked = true;
+      if (s.produced + L - s.consumed > s.cap) {
         s.consumed = s.produced + L - s.cap;  // the reader fell behind: drop its oldest
       }
-      const double* y = ch.tout.get() + L;
-      double* ring = ch.ring.get();
-      int64_t pos = s.produced % s.cap;
-      for (int i = 0; i < L; ++i) {
-        ring[pos] = y[i];
-        ring[pos + s.cap] = y[i];
-        if (++pos == s.cap) pos = 0;
+    }
+    State::Output& out = s.out[u.channel];
+    const double* y = nullptr;
+    if (u.kind == Unit::kInverse) {
+      fftw_execute_dft_c2r(s.inverse, AsComplex(out.acc.get()), out.tout.get());
+      y = out.tout.get() + L;
+    }
+    double* ring = out.ring.get();
+    const int64_t pos = s.produced % s.cap;
+    const int64_t first = std::min<int64_t>(L, s.cap - pos);
+    auto write = [&](int64_t at, int from, int64_t count) {
+      for (double* copy : {ring + at, ring + at + s.cap}) {
+        if (y) {
+          std::memcpy(copy, y + from, sizeof(double) * size_t(count));
+        } else {
+          std::fill(copy, copy + count, 0.0);
+        }
       }
-      if (c == kChannels - 1) {
-        s.produced += L;
-        s.workPending = s.unitsDone < s.units;
-      }
+    };
+    write(pos, 0, first);
+    write(0, int(first), L - first);
+    if (s.unitsDone == units) {
+      s.produced += L;
+      s.workPending = false;
     }
   }
 }
@@ -362,14 +437,14 @@ void PartitionedConvolver::RunUnitsUpTo(int target) {
 int PartitionedConvolver::Avail() const {
   if (!state_) return 0;
   const State& s = *state_;
-  const int64_t released = std::min(s.produced, std::max<int64_t>(0, s.totalIn - Latency()));
+  const int64_t released = std::min(s.produced, std::max<int64_t>(0, s.totalIn - latency_));
   return static_cast<int>(std::max<int64_t>(0, released - s.consumed));
 }
 
 const double* PartitionedConvolver::Get(int channel) const {
   if (!state_ || channel < 0 || channel >= kChannels) return nullptr;
   const State& s = *state_;
-  return s.ch[channel].ring.get() + s.consumed % s.cap;
+  return s.out[channel].ring.get() + s.consumed % s.cap;
 }
 
 void PartitionedConvolver::Advance(int n) {

@@ -2,31 +2,35 @@
 // to tens of thousands of taps) run from an audio thread.
 //
 // Contract
-// - SetImpulse(impulse, channels, length, fftSize): channel c of the output is input
-//   channel c convolved with impulse channel c (one impulse channel serves both).
-//   length <= fftSize / 2; fftSize is a power of two from 8 up. Latency() is fftSize / 2.
+// - Paths: output o is the sum over the inputs i of input i convolved with the path
+//   (o, i); a null path is none. SetPaths takes the four paths, their length, the
+//   latency and the partition size. SetImpulse is the diagonal case: channel c of the
+//   output is input channel c convolved with impulse channel c (one impulse channel
+//   serves both), with the latency fftSize / 2 and partitions of min(fftSize / 4,
+//   maxPartition).
 // - Output is released exactly Latency() samples behind the input: after Add has
 //   been given T samples in total since the last Reset, Avail() + consumed samples
 //   = max(0, T - Latency()). The output stream itself is the plain convolution of
 //   the input stream (no offset): priming with Latency() zeros is what delays it.
 //   So priming with L zeros and then adding blocks of n gives exactly n samples per
 //   block, delayed by L.
-// - Replacing the impulse with the same fftSize keeps the input history and the
-//   pending output: the output plays on and switches to the new impulse at the next
-//   internal partition boundary. Another fftSize starts afresh (history cleared).
-// - Invalidate() drops the FFT set-up and the history; the next SetImpulse builds
-//   everything anew. Reset() clears history and pending output, keeps the impulse.
+// - Replacing the paths with the same latency, partition and number of partitions
+//   keeps the input history and the pending output: the output plays on and switches to
+//   the new paths at the next partition boundary. Another set-up starts afresh (history
+//   cleared).
+// - Invalidate() drops the FFT set-up and the history; the next set-up builds
+//   everything anew. Reset() clears history and pending output, keeps the paths.
 //
-// Cost: the impulse is cut into partitions of P = min(fftSize / 4, max partition)
-// samples (uniformly partitioned overlap-save; with the latency given, the largest
-// partition allowed is also the cheapest per sample, its size only bounds the
-// largest single step). The work for one partition of input (forward FFT, one
-// spectral product per partition, inverse FFT, per channel) runs while the next
-// partition arrives, each Add doing the share of that work's estimated cost that
-// its samples bring, so every host block costs about the same whatever its size.
-// P <= Latency() / 2 keeps the output in time.
+// Cost: the paths are cut into partitions of P samples (uniformly partitioned
+// overlap-save, FFT size 2P; the fewer, larger partitions the latency allows, the
+// cheaper per sample; P only bounds the largest single step). The work for one
+// partition of input (a forward FFT per input, one spectral product per path and
+// partition, an inverse FFT per output) runs while the next partition arrives, each Add
+// doing the share of that work's estimated cost that its samples bring, so every host
+// block costs about the same whatever its size. 2P <= Latency() keeps the output in
+// time.
 //
-// Threads: SetImpulse, Invalidate, Reset, SetMaxBlockSize and destruction are set-up
+// Threads: the set-ups, Invalidate, Reset, SetMaxBlockSize and destruction are set-up
 // operations (they plan FFTs under a process-wide lock and may allocate); they must
 // not run concurrently with Add/Avail/Get/Advance on the same object. Add, Avail, Get
 // and Advance never allocate, lock or block.
@@ -47,26 +51,35 @@ class PartitionedConvolver {
   static constexpr int kDefaultMaxPartition = 4096;
   static constexpr int kDefaultMaxBlockSize = 8192;
 
+  // path[o][i]: the impulse from input i to output o, or null.
+  struct Paths {
+    const double* path[kChannels][kChannels] = {};
+  };
+
   PartitionedConvolver();
   ~PartitionedConvolver();
   PartitionedConvolver(const PartitionedConvolver&) = delete;
   PartitionedConvolver& operator=(const PartitionedConvolver&) = delete;
 
-  // Set-up. Returns false (and changes nothing) for invalid arguments.
-  // maxPartition (a power of two) caps the partition size; smaller values trade a
-  // higher average cost for smaller, more even steps.
+  // Set-up. Returns false (and changes nothing) for invalid arguments: a partition
+  // that is not a power of two from 4 up, 2 x partition above the latency, a negative
+  // length.
+  bool SetPaths(const Paths& paths, int length, int latency, int partition);
+  // fftSize: a power of two from 8 up; length <= fftSize / 2; maxPartition a power of
+  // two (smaller values trade a higher average cost for smaller, more even steps).
   bool SetImpulse(const double* const* impulse, int channels, int length, int fftSize,
                   int maxPartition = kDefaultMaxPartition);
-  // SetImpulse in two halves, for an impulse of the FFT size already set up: Prepare
-  // computes the new spectra aside (set-up code, but it may run while another thread
-  // runs the audio path, which it does not touch); Commit swaps them in without
-  // allocating or transforming (with the audio path stopped). The result equals
-  // SetImpulse's. Prepare returns false when no set-up of that size exists.
+  // A set-up in two halves, for paths of the latency and partition already set up:
+  // Prepare computes the new spectra aside (set-up code, but it may run while another
+  // thread runs the audio path, which it does not touch); Commit swaps them in without
+  // allocating or transforming (with the audio path stopped). The result equals the
+  // one-step set-up's. Prepare returns false when no set-up of that shape exists.
+  bool PreparePaths(const Paths& paths, int length, int latency, int partition);
   bool PrepareImpulse(const double* const* impulse, int channels, int length, int fftSize);
   bool CommitPreparedImpulse();
   void Invalidate();
   void Reset();
-  // Takes effect at the next SetImpulse, which then starts afresh.
+  // Takes effect at the next set-up, which then starts afresh.
   void SetMaxBlockSize(int samples);
   int MaxBlockSize() const;  // of the current set-up, once there is one
 
@@ -77,21 +90,24 @@ class PartitionedConvolver {
   const double* Get(int channel) const;  // Avail() samples of the channel's output
   void Advance(int n);                   // n is clamped to Avail()
 
-  int Latency() const { return fft_size_ / 2; }
-  int FftSize() const { return fft_size_; }
+  int Latency() const { return latency_; }
   int PartitionSize() const { return part_; }
   bool HasImpulse() const { return state_ != nullptr; }
 
  private:
   struct State;
+  struct PathSet;
+  struct Prepared;
+  static void MakePathSet(const State& s, const Paths& paths, int length, double* scratch, PathSet& set);
+  static Paths Diagonal(const double* const* impulse, int channels, int length);
+  static bool ValidShape(int length, int latency, int partition);
   void RunUnitsUpTo(int target);
   void BeginPeriod();
   void ClearHistory();
 
-  struct Prepared;
   std::unique_ptr<State> state_;
   std::unique_ptr<Prepared> prepared_;
-  int fft_size_ = 0;
+  int latency_ = 0;
   int part_ = 0;
   int max_block_ = kDefaultMaxBlockSize;
 };

@@ -222,7 +222,9 @@ bool IPlugAU::ProcessBuffers(const float* const* inputs, float* const* outputs, 
 }
 
 void IPlugAU::ReplayAllParams(int source) {
+  OnParamReplayBegin(source);
   for (int i = 0; i < NParams(); ++i) HandleParamChange(i, source, 0);
+  OnParamReplayEnd(source);
 }
 
 void IPlugAU::AllocateProcessBuffers() {

@@ -8,6 +8,8 @@
 //     then ResetAudio();
 //   - a restored state or recalled preset: ReadState, then every parameter replayed with
 //     kFromStateRestore;
+//   - every replay is bracketed by OnParamReplayBegin and OnParamReplayEnd (same source),
+//     so that work only the last parameter needs can be done once, at the end;
 //   - a host parameter change: the value is set, then HandleParamChange(i, kFromHost);
 //   - sample rate, block size, bypass and offline changes: ResetAudio() (bypass first
 //     calls BypassChanged, only when the value changes);
@@ -74,6 +76,8 @@ class IPlugAU : public IGEditorDelegate {
   // Returns the position after the state, or a negative value when it cannot be read.
   virtual int ReadState(const IByteChunk& chunk, int startPos) { (void)chunk; (void)startPos; return -1; }
   virtual void IdleTick() {}
+  virtual void OnParamReplayBegin(int source) { (void)source; }
+  virtual void OnParamReplayEnd(int source) { (void)source; }
   virtual void ResetAudio() {}
   virtual void BypassChanged(bool bypassed) { (void)bypassed; }
   virtual void ProcessAudio(double** inputs, double** outputs, int nFrames) {

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <vector>
 
 #include "hosts/common/plugin_instance.h"
 #include "tests/support/temp_dir.h"
@@ -128,6 +129,28 @@ TEST(Component, HostSetsChannelsRateAndBlockBeforeInitialising) {
   ASSERT_EQ(size, 2 * sizeof(PvChannelInfo));
   EXPECT_EQ(supported[0].inChannels, 1);
   EXPECT_EQ(supported[1].outChannels, 2);
+}
+
+TEST(Component, ListParametersNameTheirEntriesInValueOrder) {
+  ScopedUserDataHome home;
+  PluginInstance plugin(PLENDOR_PLUGIN_PATH);
+  const int osMode = plugin.FindParameter("OS Mode"), active = plugin.FindParameter("Active 1");
+  const int slope = plugin.FindParameter("Slope 3"), gain = plugin.FindParameter("Gain 1");
+  EXPECT_EQ(plugin.ListEntries(osMode), (std::vector<std::string>{"Off", "2x", "4x"}));
+  EXPECT_EQ(plugin.ListEntries(active), (std::vector<std::string>{"off", "on"}));
+  const auto slopes = plugin.ListEntries(slope);
+  ASSERT_EQ(slopes.size(), 16u);
+  EXPECT_EQ(slopes.front(), " 6 dB");
+  EXPECT_EQ(slopes.back(), "96 dB");
+  for (int index : {gain, plugin.FindParameter("GUI Width"), 158}) {
+    uint32_t size = 0;
+    EXPECT_EQ(plugin.GetProperty(kPvPropertyParameterValueStrings, kPvScopeGlobal, PvElement(index), nullptr, &size),
+              kPvErrInvalidProperty) << index;
+  }
+  char text[8];
+  uint32_t small = sizeof text;
+  EXPECT_EQ(plugin.GetProperty(kPvPropertyParameterValueStrings, kPvScopeGlobal, PvElement(slope), text, &small),
+            kPvErrInvalidPropertyValue);
 }
 
 TEST(Component, RenderChecksBlockSizeAndChannels) {

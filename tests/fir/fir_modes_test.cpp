@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/eq_band.h"
@@ -371,6 +372,84 @@ TEST(FirModes, NoBandOnDelaysByTheLatencyScaledByTheWindowStart) {
         worst = std::max(worst, std::fabs(out[c][t] - want));
       }
       EXPECT_LE(worst, 1e-12) << "channel " << c;
+    }
+  }
+}
+
+// Direct convolution of x with h, the first `count` output samples.
+std::vector<double> Convolve(const std::vector<double>& h, const std::vector<double>& x) {
+  std::vector<double> y(x.size(), 0.0);
+  for (size_t t = 0; t < x.size(); ++t) {
+    long double sum = 0.0L;
+    for (size_t i = 0; i < h.size() && i <= t; ++i) sum += (long double)h[i] * x[t - i];
+    y[t] = double(sum);
+  }
+  return y;
+}
+
+// The two stages run as one engine: within 1e-12 of the stages one after the other
+// (left/right, to mid/side, mid/side, back), which is what the modes are.
+TEST(FirModes, BothStagesAsOneEngineEqualTheStagesOneAfterTheOther) {
+  const double fs = 48000.0;
+  const auto bands = Padded({Band(kBandType_APeak, kAll, 1000, 6, 1), Band(kBandType_AHighShelf, kLeft, 6000, -4, 0.7),
+                             Band(kBandType_APeak, kRight, 300, 5, 2), Band(kBandType_ALowShelf, kMid, 150, 6, 0.7),
+                             Band(kBandType_APeak, kSide, 2500, -9, 3)});
+  for (int mode : {1, 4}) {
+    for (int channels : {2, 1}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", channels " + std::to_string(channels));
+      Banks banks;
+      FirModes fir;
+      const int n = FirLength(mode, 1);
+      fir.SetLength(n);
+      fir.SetMaxBlockSize(333);
+      fir.Build(banks.left.get(), banks.right.get(), bands.data(), kBands, fs, 1, mode);
+      ASSERT_TRUE(fir.Load(mode, true, true, channels));
+      const int total = 2 * n + 4000;
+      std::mt19937_64 rng(unsigned(mode * 10 + channels));
+      std::uniform_real_distribution<double> dist(-1.0, 1.0);
+      std::vector<double> in[2], out[2];
+      for (auto& v : in) {
+        v.resize(size_t(total));
+        for (auto& x : v) x = dist(rng);
+      }
+      for (int pos = 0; pos < total; pos += 333) {
+        const int frames = std::min(333, total - pos);
+        std::vector<double> l(in[0].begin() + pos, in[0].begin() + pos + frames);
+        std::vector<double> r(in[1].begin() + pos, in[1].begin() + pos + frames);
+        double* io[2] = {l.data(), r.data()};
+        fir.Process(io, channels, io, channels, frames);
+        out[0].insert(out[0].end(), l.begin(), l.end());
+        out[1].insert(out[1].end(), r.begin(), r.end());
+      }
+      // The stages one after the other, in long double, delayed by both stages' N.
+      std::vector<double> want[2];
+      const std::vector<double> a = Convolve(fir.LeftImpulse(), in[0]);
+      if (channels == 1) {
+        want[0] = Convolve(fir.MidImpulse(), a);
+      } else {
+        const std::vector<double> b = Convolve(fir.RightImpulse(), in[1]);
+        std::vector<double> m(a.size()), sd(a.size());
+        for (size_t t = 0; t < a.size(); ++t) {
+          m[t] = (a[t] + b[t]) / 2;
+          sd[t] = (a[t] - b[t]) / 2;
+        }
+        const std::vector<double> m2 = Convolve(fir.MidImpulse(), m), s2 = Convolve(fir.SideImpulse(), sd);
+        for (auto& w : want) w.resize(a.size());
+        for (size_t t = 0; t < a.size(); ++t) {
+          want[0][t] = m2[t] + s2[t];
+          want[1][t] = m2[t] - s2[t];
+        }
+      }
+      for (int c = 0; c < channels; ++c) {
+        double peak = 0.0, worst = 0.0;
+        for (int t = 0; t < total; ++t) {
+          const double expected = t < 2 * n ? 0.0 : want[c][size_t(t - 2 * n)];
+          peak = std::max(peak, std::fabs(expected));
+          worst = std::max(worst, std::fabs(out[c][size_t(t)] - expected));
+        }
+        EXPECT_GT(peak, 0.5);
+        EXPECT_LE(worst, 1e-12 * peak) << "channel " << c;
+      }
     }
   }
 }

@@ -27,6 +27,8 @@ class RecordingPlug : public IPlugAU {
     log.push_back("param " + std::to_string(idx) + " from " + std::to_string(source));
   }
   void ResetAudio() override { log.push_back("reset"); }
+  void OnParamReplayBegin(int source) override { log.push_back("replay from " + std::to_string(source)); }
+  void OnParamReplayEnd(int source) override { log.push_back("replayed from " + std::to_string(source)); }
   void BypassChanged(bool on) override { log.push_back(on ? "bypass on" : "bypass off"); }
   int ReadState(const IByteChunk& chunk, int) override {
     log.push_back("read state");
@@ -49,7 +51,8 @@ class FakeHostLink : public IPlugHostLink {
 TEST(IPlugAU, InitialiseReplaysEveryParameterThenResets) {
   RecordingPlug plug;
   plug.OnHostInitialize();
-  EXPECT_EQ(plug.log, (std::vector<std::string>{"param 0 from 0", "param 1 from 0", "param 2 from 0", "reset"}));
+  EXPECT_EQ(plug.log, (std::vector<std::string>{"replay from 0", "param 0 from 0", "param 1 from 0", "param 2 from 0",
+                                                "replayed from 0", "reset"}));
 }
 
 TEST(IPlugAU, RestoredStateIsReplayedOnlyWhenItReads) {
@@ -59,7 +62,8 @@ TEST(IPlugAU, RestoredStateIsReplayedOnlyWhenItReads) {
   plug.log.clear();
   const char data[] = "state";
   EXPECT_TRUE(plug.UnserializeState(IByteChunk(data, sizeof data), 0));
-  EXPECT_EQ(plug.log, (std::vector<std::string>{"read state", "param 0 from 2", "param 1 from 2", "param 2 from 2"}));
+  EXPECT_EQ(plug.log, (std::vector<std::string>{"read state", "replay from 2", "param 0 from 2", "param 1 from 2",
+                                                "param 2 from 2", "replayed from 2"}));
 }
 
 TEST(IPlugAU, BypassAndOfflineResetOnlyOnAChange) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <thread>
+#include <vector>
 
 #include "engine/band_fade.h"
 #include "engine/channel_buffers.h"
@@ -43,6 +44,36 @@ TEST(DelayLine, ShorteningWhileRunningStaysInBounds) {
   d.SetLength(4);
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(std::isfinite(d.Step(2.0)));
   EXPECT_EQ(d.Step(3.0), 2.0);
+}
+
+TEST(DelayLine, BlocksGiveWhatStepsGive) {
+  // Block sizes that straddle the ring's end, in place and with the output dropped.
+  const int blocks[] = {1, 7, 64, 3, 100, 0, 33, 250, 2};
+  for (int length : {0, 1, 5, 64, 97}) {
+    DelayLine stepped, blocked;
+    for (DelayLine* d : {&stepped, &blocked}) {
+      d->Allocate(128);
+      d->SetLength(length);
+    }
+    std::vector<double> buffer;
+    double next = 1.0;
+    int round = 0;
+    for (int n : blocks) {
+      buffer.resize(size_t(n));
+      std::vector<double> expected(static_cast<size_t>(n), 0.0);
+      for (int i = 0; i < n; ++i) {
+        buffer[size_t(i)] = next++;
+        expected[size_t(i)] = stepped.Step(buffer[size_t(i)]);
+      }
+      if (++round % 3 == 0) {
+        blocked.Process(buffer.data(), nullptr, n);
+      } else {
+        blocked.Process(buffer.data(), buffer.data(), n);
+        EXPECT_EQ(buffer, expected) << "length " << length << " block " << n;
+      }
+    }
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(blocked.Step(-i), stepped.Step(-i)) << "length " << length;
+  }
 }
 
 TEST(BandFade, CoversTwentyDecibelsInItsTime) {

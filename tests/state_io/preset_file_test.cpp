@@ -93,6 +93,9 @@ TEST_F(PresetFiles, ProductsAcceptedAndRefused) {
       {"other product", Replace(bandsOn, ">PlendorV4<", ">PlendorV5<"), false},
       {"other maker", Replace(bandsOn, ">Quorvane<", ">Someone<"), false},
       {"interrupted Param list", Replace(bandsOn, "<Param name=\"Gain 9\"", "<Stop /><Param name=\"Gain 9\""), false},
+      {"value not a number", Replace(bandsOn, "name=\"Gain 5\" val=\"", "name=\"Gain 5\" val=\"nan\" was=\""), false},
+      {"value infinite", Replace(bandsOn, "name=\"Freq 5\" val=\"", "name=\"Freq 5\" val=\"-inf\" was=\""), false},
+      {"value empty", Replace(bandsOn, "name=\"Q 5\" val=\"", "name=\"Q 5\" val=\"\" was=\""), false},
       {"not XML", "garbage", false},
       {"empty file", "", false},
   };
@@ -111,6 +114,18 @@ TEST_F(PresetFiles, ProductsAcceptedAndRefused) {
   }
   std::string name;
   EXPECT_FALSE(plug->LoadPresetFile(*plug, Path("missing.qvp"), name, IXMLPreset::kLoadNormal));
+}
+
+TEST_F(PresetFiles, NameThatIsNotUtf8IsRepairedWhereverItIsKept) {
+  ASSERT_TRUE(plug->SavePresetFile(*plug, Path("latin1.qvp"), "Caf\xE9 \xC3\xA9"));
+  const std::string repaired = "Caf\xEF\xBF\xBD \xC3\xA9";
+  std::string name;
+  ASSERT_TRUE(plug->LoadPresetFile(*plug, Path("latin1.qvp"), name, IXMLPreset::kLoadNormal));
+  EXPECT_EQ(name, repaired);
+  EXPECT_EQ(plug->GetPreset(0)->name, repaired);
+  plug->RescanUserPresets();
+  ASSERT_EQ(plug->Presets().mFolder.size(), 1u);
+  EXPECT_EQ(std::string(plug->Presets().mFolder[0]->name), repaired);
 }
 
 TEST_F(PresetFiles, MissingBandSettingsFallBackToTheirDefaults) {

@@ -249,6 +249,18 @@ TEST_F(StateRefusal, BadSettingsTextIsRefusedWithNothingApplied) {
   }
 }
 
+TEST_F(StateRefusal, DamagedValuesRefuseTheWholeState) {
+  // Once read as the parameters' minima, they set every gain to -48 dB.
+  for (const char* damaged : {"nan", "-nan", "inf", "-inf", "1e999", "", "garbage", "-6.5dB", "0,5"}) {
+    const std::string text = Replaced("<Param name=\"Gain 4\" val=\"", std::string("<Param name=\"Gain 4\" val=\"") +
+                                      damaged + "\" was=\"");
+    const IByteChunk chunk = WithXml(text);
+    EXPECT_EQ(target->ReadState(chunk, 0), 0) << damaged;
+    EXPECT_FALSE(target->UnserializeState(chunk, 0)) << damaged;
+    ExpectUnchanged(*target, before, damaged);
+  }
+}
+
 TEST_F(StateRefusal, ForeignDocumentChangesNoParameterButLoadsTheCurve) {
   for (const auto& [from, to] : {std::pair<std::string, std::string>{">Quorvane<", ">Other Maker<"},
                                  {">PlendorV4<", ">PlendorV3<"}}) {
@@ -310,14 +322,12 @@ TEST(SettingsDocument, ValuesAreStepRoundedAndLimited) {
   set("Type 1", "val=\"2.6\"");
   set("Gain 1", "val=\"1e9\"");
   set("Freq 1", "");            // no val: 0.0, limited to the minimum
-  set("Q 1", "val=\"nan\"");    // not a number: the minimum
   IByteChunk chunk;
   AppendStateContainer(chunk, text, nullptr);
   ASSERT_GT(plug->ReadState(chunk, 0), 0);
   EXPECT_EQ(plug->GetParam(type)->Value(), 3.0);
   EXPECT_EQ(plug->GetParam(gain)->Value(), plug->GetParam(gain)->Max());
   EXPECT_EQ(plug->GetParam(freq)->Value(), plug->GetParam(freq)->Min());
-  EXPECT_EQ(plug->GetParam(kFilter_Q)->Value(), plug->GetParam(kFilter_Q)->Min());
 }
 
 TEST(SettingsDocument, XmlWriterAndReaderWorkAtAnyPosition) {
@@ -353,6 +363,23 @@ TEST(SettingsDocument, PresetNameIsCutAtAWholeUtf8Character) {
   for (const auto& [text, length] : cuts) EXPECT_EQ(CutUtf8(text, 255).size(), length);
 }
 
+TEST(SettingsDocument, PresetNameThatIsNotUtf8IsRepairedThenCut) {
+  HostedPlug plug;
+  std::vector<double> values = Snapshot(*plug);
+  // 254 bytes, then a Latin-1 byte: its replacement (3 bytes) does not fit in 255.
+  const std::pair<std::string, std::string> names[] = {
+      {"Tr\xE4" "ck \x80", "Tr\xEF\xBF\xBD" "ck \xEF\xBF\xBD"},
+      {std::string(254, 'a') + "\xFF", std::string(254, 'a')},
+      {std::string(252, 'a') + "\xFF", std::string(252, 'a') + "\xEF\xBF\xBD"},
+  };
+  for (const auto& [name, kept] : names) {
+    IByteChunk chunk;
+    AppendStateContainer(chunk, BuildPresetXmlText(*plug, values.data(), name), nullptr);
+    ASSERT_GT(plug->ReadState(chunk, 0), 0);
+    EXPECT_EQ(plug->GetPreset(0)->name, kept);
+  }
+}
+
 TEST(LocaleFreeNumbers, FormatAndParseLikeTheCLocale) {
   // The C library's "%f" in the "C" locale is the oracle.
   for (double value : {3.0, -0.5, 0.0000005, 0.0000015, 1234.5678915, -144.0, 9.999e-8, 0.1 + 0.2, -0.0,
@@ -362,16 +389,19 @@ TEST(LocaleFreeNumbers, FormatAndParseLikeTheCLocale) {
     EXPECT_EQ(FormatFixed6(value), expected) << value;
   }
   const std::pair<const char*, double> parses[] = {
-      {"0.5", 0.5}, {"  -2.25xyz", -2.25}, {"+7", 7.0}, {"1e3", 1000.0}, {"1e999", HUGE_VAL}};
+      {"0.5", 0.5}, {"  -2.25 ", -2.25}, {"+7", 7.0}, {"1e3", 1000.0}, {"0x1p-2", 0.25}};
   for (const auto& [text, value] : parses) {
     double v = 0;
-    EXPECT_TRUE(ParseLeadingDouble(text, v)) << text;
+    EXPECT_TRUE(ParseFiniteNumber(text, v)) << text;
     EXPECT_EQ(v, value) << text;
   }
+  for (const char* damaged : {"", " ", "abc", "-2.25xyz", "0,5", "nan", "-inf", "infinity", "1e999", "1e-999x"}) {
+    double v = 7.0;
+    EXPECT_FALSE(ParseFiniteNumber(damaged, v)) << damaged;
+    EXPECT_EQ(v, 7.0) << damaged;
+  }
   double v = 0;
-  EXPECT_FALSE(ParseLeadingDouble("", v));
-  EXPECT_FALSE(ParseLeadingDouble("abc", v));
-  EXPECT_FALSE(ParseLeadingDouble(nullptr, v));
+  EXPECT_FALSE(ParseFiniteNumber(nullptr, v));
 }
 
 }  // namespace
