@@ -88,8 +88,9 @@ void CMUndoRedo::ApplyValue(int index, double value) {
   if (index == -1 || !mOwner) return;
   const IParam* p = mOwner->GetParam(index);
   if (!p || p->Value() == value) return;
-  const double normalized = std::clamp(p->ToNormalized(p->Constrain(value)), 0.0, 1.0);
-  mOwner->SetParameterFromUI(index, normalized, false);
+  // The real value itself, not its round trip through the normalised form: an undo gives
+  // back exactly the value before the change, not one a few ulps beside it.
+  mOwner->SetParameterFromPlugin(index, p->Constrain(value));
   // The controls get the value of the history itself, not the rounded one.
   mOwner->SendParameterValueFromDelegate(index, std::clamp(p->ToNormalized(value), 0.0, 1.0));
   mOwner->HandleParamChange(index, kFromEditor, -1);

@@ -57,24 +57,33 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
   // Open: nothing changes.
   EXPECT_TRUE(Step("01-open", "wait 2\n").empty());
 
+  // Band 7's handle on the display (1 kHz, 0 dB) dragged up and right: gain and frequency
+  // rise together, and one undo takes both back.
+  Changes c = Step("02-drag-band", "move 504 228\ndown 504 228\ndrag 524 218\ndrag 544 198\nup 544 198\n");
+  EXPECT_GT(c["Gain 7"], 3.0);
+  EXPECT_GT(c["Freq 7"], 1100.0);
+  c = Step("03-undo-drag", "down 305 20\nup 305 20\n");
+  EXPECT_EQ(c.count("Gain 7"), 0u);
+  EXPECT_EQ(c.count("Freq 7"), 0u);
+
   // Band 7's gain field dragged up: the band, off until now, turns on.
-  Changes c = Step("02-drag-gain", "move 493 588\ndown 493 588\ndrag 493 568\ndrag 493 548\nup 493 548\n");
+  c = Step("04-drag-gain", "move 493 588\ndown 493 588\ndrag 493 568\ndrag 493 548\nup 493 548\n");
   EXPECT_GT(c["Gain 7"], 0.0);
   EXPECT_EQ(c["Active 7"], 1.0);
 
   // Undo, clicked until the history is back at its start, takes back both.
-  c = Step("03-undo", "down 305 20\nup 305 20\ndown 305 20\nup 305 20\ndown 305 20\nup 305 20\n"
+  c = Step("05-undo", "down 305 20\nup 305 20\ndown 305 20\nup 305 20\ndown 305 20\nup 305 20\n"
                       "down 305 20\nup 305 20\n");
   EXPECT_EQ(c.count("Gain 7"), 0u);
   EXPECT_EQ(c.count("Active 7"), 0u);
 
   // Band 4's frequency field: "1k2" is 1200 Hz, and typing into a band that is off turns it on.
-  c = Step("04-type-1k2", "down 285 564\nup 285 564\ndouble 285 564\ntext 1k2\nkey Return\n");
+  c = Step("06-type-1k2", "down 285 564\nup 285 564\ndouble 285 564\ntext 1k2\nkey Return\n");
   EXPECT_DOUBLE_EQ(c["Freq 4"], 1200.0);
   EXPECT_EQ(c["Active 4"], 1.0);
 
   // A factory preset from the browser's menu: the bands of a telephone line.
-  c = Step("05-factory-preset", "down 400 18\nup 400 18\nmenu Factory>Master:Telephone\n");
+  c = Step("07-factory-preset", "down 400 18\nup 400 18\nmenu Factory>Master:Telephone\n");
   EXPECT_EQ(c["Active 1"], 1.0);
   EXPECT_EQ(c["Type 2"], 1.0);
   EXPECT_DOUBLE_EQ(c["Freq 2"], 400.0);
@@ -82,16 +91,16 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
 
   // Saved through the browser's menu, changed, then loaded back.
   const std::string file = File("session.qvp");
-  Step("06-save-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Save preset ...\n");
+  Step("08-save-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Save preset ...\n");
   std::ifstream saved(file);
   ASSERT_TRUE(saved.good());
-  c = Step("07-change", "down 285 564\nup 285 564\ndouble 285 564\ntext 9k\nkey Return\n");
+  c = Step("09-change", "down 285 564\nup 285 564\ndouble 285 564\ntext 9k\nkey Return\n");
   EXPECT_DOUBLE_EQ(c["Freq 4"], 9000.0);
-  c = Step("08-load-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Load preset ...\n");
+  c = Step("10-load-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Load preset ...\n");
   for (const auto& [name, value] : preset) EXPECT_DOUBLE_EQ(c[name], value) << name;
 
   // The corner resizer: its drag takes the editor's corner to the pointer.
-  c = Step("09-resize", "down 866 626\ndrag 966 686\nup 966 686\nwait 2\n");
+  c = Step("11-resize", "down 866 626\ndrag 966 686\nup 966 686\nwait 2\n");
   EXPECT_EQ(c["GUI Width"], 966.0);
   EXPECT_EQ(c["GUI Height"], 686.0);
 }

@@ -345,13 +345,15 @@ TEST_F(UndoHistory, TwoParameterDragIsOneEntryAndUndoRestoresBoth) {
   EXPECT_EQ(plug->UndoEntryAt(0).second, kFreq);
   EXPECT_EQ(plug->UndoEntryAt(0).secondOld, freq0);
   EXPECT_EQ(plug->UndoEntryAt(0).secondNew, 800.0);
+  // Exactly: an exponential parameter's trip through its normalised form would land a few
+  // ulps beside the value, which a host then sees as a change.
   Command(kCmdUndo);
-  EXPECT_NEAR(Value(kGain), 0.0, kTol);
-  EXPECT_NEAR(Value(kFreq), freq0, 1e-9 * freq0);
+  EXPECT_EQ(Value(kGain), 0.0);
+  EXPECT_EQ(Value(kFreq), freq0);
   EXPECT_NEAR(plug->Cache().bandFreq[kBand], freq0, 1e-3);
   Command(kCmdRedo);
-  EXPECT_NEAR(Value(kGain), 4.0, kTol);
-  EXPECT_NEAR(Value(kFreq), 800.0, 1e-9 * 800.0);
+  EXPECT_EQ(Value(kGain), 4.0);
+  EXPECT_EQ(Value(kFreq), 800.0);
 }
 
 // A modifier pressed or released mid-drag changes which parameters move: the pair
