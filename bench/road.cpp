@@ -39,6 +39,7 @@ struct Rig {
   bench::HostLink link;
   std::unique_ptr<PlendorV4> plug;
   std::vector<float> inL, inR, outL, outR;
+  std::vector<float> blockL, blockR;  // the block in hand, as a host's graph passes it on
   int block;
   size_t position = 0;
 
@@ -59,14 +60,24 @@ struct Rig {
     }
     outL.resize(size_t(block));
     outR.resize(size_t(block));
+    blockL.resize(size_t(block));
+    blockR.resize(size_t(block));
     // Past the band fades and the engines' first periods.
-    for (int i = 0; i < int(kRate) / block; ++i) Run();
+    for (int i = 0; i < int(kRate) / block; ++i) {
+      Stage();
+      Run();
+    }
+  }
+  // The next block's input, copied to where Run reads it (outside the timed call).
+  void Stage() {
+    std::copy_n(inL.data() + position, block, blockL.data());
+    std::copy_n(inR.data() + position, block, blockR.data());
+    position = (position + size_t(block)) % (inL.size() - size_t(block));
   }
   void Run() {
-    const float* in[2] = {inL.data() + position, inR.data() + position};
+    const float* in[2] = {blockL.data(), blockR.data()};
     float* out[2] = {outL.data(), outR.data()};
     plug->ProcessBuffers(in, out, block);
-    position = (position + size_t(block)) % (inL.size() - size_t(block));
   }
 };
 
@@ -78,6 +89,7 @@ void RunRow(benchmark::State& state, bool bells, int filterMode) {
   int64_t ns = 0;
   int64_t blocks = 0;
   for (auto _ : state) {
+    rig.Stage();
     const int64_t t0 = ThreadCpuNs();
     rig.Run();
     ns += std::max<int64_t>(0, ThreadCpuNs() - t0 - cost);
@@ -103,6 +115,7 @@ void BM_FirWorstBlock(benchmark::State& state) {
   std::vector<int64_t> times;
   times.reserve(1 << 20);
   for (auto _ : state) {
+    rig.Stage();
     const int64_t t0 = ThreadCpuNs();
     rig.Run();
     if (times.size() < times.capacity()) times.push_back(std::max<int64_t>(0, ThreadCpuNs() - t0 - cost));

@@ -16,22 +16,33 @@ namespace {
 constexpr double kIdleRate = 60.0;  // the main-thread timer of a host, in ticks per second
 
 // Renders blocks of `in` into the same frames of `out` and sums the thread CPU time spent
-// inside the render calls. Allocates nothing.
+// inside the render calls. Each block goes through buffers of one block, as a host's audio
+// graph hands a plug-in buffers that the previous node has just written: the timed call
+// then measures the plug-in, not the memory streaming of a whole file. Allocates only in
+// the constructor.
 class BlockRenderer {
  public:
-  BlockRenderer(PluginInstance& plugin, AudioData& in, AudioData& out)
-      : mPlugin(plugin), mIn(in), mOut(out), mClockCost(ThreadClockReadingCost()) {}
+  BlockRenderer(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block)
+      : mPlugin(plugin), mIn(in), mOut(out), mClockCost(ThreadClockReadingCost()) {
+    for (size_t c = 0; c < mIn.channels.size(); ++c) {
+      mBlockIn[c].assign(block, 0.0f);
+      mBlockOut[c].assign(block, 0.0f);
+    }
+  }
 
   PvStatus Render(size_t first, uint32_t frames) {
     PvBufferList input{}, output{};
     input.count = output.count = uint32_t(mIn.channels.size());
     for (size_t c = 0; c < mIn.channels.size(); ++c) {
-      input.buffers[c] = {1, frames * uint32_t(sizeof(float)), mIn.channels[c].data() + first};
-      output.buffers[c] = {1, frames * uint32_t(sizeof(float)), mOut.channels[c].data() + first};
+      std::copy_n(mIn.channels[c].data() + first, frames, mBlockIn[c].data());
+      input.buffers[c] = {1, frames * uint32_t(sizeof(float)), mBlockIn[c].data()};
+      output.buffers[c] = {1, frames * uint32_t(sizeof(float)), mBlockOut[c].data()};
     }
     const int64_t start = ThreadCpuNanoseconds();
     const PvStatus status = mPlugin.Render(frames, input, output, double(first));
     mCpuNanoseconds += std::max<int64_t>(0, ThreadCpuNanoseconds() - start - mClockCost);
+    for (size_t c = 0; c < mOut.channels.size(); ++c)
+      std::copy_n(mBlockOut[c].data(), frames, mOut.channels[c].data() + first);
     return status;
   }
   double CpuSeconds() const { return double(mCpuNanoseconds) * 1e-9; }
@@ -42,6 +53,8 @@ class BlockRenderer {
   AudioData& mOut;
   int64_t mClockCost;
   int64_t mCpuNanoseconds = 0;
+  std::vector<float> mBlockIn[2];
+  std::vector<float> mBlockOut[2];
 };
 
 [[noreturn]] void RenderFailed(PvStatus status) {
@@ -122,7 +135,7 @@ void IdleTimer::Fire(size_t rendered) {
 
 double RenderWithTicks(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block,
                        bool deterministic, IdleTimer& timer) {
-  BlockRenderer renderer(plugin, in, out);
+  BlockRenderer renderer(plugin, in, out, block);
   const size_t total = in.Frames();
   if (deterministic)
     RenderBetweenTicks(renderer, timer, total, block, in.rate);
