@@ -80,8 +80,9 @@ void BM_Cascade(benchmark::State& state) {
   Report(state, n);
 }
 
-// Twenty-four sections per channel (twelve bells with their corrections), one block of
-// the host's size at a time: a single group, filled and drained on every block.
+// Twenty-four sections per channel (twelve bells with their corrections) or twelve (six
+// bells), one block of the host's size at a time: a single group, filled and drained on
+// every block.
 void BM_CascadeHostBlock(benchmark::State& state) {
   const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
   const int block = static_cast<int>(state.range(1));
@@ -90,7 +91,7 @@ void BM_CascadeHostBlock(benchmark::State& state) {
     return;
   }
   StereoBands bands(48000.0);
-  constexpr int n = 2 * kBands;
+  const int n = static_cast<int>(state.range(2));
   SectionCascade cascade;
   cascade.SetKernel(kernel);
   cascade.SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
@@ -172,6 +173,6 @@ void CascadeArgs(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Cascade)->Apply(CascadeArgs);
-BENCHMARK(BM_CascadeHostBlock)->ArgsProduct({{1, 2, 3}, {64, 256}});
+BENCHMARK(BM_CascadeHostBlock)->ArgsProduct({{1, 2, 3}, {64, 256}, {24, 12}});
 BENCHMARK(BM_PlainLoop)->Arg(48000)->Arg(192000);
 BENCHMARK(BM_BlockAfterMinuteOfSilence)->DenseRange(0, SectionCascade::kKernelCount - 1);

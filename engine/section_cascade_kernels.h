@@ -4,6 +4,7 @@
 // both channels side by side: lane 2k + c is channel c). Section s of a group sits in
 // vector s % V, lane pair s / V, so that the input of vector v is the previous output of
 // vector v - 1 in the same lanes; only vector 0 takes a shifted copy of vector V - 1.
+// A group that fits in fewer vectors may run on fewer (V counts the ones in use).
 // A kernel reads the coefficients and memory from the sections and writes the memory back.
 #pragma once
 
