@@ -50,18 +50,25 @@ void Report(benchmark::State& state, int sections, int block = kBlock) {
       benchmark::Counter(channelSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Cascade(benchmark::State& state) {
+// Sets `cascade` on the first n sections of each channel with the kernel named by
+// state.range(0); false, the run skipped, when this processor lacks that kernel.
+bool UseKernel(benchmark::State& state, StereoBands& bands, int n, SectionCascade* cascade) {
   const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
-  const double rate = static_cast<double>(state.range(1));
   if (!SectionCascade::KernelAvailable(kernel)) {
     state.SkipWithError("kernel not available on this processor");
-    return;
+    return false;
   }
-  StereoBands bands(rate, state.range(2) != 0);
+  cascade->SetKernel(kernel);
+  cascade->SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  state.SetLabel(SectionCascade::KernelName(kernel));
+  return true;
+}
+
+void BM_Cascade(benchmark::State& state) {
+  StereoBands bands(static_cast<double>(state.range(1)), state.range(2) != 0);
   const int n = kBands * kSectionsPerBand;
   SectionCascade cascade;
-  cascade.SetKernel(kernel);
-  cascade.SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  if (!UseKernel(state, bands, n, &cascade)) return;
   std::mt19937_64 rng(1);
   std::normal_distribution<double> noise(0.0, 0.1);
   std::vector<double> left(kBlock), right(kBlock);
@@ -76,7 +83,6 @@ void BM_Cascade(benchmark::State& state) {
     benchmark::DoNotOptimize(left.data());
     benchmark::DoNotOptimize(right.data());
   }
-  state.SetLabel(SectionCascade::KernelName(kernel));
   Report(state, n);
 }
 
@@ -84,17 +90,11 @@ void BM_Cascade(benchmark::State& state) {
 // bells), one block of the host's size at a time: a single group, filled and drained on
 // every block.
 void BM_CascadeHostBlock(benchmark::State& state) {
-  const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
   const int block = static_cast<int>(state.range(1));
-  if (!SectionCascade::KernelAvailable(kernel)) {
-    state.SkipWithError("kernel not available on this processor");
-    return;
-  }
   StereoBands bands(48000.0);
   const int n = static_cast<int>(state.range(2));
   SectionCascade cascade;
-  cascade.SetKernel(kernel);
-  cascade.SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  if (!UseKernel(state, bands, n, &cascade)) return;
   std::mt19937_64 rng(1);
   std::normal_distribution<double> noise(0.0, 0.1);
   std::vector<double> input[2], left(block), right(block);
@@ -111,7 +111,6 @@ void BM_CascadeHostBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(left.data());
     benchmark::DoNotOptimize(right.data());
   }
-  state.SetLabel(SectionCascade::KernelName(kernel));
   Report(state, n, block);
 }
 
@@ -136,16 +135,10 @@ void BM_PlainLoop(benchmark::State& state) {
 // After 60 s of silence at 48 kHz the memories hold only the offsets' steady state; a
 // block must cost what a block of noise costs.
 void BM_BlockAfterMinuteOfSilence(benchmark::State& state) {
-  const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
-  if (!SectionCascade::KernelAvailable(kernel)) {
-    state.SkipWithError("kernel not available on this processor");
-    return;
-  }
   StereoBands bands(48000.0);
   const int n = kBands * kSectionsPerBand;
   SectionCascade cascade;
-  cascade.SetKernel(kernel);
-  cascade.SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  if (!UseKernel(state, bands, n, &cascade)) return;
   std::vector<double> left(kBlock, 0.0), right(kBlock, 0.0);
   left[0] = right[0] = 1.0;  // an impulse, then silence
   for (int done = 0; done < 60 * 48000; done += kBlock) {
@@ -159,7 +152,6 @@ void BM_BlockAfterMinuteOfSilence(benchmark::State& state) {
     cascade.Process(left.data(), right.data(), kBlock);
     benchmark::DoNotOptimize(left.data());
   }
-  state.SetLabel(SectionCascade::KernelName(kernel));
   Report(state, n);
 }
 
