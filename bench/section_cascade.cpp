@@ -1,8 +1,10 @@
 // Cost of running the sections of twelve bands on a stereo pair, per section and
-// channel-sample, for the scalar path and each kernel this processor offers; and the
-// cost of a block after a minute of silence (no denormal slow-down).
+// channel-sample, for the scalar path and each kernel this processor offers; the same
+// for the road's short chains at host block sizes, where the pipeline's fill and drain
+// weigh; and the cost of a block after a minute of silence (no denormal slow-down).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -42,24 +44,31 @@ struct StereoBands {
   }
 };
 
-void Report(benchmark::State& state, int sections) {
-  const double channelSamples = 2.0 * kBlock * static_cast<double>(state.iterations()) * sections;
+void Report(benchmark::State& state, int sections, int block = kBlock) {
+  const double channelSamples = 2.0 * block * static_cast<double>(state.iterations()) * sections;
   state.counters["ns_per_section_channel_sample"] =
       benchmark::Counter(channelSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Cascade(benchmark::State& state) {
+// Sets `cascade` on the first n sections of each channel with the kernel named by
+// state.range(0); false, the run skipped, when this processor lacks that kernel.
+bool UseKernel(benchmark::State& state, StereoBands& bands, int n, SectionCascade* cascade) {
   const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
-  const double rate = static_cast<double>(state.range(1));
   if (!SectionCascade::KernelAvailable(kernel)) {
     state.SkipWithError("kernel not available on this processor");
-    return;
+    return false;
   }
-  StereoBands bands(rate, state.range(2) != 0);
+  cascade->SetKernel(kernel);
+  cascade->SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  state.SetLabel(SectionCascade::KernelName(kernel));
+  return true;
+}
+
+void BM_Cascade(benchmark::State& state) {
+  StereoBands bands(static_cast<double>(state.range(1)), state.range(2) != 0);
   const int n = kBands * kSectionsPerBand;
   SectionCascade cascade;
-  cascade.SetKernel(kernel);
-  cascade.SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  if (!UseKernel(state, bands, n, &cascade)) return;
   std::mt19937_64 rng(1);
   std::normal_distribution<double> noise(0.0, 0.1);
   std::vector<double> left(kBlock), right(kBlock);
@@ -74,8 +83,35 @@ void BM_Cascade(benchmark::State& state) {
     benchmark::DoNotOptimize(left.data());
     benchmark::DoNotOptimize(right.data());
   }
-  state.SetLabel(SectionCascade::KernelName(kernel));
   Report(state, n);
+}
+
+// Twenty-four sections per channel (twelve bells with their corrections) or twelve (six
+// bells), one block of the host's size at a time: a single group, filled and drained on
+// every block.
+void BM_CascadeHostBlock(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(1));
+  StereoBands bands(48000.0);
+  const int n = static_cast<int>(state.range(2));
+  SectionCascade cascade;
+  if (!UseKernel(state, bands, n, &cascade)) return;
+  std::mt19937_64 rng(1);
+  std::normal_distribution<double> noise(0.0, 0.1);
+  std::vector<double> input[2], left(block), right(block);
+  for (auto& in : input) {
+    in.resize(1 << 14);
+    for (double& v : in) v = noise(rng);
+  }
+  size_t at = 0;
+  for (auto _ : state) {
+    std::copy_n(input[0].begin() + at, block, left.begin());
+    std::copy_n(input[1].begin() + at, block, right.begin());
+    at = (at + block) % (input[0].size() - block);
+    cascade.Process(left.data(), right.data(), block);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+  }
+  Report(state, n, block);
 }
 
 // The plain loop the kernels replace: every section in turn, one sample at a time.
@@ -99,16 +135,10 @@ void BM_PlainLoop(benchmark::State& state) {
 // After 60 s of silence at 48 kHz the memories hold only the offsets' steady state; a
 // block must cost what a block of noise costs.
 void BM_BlockAfterMinuteOfSilence(benchmark::State& state) {
-  const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
-  if (!SectionCascade::KernelAvailable(kernel)) {
-    state.SkipWithError("kernel not available on this processor");
-    return;
-  }
   StereoBands bands(48000.0);
   const int n = kBands * kSectionsPerBand;
   SectionCascade cascade;
-  cascade.SetKernel(kernel);
-  cascade.SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  if (!UseKernel(state, bands, n, &cascade)) return;
   std::vector<double> left(kBlock, 0.0), right(kBlock, 0.0);
   left[0] = right[0] = 1.0;  // an impulse, then silence
   for (int done = 0; done < 60 * 48000; done += kBlock) {
@@ -122,7 +152,6 @@ void BM_BlockAfterMinuteOfSilence(benchmark::State& state) {
     cascade.Process(left.data(), right.data(), kBlock);
     benchmark::DoNotOptimize(left.data());
   }
-  state.SetLabel(SectionCascade::KernelName(kernel));
   Report(state, n);
 }
 
@@ -136,5 +165,6 @@ void CascadeArgs(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Cascade)->Apply(CascadeArgs);
+BENCHMARK(BM_CascadeHostBlock)->ArgsProduct({{1, 2, 3}, {64, 256}, {24, 12}});
 BENCHMARK(BM_PlainLoop)->Arg(48000)->Arg(192000);
 BENCHMARK(BM_BlockAfterMinuteOfSilence)->DenseRange(0, SectionCascade::kKernelCount - 1);

@@ -38,11 +38,6 @@ KernelEntry Entry(SectionCascade::Kernel kernel) {
   return ok ? e : KernelEntry{};
 }
 
-// Designs whose Process takes two steps per call.
-bool IsDoubleRate(const BiquadSection& s) {
-  return s.design == kDesign_LowPassDoubleRate || s.design == kDesign_LowPass1DoubleRate;
-}
-
 }  // namespace
 
 bool SectionCascade::KernelAvailable(Kernel kernel) {
@@ -93,61 +88,16 @@ void SectionCascade::RunScalarChain(int channel, int first, int count, double* i
 
 void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, double* left,
                               double* right, int frames) {
-  const KernelEntry entry = Entry(kernel_);
-  const int L = entry.shape.lanes, V = entry.shape.vectors;
-  const int firsts[2] = {firstL, firstR};
-  const int counts[2] = {countL, countR};
-  // A full group writes every lane below; only a partial one leaves lanes to clear.
-  if (countL < V * L / 2 || countR < V * L / 2) {
-    std::fill(coef_, coef_ + V * 5 * L, 0.0);
-    std::fill(state_, state_ + V * 4 * L, 0.0);
-  }
-  std::fill(kind_, kind_ + V * L, 0.0);
-  bool doubleRate = false;
-  for (int c = 0; c < 2; ++c) {
-    // Section s sits in vector s % V, lane pair s / V (counted, not divided).
-    for (int s = 0, v = 0, pair = 0; s < counts[c]; ++s, v = v + 1 == V ? 0 : v + 1, pair += v == 0) {
-      const BiquadSection& sec = *chain_[c][firsts[c] + s];
-      const int lane = 2 * pair + c;
-      double* coef = coef_ + v * 5 * L + lane;
-      coef[0 * L] = sec.normalised[kCoefB0];
-      coef[1 * L] = sec.normalised[kCoefB1];
-      coef[2 * L] = sec.normalised[kCoefB2];
-      coef[3 * L] = sec.normalised[kCoefA1];
-      coef[4 * L] = sec.normalised[kCoefA2];
-      double* state = state_ + v * 4 * L + lane;
-      state[0 * L] = sec.x1;
-      state[1 * L] = sec.x2;
-      state[2 * L] = sec.y1;
-      state[3 * L] = sec.y2;
-      if (IsDoubleRate(sec)) {
-        kind_[v * L + lane] = static_cast<double>(sec.design);
-        doubleRate = true;
-      }
-    }
-  }
   CascadeGroupJob job;
   job.io[0] = left;
   job.io[1] = right;
   job.frames = frames;
   job.count[0] = countL;
   job.count[1] = countR;
-  job.coef = coef_;
-  job.state = state_;
-  job.kind = kind_;
-  job.doubleRate = doubleRate;
-  entry.run(job);
-  for (int c = 0; c < 2; ++c) {
-    for (int s = 0, v = 0, pair = 0; s < counts[c]; ++s, v = v + 1 == V ? 0 : v + 1, pair += v == 0) {
-      BiquadSection& sec = *chain_[c][firsts[c] + s];
-      const int lane = 2 * pair + c;
-      const double* state = state_ + v * 4 * L + lane;
-      sec.x1 = sec.x0 = state[0 * L];
-      sec.x2 = state[1 * L];
-      sec.y1 = sec.y0 = state[2 * L];
-      sec.y2 = state[3 * L];
-    }
-  }
+  job.chain[0] = chain_[0] + firstL;
+  job.chain[1] = chain_[1] + firstR;
+  job.blank = &blank_;
+  Entry(kernel_).run(job);
 }
 
 void SectionCascade::Process(double* left, double* right, int frames) {

@@ -56,8 +56,5 @@ class SectionCascade {
   Kernel kernel_ = kKernelScalar;
   BiquadSection* chain_[2][kMaxSectionsPerChannel] = {};
   int count_[2] = {0, 0};
-  // Lane-layout scratch for the widest kernel: [vector][coefficient or state][lane].
-  alignas(64) double coef_[8 * 5 * 8] = {};
-  alignas(64) double state_[8 * 4 * 8] = {};
-  alignas(64) double kind_[8 * 8] = {};
+  BiquadSection blank_;  // zero coefficients and memory, never written: what unused lanes run
 };

@@ -4,16 +4,18 @@
 // both channels side by side: lane 2k + c is channel c). Section s of a group sits in
 // vector s % V, lane pair s / V, so that the input of vector v is the previous output of
 // vector v - 1 in the same lanes; only vector 0 takes a shifted copy of vector V - 1.
+// A group that fits in fewer vectors may run on fewer (V counts the ones in use).
+// A kernel reads the coefficients and memory from the sections and writes the memory back.
 #pragma once
+
+struct BiquadSection;
 
 struct CascadeGroupJob {
   double* io[2];   // left, right, processed in place
   int frames;
   int count[2];    // sections per channel in this group, 0..V*K
-  double* coef;    // [V][5][L]: b0, b1, b2, a1, a2 (normalised)
-  double* state;   // [V][4][L]: x1, x2, y1, y2
-  const double* kind;  // [V][L]: the lane's design when it takes two steps (12, 15), else 0
-  bool doubleRate;     // any lane takes two steps
+  BiquadSection* const* chain[2];  // the group's sections per channel, count[c] each
+  const BiquadSection* blank;      // fills the lanes past a channel's count: silent
 };
 
 struct CascadeKernelShape {

@@ -1,4 +1,7 @@
 // SectionCascade group kernel for SSE2: one section x 2 channels per vector, 8 vectors in flight.
+#include <type_traits>
+#include <utility>
+
 #include "engine/biquad_section.h"
 #include "engine/section_cascade_kernels.h"
 

@@ -77,11 +77,16 @@ struct Shape {
 };
 
 // Full groups, partial groups, channels of different lengths, blocks shorter than the
-// pipeline, one-sample blocks, an empty channel and double-rate sections in the chain.
+// pipeline, one-sample blocks, an empty channel and double-rate sections in the chain;
+// blocks as long as a group's pipeline or one frame longer (groups of 8, 12 and 24
+// sections per channel), where the fill's last step meets the drain's first; and groups
+// that fit in half the vectors (4, 6 and 12 sections), full or not.
 constexpr Shape kShapes[] = {
     {192, 192, 512, 3, 0}, {1, 1, 64, 2, 0},    {7, 13, 100, 3, 0},   {40, 25, 9, 5, 0},
     {24, 24, 1, 40, 0},    {0, 30, 128, 2, 0},  {96, 96, 257, 2, 10}, {33, 17, 64, 4, 10},
-    {48, 48, 200, 3, 50},  {5, 70, 31, 3, 100},
+    {48, 48, 200, 3, 50},  {5, 70, 31, 3, 100}, {16, 16, 9, 3, 10},   {16, 16, 8, 3, 0},
+    {36, 36, 13, 3, 10},   {36, 36, 12, 3, 0},  {48, 48, 25, 3, 10},  {48, 48, 24, 3, 0},
+    {12, 12, 64, 3, 10},   {12, 9, 13, 3, 50},  {6, 6, 7, 3, 0},      {4, 3, 40, 3, 30},
 };
 
 class SectionCascadeKernels : public ::testing::TestWithParam<SectionCascade::Kernel> {};
