@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "engine/biquad_section.h"
+#include "engine/eq_band.h"
 #include "engine/section_cascade.h"
 
 namespace {
@@ -113,6 +115,51 @@ void BM_CascadeHostBlock(benchmark::State& state) {
   }
   Report(state, n, block);
 }
+
+// The road's own chain: twelve "A - Peak" bands per channel (50 Hz to 15 kHz, +6/-6 dB,
+// Q 1), each its bell and Nyquist correction, in the bands' own objects.
+void BM_CascadeTwelveBells(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(1));
+  std::vector<std::unique_ptr<EqBand>> bands[2];
+  std::vector<BiquadSection*> chains[2];
+  for (int c = 0; c < 2; ++c) {
+    for (int b = 0; b < 12; ++b) {
+      bands[c].push_back(std::make_unique<EqBand>());
+      bands[c].back()->Setup(kBandType_APeak, 0, false, false, 50.0 * std::pow(15000.0 / 50.0, b / 11.0),
+                             b % 2 ? -6.0 : 6.0, 1.0, 48000.0);
+      BiquadSection* sections[EqBand::kMaxSections + 2];
+      const int n = bands[c].back()->SectionChain(sections);
+      chains[c].insert(chains[c].end(), sections, sections + std::max(n, 0));
+    }
+  }
+  const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
+  if (!SectionCascade::KernelAvailable(kernel)) {
+    state.SkipWithError("kernel not available on this processor");
+    return;
+  }
+  SectionCascade cascade;
+  cascade.SetKernel(kernel);
+  state.SetLabel(SectionCascade::KernelName(kernel));
+  std::mt19937_64 rng(1);
+  std::normal_distribution<double> noise(0.0, 0.1);
+  std::vector<double> input[2], left(block), right(block);
+  for (auto& in : input) {
+    in.resize(1 << 14);
+    for (double& v : in) v = noise(rng);
+  }
+  size_t at = 0;
+  for (auto _ : state) {
+    std::copy_n(input[0].begin() + at, block, left.begin());
+    std::copy_n(input[1].begin() + at, block, right.begin());
+    at = (at + block) % (input[0].size() - block);
+    cascade.SetChains(chains[0].data(), int(chains[0].size()), chains[1].data(), int(chains[1].size()));
+    cascade.Process(left.data(), right.data(), block);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+  }
+  Report(state, int(chains[0].size()), block);
+}
+BENCHMARK(BM_CascadeTwelveBells)->ArgsProduct({{1, 2, 3}, {64, 256}});
 
 // The plain loop the kernels replace: every section in turn, one sample at a time.
 void BM_PlainLoop(benchmark::State& state) {
