@@ -1,6 +1,9 @@
 #include "state/state_container.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "analysis/reference_spectrum.h"
 #include "core/plendor_v4.h"
@@ -110,18 +113,28 @@ int PlendorV4::ReadState(const IByteChunk& chunk, int startPos) {
   const size_t length = zero ? size_t(static_cast<const char*>(zero) - text) : size_t(layout.xmlLength);
   const PresetXmlContent content = ParsePresetXml(*this, text, length, nullptr);
   if (content.verdict == PresetXmlContent::kBad) return 0;
+  // A curve that is not all numbers is damage too: it refuses the whole state.
+  std::vector<double> frequencies, values;
+  const bool loadsCurve = layout.hasCurve && layout.curvePoints == mReference.mNumPoints;
+  if (loadsCurve) {
+    const size_t n = size_t(layout.curvePoints);
+    frequencies.resize(n);
+    values.resize(n);
+    std::memcpy(frequencies.data(), chunk.Data() + layout.curveFrequencies, sizeof(double) * n);
+    std::memcpy(values.data(), chunk.Data() + layout.curveFrequencies + int64_t(sizeof(double) * n),
+                sizeof(double) * n);
+    for (size_t i = 0; i < n; ++i)
+      if (!std::isfinite(frequencies[i]) || !std::isfinite(values[i])) return 0;
+  }
 
   // Everything is known good from here on.
   if (content.verdict == PresetXmlContent::kOurs) {
     if (IPreset* slot = GetPreset(0)) slot->name = CutUtf8(content.presetName, kPresetNameSize - 1);
     ApplyPresetXmlValues(*this, content, mPresets.mRestoreNamedOnly, mPresets.mNamedParams);
   }
-  if (layout.hasCurve && layout.curvePoints == mReference.mNumPoints) {
-    const size_t bytes = sizeof(double) * size_t(layout.curvePoints);
-    mReference.mFrequencies.resize(size_t(layout.curvePoints));
-    mReference.mValues.resize(size_t(layout.curvePoints));
-    std::memcpy(mReference.mFrequencies.data(), chunk.Data() + layout.curveFrequencies, bytes);
-    std::memcpy(mReference.mValues.data(), chunk.Data() + layout.curveFrequencies + int64_t(bytes), bytes);
+  if (loadsCurve) {
+    mReference.mFrequencies = std::move(frequencies);
+    mReference.mValues = std::move(values);
   }
   return int(layout.end);
 }

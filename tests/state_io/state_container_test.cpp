@@ -261,6 +261,31 @@ TEST_F(StateRefusal, DamagedValuesRefuseTheWholeState) {
   }
 }
 
+TEST_F(StateRefusal, ACurveThatIsNotAllNumbersRefusesTheWholeState) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Damage {
+    const char* what;
+    bool frequency;  // else the level
+    size_t point;
+    double value;
+  };
+  const Damage damages[] = {
+      {"NaN level", false, 7, nan},     {"infinite level", false, 0, inf},
+      {"-inf level", false, 133, -inf}, {"NaN frequency", true, 50, nan},
+      {"infinite frequency", true, 133, inf},
+  };
+  const size_t n = size_t(layout.curvePoints);
+  for (const Damage& d : damages) {
+    IByteChunk chunk = valid;
+    const int64_t at = layout.curveFrequencies + 8 * int64_t((d.frequency ? 0 : n) + d.point);
+    std::memcpy(chunk.Data() + at, &d.value, 8);
+    EXPECT_EQ(target->ReadState(chunk, 0), 0) << d.what;
+    EXPECT_FALSE(target->UnserializeState(chunk, 0)) << d.what;
+    ExpectUnchanged(*target, before, d.what);
+  }
+}
+
 TEST_F(StateRefusal, ForeignDocumentChangesNoParameterButLoadsTheCurve) {
   for (const auto& [from, to] : {std::pair<std::string, std::string>{">Quorvane<", ">Other Maker<"},
                                  {">PlendorV4<", ">PlendorV3<"}}) {
