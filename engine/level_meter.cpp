@@ -102,6 +102,7 @@ void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
   for (int k = kRun - 1; k >= 0; --k) {
     releaseRun_[k] = (1.0 - release_) * power;
     power *= release_;
+    if (k == kRun / 2) releaseHalfRunStart_ = power;
   }
   releaseRunStart_ = power;
 
@@ -252,14 +253,17 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
       return x;
     };
     const Pair useA = Pair{} + (secondOnly ? 0.0 : 1.0), useB = Pair{} + (firstOnly ? 0.0 : 1.0);
-    for (; i + kRun <= n; i += kRun) {
+    // Takes the `length` (kRun or kRun / 2) pairs at `at` at once if the level only falls
+    // there; the weights of a shorter run are the table's last ones.
+    const auto takeFallingRun = [&](int at, int length) {
+      const double* weights = releaseRun_ + (kRun - length);
       Pair sums[2] = {Pair{}, Pair{}}, tops[2] = {Pair{}, Pair{}};
       Pair head = Pair{};
-      for (int k = 0; k < kRun / 2; ++k) {
+      for (int k = 0; k < length / 2; ++k) {
         Pair x, y, w;
-        __builtin_memcpy(&x, a + i + 2 * k, sizeof x);
-        __builtin_memcpy(&y, b + i + 2 * k, sizeof y);
-        __builtin_memcpy(&w, releaseRun_ + 2 * k, sizeof w);
+        __builtin_memcpy(&x, a + at + 2 * k, sizeof x);
+        __builtin_memcpy(&y, b + at + 2 * k, sizeof y);
+        __builtin_memcpy(&w, weights + 2 * k, sizeof w);
         const Pair ax = useA * absolute(x), by = useB * absolute(y);
         const Pair h = ax > by ? ax : by;
         if (k == 0) head = h;
@@ -269,18 +273,25 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
       const Pair sum = sums[0] + sums[1];
       const Pair highest = tops[0] > tops[1] ? tops[0] : tops[1];
       const double h0 = head[0];
-      const double end = releaseRunStart_ * v + (sum[0] + sum[1]);
+      const double start = length == kRun ? releaseRunStart_ : releaseHalfRunStart_;
+      const double end = start * v + (sum[0] + sum[1]);
       const double top = std::max(highest[0], highest[1]);
       // Without a rise the level only falls, so nothing above its end means no rise.
       const double first = (v - h0) * release_ + h0;
       const bool falls = top <= end && first * scale <= 1.0;  // and the over indicator sees 0 only
-      if (falls && hold_.TakeFallingRun(first * scale, end * scale, kRun)) {
-        over.TakeFallingRun(0.0, 0.0, kRun);
-        v = end;
-        counter = state == 0 ? 1 : state == 1 ? counter + 1 : counter;
-        state = 2;
-      } else {
-        PeakBlockStepwise(firstOnly, secondOnly, a + i, b + i, kRun, over, v, state, counter);
+      if (!falls || !hold_.TakeFallingRun(first * scale, end * scale, length)) return false;
+      over.TakeFallingRun(0.0, 0.0, length);
+      v = end;
+      counter = state == 0 ? 1 : state == 1 ? counter + 1 : counter;
+      state = 2;
+      return true;
+    };
+    for (; i + kRun <= n; i += kRun) {
+      if (takeFallingRun(i, kRun)) continue;
+      // A rise is rare: the half without one still goes at once.
+      for (int half = i; half < i + kRun; half += kRun / 2) {
+        if (!takeFallingRun(half, kRun / 2))
+          PeakBlockStepwise(firstOnly, secondOnly, a + half, b + half, kRun / 2, over, v, state, counter);
       }
     }
   }

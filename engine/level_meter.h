@@ -71,6 +71,7 @@ class LevelMeter {
   static constexpr int kRun = 16;
   double releaseRun_[kRun] = {};
   double releaseRunStart_ = 0.0;
+  double releaseHalfRunStart_ = 0.0;  // the same for a run of kRun / 2
 
   // Ballistics of the level.
   double attack_ = 0.0;
