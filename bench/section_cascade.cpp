@@ -54,16 +54,40 @@ void Report(benchmark::State& state, int sections, int block = kBlock) {
 
 // Sets `cascade` on the first n sections of each channel with the kernel named by
 // state.range(0); false, the run skipped, when this processor lacks that kernel.
-bool UseKernel(benchmark::State& state, StereoBands& bands, int n, SectionCascade* cascade) {
+bool UseKernel(benchmark::State& state, BiquadSection* const* left, BiquadSection* const* right, int n,
+               SectionCascade* cascade) {
   const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
   if (!SectionCascade::KernelAvailable(kernel)) {
     state.SkipWithError("kernel not available on this processor");
     return false;
   }
   cascade->SetKernel(kernel);
-  cascade->SetChains(bands.pointers[0].data(), n, bands.pointers[1].data(), n);
+  cascade->SetChains(left, n, right, n);
   state.SetLabel(SectionCascade::KernelName(kernel));
   return true;
+}
+bool UseKernel(benchmark::State& state, StereoBands& bands, int n, SectionCascade* cascade) {
+  return UseKernel(state, bands.pointers[0].data(), bands.pointers[1].data(), n, cascade);
+}
+
+// Noise through `cascade` one block of `block` frames at a time, as a host calls it.
+void RunHostBlocks(benchmark::State& state, SectionCascade& cascade, int block) {
+  std::mt19937_64 rng(1);
+  std::normal_distribution<double> noise(0.0, 0.1);
+  std::vector<double> input[2], left(block), right(block);
+  for (auto& in : input) {
+    in.resize(1 << 14);
+    for (double& v : in) v = noise(rng);
+  }
+  size_t at = 0;
+  for (auto _ : state) {
+    std::copy_n(input[0].begin() + at, block, left.begin());
+    std::copy_n(input[1].begin() + at, block, right.begin());
+    at = (at + block) % (input[0].size() - block);
+    cascade.Process(left.data(), right.data(), block);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+  }
 }
 
 void BM_Cascade(benchmark::State& state) {
@@ -97,22 +121,7 @@ void BM_CascadeHostBlock(benchmark::State& state) {
   const int n = static_cast<int>(state.range(2));
   SectionCascade cascade;
   if (!UseKernel(state, bands, n, &cascade)) return;
-  std::mt19937_64 rng(1);
-  std::normal_distribution<double> noise(0.0, 0.1);
-  std::vector<double> input[2], left(block), right(block);
-  for (auto& in : input) {
-    in.resize(1 << 14);
-    for (double& v : in) v = noise(rng);
-  }
-  size_t at = 0;
-  for (auto _ : state) {
-    std::copy_n(input[0].begin() + at, block, left.begin());
-    std::copy_n(input[1].begin() + at, block, right.begin());
-    at = (at + block) % (input[0].size() - block);
-    cascade.Process(left.data(), right.data(), block);
-    benchmark::DoNotOptimize(left.data());
-    benchmark::DoNotOptimize(right.data());
-  }
+  RunHostBlocks(state, cascade, block);
   Report(state, n, block);
 }
 
@@ -132,32 +141,11 @@ void BM_CascadeTwelveBells(benchmark::State& state) {
       chains[c].insert(chains[c].end(), sections, sections + std::max(n, 0));
     }
   }
-  const auto kernel = static_cast<SectionCascade::Kernel>(state.range(0));
-  if (!SectionCascade::KernelAvailable(kernel)) {
-    state.SkipWithError("kernel not available on this processor");
-    return;
-  }
+  const int n = int(chains[0].size());
   SectionCascade cascade;
-  cascade.SetKernel(kernel);
-  state.SetLabel(SectionCascade::KernelName(kernel));
-  std::mt19937_64 rng(1);
-  std::normal_distribution<double> noise(0.0, 0.1);
-  std::vector<double> input[2], left(block), right(block);
-  for (auto& in : input) {
-    in.resize(1 << 14);
-    for (double& v : in) v = noise(rng);
-  }
-  size_t at = 0;
-  for (auto _ : state) {
-    std::copy_n(input[0].begin() + at, block, left.begin());
-    std::copy_n(input[1].begin() + at, block, right.begin());
-    at = (at + block) % (input[0].size() - block);
-    cascade.SetChains(chains[0].data(), int(chains[0].size()), chains[1].data(), int(chains[1].size()));
-    cascade.Process(left.data(), right.data(), block);
-    benchmark::DoNotOptimize(left.data());
-    benchmark::DoNotOptimize(right.data());
-  }
-  Report(state, int(chains[0].size()), block);
+  if (!UseKernel(state, chains[0].data(), chains[1].data(), n, &cascade)) return;
+  RunHostBlocks(state, cascade, block);
+  Report(state, n, block);
 }
 BENCHMARK(BM_CascadeTwelveBells)->ArgsProduct({{1, 2, 3}, {64, 256}});
 

@@ -379,7 +379,7 @@ double BiquadSection::MagnitudeDb(double frequency, double sampleRate) {
     snapshot[5] = b2;
     return 0.0;
   }
-  if (design == kDesign_LowPassDoubleRate || design == kDesign_LowPass1DoubleRate) frequency /= 2.0;
+  if (TakesTwoSteps(design)) frequency /= 2.0;
   const double s = std::sin(kPi * frequency / sampleRate);
   const double P = 4.0 * s * s;
   auto sum = [P](double c0, double c1, double c2) {

@@ -43,6 +43,11 @@ enum BiquadDesign : std::uint32_t {
   kDesign_Gain = 21,
 };
 
+// Designs whose Process takes two steps per call, at twice the rate.
+constexpr bool TakesTwoSteps(std::uint32_t design) {
+  return design == kDesign_LowPassDoubleRate || design == kDesign_LowPass1DoubleRate;
+}
+
 // Offset added to the input and the output of every section step.
 constexpr double kSectionDenormalOffset = 1e-24;
 
