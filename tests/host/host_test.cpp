@@ -131,7 +131,7 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
 TEST_F(HostTest, HelpListsTheCommands) {
   const CommandResult r = Host({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* word : {"params", "set NAME=TEXT", "info", "render IN OUT", "--plugin", "--latency-compensate", "--automate"})
+  for (const char* word : {"params", "set NAME=TEXT", "Nothing lasts", "info", "render IN OUT", "--plugin", "--latency-compensate", "--automate"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
