@@ -82,7 +82,8 @@ ARTWORK = [
     ("meter_full_led.png", 1, 14, 216, "(800,145)/(835,145): the bar's trough inside the background"),
     ("peak_LED.png", 11, 30, 14, "(x,163): below the mode selector, above the 0 dB row at 181"),
     ("gainmatch.png", 2, 14, 14, "(850,376): below the readouts (375), before the LED at 865"),
-    ("led_levmatchgainactive.png", 2, 6, 12, "(865,377): at most 7 wide before the editor's edge"),
+    ("led_levmatchgainactive.png", 2, 6, 12,
+     "(865,377): at most 7 wide before the editor's edge; a round lamp, which reads as whole"),
     ("link.png", 2, 30, 16,
      "(819,417): down to levmatch at 433; its top rows overlap the gain fields (397..419) "
      "at any size, so they stay clear"),
@@ -696,10 +697,15 @@ def draw_gain_match(ctx, i, n, w, h, name):
 
 @Artwork.draws("led_levmatchgainactive.png")
 def draw_gain_led(ctx, i, n, w, h, name):
-    if i == 1:
-        box(ctx, 0, 0, w, h, 2, HIGHLIGHT, (255, 255, 255))
-    else:
-        box(ctx, 0, 0, w, h, 2, (30, 32, 36), (48, 51, 57))
+    # A round lamp centred on the freeze button's row: a tall bar this narrow at the
+    # editor's edge reads as a button cut off by the edge.
+    cx, cy, r = w / 2.0, h / 2.0, w / 2.0 - 0.25
+    rgb(ctx, (255, 255, 255) if i == 1 else (48, 51, 57))
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    ctx.fill()
+    rgb(ctx, HIGHLIGHT if i == 1 else (30, 32, 36))
+    ctx.arc(cx, cy, r - 1, 0, 2 * math.pi)
+    ctx.fill()
 
 
 @Artwork.draws("link.png")
