@@ -931,9 +931,12 @@ def png_bytes(surface):
     return out.getvalue()
 
 
-def pixels(data):
-    surface = cairo.ImageSurface.create_from_png(io.BytesIO(data))
+def surface_pixels(surface):
     return surface.get_width(), surface.get_height(), bytes(surface.get_data())
+
+
+def pixels(data):
+    return surface_pixels(cairo.ImageSurface.create_from_png(io.BytesIO(data)))
 
 
 def main():
@@ -953,18 +956,21 @@ def main():
     differ = []
     for name, frames, w, h, _why in ARTWORK:
         for file_name, scale in file_names(name):
-            data = png_bytes(render(name, frames, w, h, scale))
+            surface = render(name, frames, w, h, scale)
             path = os.path.join(args.out, file_name)
             if args.check:
                 if not os.path.exists(path):
                     differ.append(file_name + " (missing)")
                 else:
                     with open(path, "rb") as f:
-                        if pixels(f.read()) != pixels(data):
-                            differ.append(file_name)
+                        stored = pixels(f.read())
+                    # The drawn pixels as they are first; through a PNG only when they
+                    # differ, since storing rounds the colour of a pixel that is not opaque.
+                    if stored != surface_pixels(surface) and stored != pixels(png_bytes(surface)):
+                        differ.append(file_name)
             else:
                 with open(path, "wb") as f:
-                    f.write(data)
+                    f.write(png_bytes(surface))
     for s, advance, room in TOO_WIDE:
         print("make_artwork: text %r is %.1f px wide in %d px" % (s, advance, room), file=sys.stderr)
     if differ:
