@@ -57,6 +57,9 @@ void RunWindowHost(const WindowOptions& o) {
     audio = ReadAudioFile(o.audioFile);
     channels = int(audio.channels.size());
     rate = audio.rate;
+    if (audio.Frames() == 0)
+      std::fprintf(stderr, "plendor-window: '%s' holds no audio frames: the plug-in runs on silence\n",
+                   o.audioFile.c_str());
   }
 
   PluginInstance plugin(o.plugin);
@@ -70,7 +73,7 @@ void RunWindowHost(const WindowOptions& o) {
   plugin.RunIdle();
   if (!plugin.HasEditor()) throw std::runtime_error(o.plugin + ": the plug-in offers no editor");
 
-  // Ctrl-C and SIGTERM are ours (signal_flags.h): the loop ends and everything is saved.
+  // Ctrl-C, SIGTERM and SIGHUP are ours (signal_flags.h): the loop ends and everything is saved.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
   EditorWindow window("PlendorV4");

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "hosts/common/audio_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -238,6 +239,23 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   EXPECT_LT(blocks, 180u);
 }
 
+struct QuitSignal {
+  const char* what;
+  int signal;
+};
+
+TEST_F(WindowHostTest, EveryQuitSignalSavesTheSession) {
+  const std::vector<QuitSignal> signals = {{"Ctrl-C", SIGINT}, {"kill", SIGTERM}, {"terminal closed", SIGHUP}};
+  for (const auto& s : signals) {
+    unlink((dir / "project.state").c_str());
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    host.Click(kSwitchX, kSwitchY);
+    EXPECT_EQ(host.SignalAndWait(s.signal), 0) << s.what << "\n" << host.Output();
+    EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0) << s.what << ": the session was not saved";
+  }
+}
+
 struct BadRun {
   const char* what;
   std::vector<std::string> args;
@@ -274,6 +292,47 @@ TEST(WindowHostBadInput, EachGivesAClearMessageAndNothingCrashes) {
     EXPECT_EQ(result.exitCode, r.exitCode) << r.what << "\n" << result.err;
     for (const auto& m : r.messages) EXPECT_NE(result.err.find(m), std::string::npos) << r.what << ": " << result.err;
   }
+}
+
+struct StartWarning {
+  const char* what;
+  std::vector<std::string> args;
+  const char* message;  // nullptr: no warning
+};
+
+// Said before the window opens: runs without a display show it and end there.
+TEST(WindowHostStart, WarnsAtOnceOfWhatTheSessionCannotDo) {
+  TempDir dir;
+  AudioData empty;
+  empty.rate = 48000;
+  empty.channels.assign(2, {});
+  FloatWavOutput(dir / "empty.wav").Commit(empty, 0, 0);
+  testsupport::WriteFile(dir / "file", "a file, not a folder");
+  const std::vector<StartWarning> runs = {
+      {"a WAV with no frames", {dir / "empty.wav"}, "holds no audio frames"},
+      {"a state folder that is missing", {"--state", dir / "missing/project.state"}, "cannot write state file"},
+      {"a state folder that is a file", {"--state", dir / "file/project.state"}, "cannot write state file"},
+      {"a state folder nobody may write", {"--state", "/sys/plendor-project.state"}, "cannot write state file"},
+      {"a state file that can be written", {"--state", dir / "project.state", kExample}, nullptr},
+  };
+  for (const auto& r : runs) {
+    testsupport::ScopedEnv env;
+    env.Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");  // as in window_driver.h
+    env.Unset("DISPLAY");
+    env.Unset("WAYLAND_DISPLAY");
+    std::vector<std::string> args{"--plugin", kScene};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const auto result = RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-window", args);
+    EXPECT_NE(result.err.find("cannot open a window"), std::string::npos) << r.what << ": " << result.err;
+    const size_t warnings = testsupport::SplitLines(result.err).size() - 1;  // less the display's line
+    if (r.message) {
+      EXPECT_NE(result.err.find(r.message), std::string::npos) << r.what << ": " << result.err;
+      EXPECT_EQ(warnings, 1u) << r.what << ": " << result.err;
+    } else {
+      EXPECT_EQ(warnings, 0u) << r.what << ": " << result.err;
+    }
+  }
+  EXPECT_FALSE(windowtest::FileExists(dir / "project.state")) << "the trial left a file";
 }
 
 // ---- PlendorV4's own editor ----
