@@ -62,10 +62,11 @@ void RunWindowHost(const WindowOptions& o) {
                    o.audioFile.c_str());
   }
 
+  const unsigned block = DeviceBlock(o, rate);
   PluginInstance plugin(o.plugin);
   plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
   plugin.SetSampleRate(rate);
-  plugin.SetMaximumFrames(o.block);
+  plugin.SetMaximumFrames(block);
   plugin.SetChannels(channels);
   plugin.Initialize();
   std::unique_ptr<ProjectState> project;
@@ -77,11 +78,11 @@ void RunWindowHost(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
   EditorWindow window("PlendorV4");
-  BlockPlayer player(plugin, audio, channels, rate, o.block);
+  BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
   loop.OpenEditor();
   {
-    LiveAudio live(player, o.block);
+    LiveAudio live(player, block);
     std::printf("%s\n", live.Description().c_str());
     std::fflush(stdout);
     loop.Run();
@@ -98,9 +99,10 @@ void RunWindowHost(const WindowOptions& o) {
   }
   std::printf("late blocks\t%llu of %llu\n", static_cast<unsigned long long>(player.LateBuffers()),
               static_cast<unsigned long long>(player.Buffers()));
+  std::printf("underruns\t%llu\n", static_cast<unsigned long long>(player.Underruns()));
   if (player.FailedRenders() > 0)
     std::printf("failed renders\t%llu\n", static_cast<unsigned long long>(player.FailedRenders()));
-  if (o.stats) PrintFigures(loop, player, o.block);
+  if (o.stats) PrintFigures(loop, player, block);
   std::fflush(stdout);
   plugin.Uninitialize();
   if (!saveError.empty()) throw std::runtime_error(saveError);

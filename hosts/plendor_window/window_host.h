@@ -3,7 +3,7 @@
 // state is restored (--state); a window is opened, and the editor opened at its screen
 // scale; the audio starts; then the window's loop runs until the window is closed, a quit
 // signal or --seconds. At the end the editor is closed, the audio stopped, the state saved
-// and the number of late blocks printed. Throws std::runtime_error with a message naming
+// and the numbers of late blocks and underruns printed. Throws std::runtime_error with a message naming
 // the file, library or device at fault; nothing is left half-written.
 #pragma once
 
