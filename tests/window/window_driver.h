@@ -210,6 +210,7 @@ class WindowHost {
     if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;
     return mProcess->ExitCode();
   }
+  void Signal(int signal) { mProcess->Signal(signal); }
   int SignalAndWait(int signal) {
     mProcess->Signal(signal);
     if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;

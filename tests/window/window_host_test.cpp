@@ -4,15 +4,18 @@
 // an editor; the tests of PlendorV4's own editor skip while the plug-in offers none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "hosts/common/audio_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/pulse_server.h"
 #include "tests/window/window_driver.h"
 
 namespace {
@@ -237,6 +240,66 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   // 1.5 s of 512-frame buffers at 48 kHz: about 140, give or take the start.
   EXPECT_GT(blocks, 100u);
   EXPECT_LT(blocks, 180u);
+}
+
+// Runs of silence in a recording of noise, between its first and its last sound: the
+// dropouts, as lengths in samples.
+std::vector<size_t> Dropouts(const std::string& rawStereoFloat) {
+  std::ifstream in(rawStereoFloat, std::ios::binary);
+  std::vector<float> samples;
+  for (float frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) samples.push_back(frame[0]);
+  auto sound = [](float x) { return std::fabs(x) > 1e-4f; };
+  const auto first = std::find_if(samples.begin(), samples.end(), sound);
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), sound).base();
+  std::vector<size_t> runs;
+  size_t run = 0;
+  for (auto it = first; it < last; ++it) {
+    if (!sound(*it)) {
+      ++run;
+      continue;
+    }
+    if (run >= 16) runs.push_back(run);
+    run = 0;
+  }
+  return runs;
+}
+
+TEST_F(WindowHostTest, ThroughPulseAudioEveryDropoutHeardIsReported) {
+  windowtest::PulseServer pulse;
+  ASSERT_TRUE(pulse.WhyNot().empty()) << pulse.WhyNot();
+  AudioData noise;
+  noise.rate = 48000;
+  noise.channels.assign(2, std::vector<float>(48000 * 2));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
+  for (auto& c : noise.channels)
+    for (auto& x : c) x = uniform(random);
+  FloatWavOutput(dir / "noise.wav").Commit(noise, 0, noise.Frames());
+  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  WindowHost host({"--plugin", kPlendor, dir / "noise.wav"}, dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+  EXPECT_NE(host.Output().find("pulseaudio driver"), std::string::npos) << host.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  recorder.reset();
+
+  std::ifstream recording(dir / "monitor.raw", std::ios::binary | std::ios::ate);
+  EXPECT_GT(size_t(recording.tellg()), size_t(48000 * 8)) << "the null sink's monitor recorded less than a second";
+  const std::vector<size_t> dropouts = Dropouts(dir / "monitor.raw");
+  std::string lengths;
+  for (size_t n : dropouts) lengths += " " + std::to_string(n);
+  RecordProperty("dropouts", int(dropouts.size()));
+  const std::string out = host.Output();
+  unsigned long long underruns = 0;
+  const size_t at = out.find("underruns\t");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "underruns\t%llu", &underruns), 1);
+  // How many a busy machine causes varies from run to run; that they go unreported must not.
+  if (!dropouts.empty()) {
+    EXPECT_GE(underruns, 1u) << "dropouts of" << lengths << " samples, none reported";
+  }
 }
 
 struct QuitSignal {
