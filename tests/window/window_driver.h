@@ -188,12 +188,18 @@ class WindowHost {
     Xdo({"mousemove", "--window", "WIN", std::to_string(x), std::to_string(y)});
     Xdo({"click", "1"});
   }
-  // Press at (x, y), move by (dx, dy) in `steps` steps, release.
-  void Drag(int x, int y, int dx, int dy, int steps = 4) const {
+  // Press at (x, y), move by (dx, dy) in `steps` steps, release. The moves are relative
+  // motion (a mouse's), or with `absolute` motion to positions in the window (a tablet's,
+  // a remote desktop's).
+  void Drag(int x, int y, int dx, int dy, int steps = 4, bool absolute = false) const {
     Xdo({"mousemove", "--window", "WIN", std::to_string(x), std::to_string(y)});
     Xdo({"mousedown", "1"});
-    for (int i = 0; i < steps; ++i)
-      Xdo({"mousemove_relative", "--", std::to_string(dx / steps), std::to_string(dy / steps)});
+    for (int i = 1; i <= steps; ++i) {
+      if (absolute)
+        Xdo({"mousemove", "--window", "WIN", std::to_string(x + dx * i / steps), std::to_string(y + dy * i / steps)});
+      else
+        Xdo({"mousemove_relative", "--", std::to_string(dx / steps), std::to_string(dy / steps)});
+    }
     Xdo({"mouseup", "1"});
   }
 

@@ -123,6 +123,18 @@ TEST_F(WindowHostTest, ADragWithThePointerLockedTurnsTheKnobAndCtrlCSaves) {
   EXPECT_GT(std::fabs(knob - 50.0), 5.0) << "the knob did not follow the locked pointer's movement";
 }
 
+TEST_F(WindowHostTest, ALockedDragTurnsTheKnobWithRelativeAndWithAbsoluteMotion) {
+  for (const bool absolute : {false, true}) {
+    unlink((dir / "project.state").c_str());
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    host.Drag(kKnobX, kKnobY, 0, -40, 4, absolute);
+    EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+    const double knob = SceneParam(ReadText(dir / "project.state"), 4);
+    EXPECT_GT(knob - 50.0, 5.0) << (absolute ? "absolute" : "relative") << " motion did not turn the knob up";
+  }
+}
+
 TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
   WindowHost host(Scene(), dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
