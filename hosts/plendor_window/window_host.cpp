@@ -9,6 +9,7 @@
 #include "hosts/common/audio_file.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_window/block_player.h"
+#include "hosts/plendor_window/editor_fit.h"
 #include "hosts/plendor_window/editor_window.h"
 #include "hosts/plendor_window/live_audio.h"
 #include "hosts/plendor_window/project_state.h"
@@ -78,6 +79,11 @@ void RunWindowHost(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
   EditorWindow window("PlendorV4");
+  int areaWidth = 0, areaHeight = 0;
+  if (window.UsableArea(&areaWidth, &areaHeight)) {
+    const std::string fitted = FitEditorToArea(plugin, areaWidth, areaHeight);
+    if (!fitted.empty()) std::printf("%s\n", fitted.c_str());
+  }
   BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
   loop.OpenEditor();

@@ -44,14 +44,14 @@ inline bool FileExists(const std::string& path) { return access(path.c_str(), F_
 // Xvfb on the first free display number; DISPLAY points at it while the object lives.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const std::string& screen = "2800x2000x24") {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) return;
     ChildProcess::Setup setup;
     setup.captureOutput = true;
     setup.silenceErrors = true;
     mServer = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "2800x2000x24", "-nolisten", "tcp"}, setup);
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, setup);
     WaitFor([this] { return !mServer->Poll() || mServer->Output().find('\n') != std::string::npos; }, 15);
     const std::string out = mServer->Output();
     if (out.find('\n') == std::string::npos) return;
@@ -125,6 +125,11 @@ class XWindow {
     XGetWindowAttributes(mDisplay, mId, &a);
     *width = a.width;
     *height = a.height;
+  }
+  // Where its top-left corner is on the screen.
+  void Position(int* x, int* y) const {
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, mId, DefaultRootWindow(mDisplay), 0, 0, x, y, &child);
   }
   // Whether the window manager may resize it: the size hints hold minimum = maximum.
   bool FixedSize() const {

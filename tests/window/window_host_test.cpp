@@ -156,6 +156,38 @@ TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
   EXPECT_EQ(SceneParam(state, 2), 722.0);
 }
 
+struct SavedSize {
+  int width, height;
+  int openWidth, openHeight;
+  bool said;
+};
+
+TEST_F(WindowHostTest, ARestoredEditorOpensInsideTheScreenAtTheLargestSizeThatFits) {
+  VirtualDisplay small("1600x1000x24");
+  ASSERT_FALSE(small.Name().empty());
+  const std::vector<SavedSize> sizes = {{1308, 948, 1308, 948, false}, {1744, 1264, 1379, 1000, true}};
+  for (const auto& s : sizes) {
+    const std::string size = std::to_string(s.width) + " x " + std::to_string(s.height);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kScene, "--set", "GUI Width=" + std::to_string(s.width), "--set",
+                          "GUI Height=" + std::to_string(s.height), "state-save", dir / "project.state"})
+                  .exitCode,
+              0);
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    int w = 0, h = 0, x = -1, y = -1;
+    windowtest::XWindow window(host.Window());
+    SizeOnceWidthIs(host.Window(), s.openWidth, &w, &h);
+    window.Position(&x, &y);
+    EXPECT_EQ(w, s.openWidth) << size;
+    EXPECT_LE(std::abs(h - s.openHeight), 1) << size;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1600 && y + h <= 1000)
+        << size << ": the window is at (" << x << ", " << y << "), " << w << " x " << h << ", on a 1600 x 1000 screen";
+    EXPECT_EQ(host.CloseAndWait(), 0);
+    EXPECT_EQ(host.Output().find("does not fit") != std::string::npos, s.said) << size << "\n" << host.Output();
+  }
+}
+
 TEST_F(WindowHostTest, WithoutAFileChooserAPathIsTypedIntoThePromptAndTheEditorGetsNothingMeanwhile) {
   // A PATH with no zenity (xdotool only, for the test itself).
   ASSERT_EQ(symlink(FindProgram("xdotool").c_str(), (dir / "xdotool").c_str()), 0);
@@ -239,7 +271,7 @@ TEST_F(WindowHostTest, ADamagedStateFileIsRefusedAndKeptUnlessTheUserChangesSome
 TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   testsupport::ScopedEnv env;
   env.Set("SDL_AUDIODRIVER", "no-such-driver");
-  WindowHost host(Scene({kExample, "--seconds", "1.5"}), dir / "shot.png");
+  WindowHost host(Scene({kExample, "--seconds", "1.5", "--block", "512"}), dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
   EXPECT_TRUE(windowtest::WaitFor([&] { return !host.Running(); }, 10));
   const std::string out = host.Output();

@@ -1,6 +1,7 @@
 // The window host's parts that need no display: what URLs it agrees to open, the file
 // chooser's arguments, the typed prompt's text, child processes run without a shell, and
-// the audio thread's block player, its count of a device that ran dry, and the buffer's size.
+// the audio thread's block player, its count of a device that ran dry, the buffer's size,
+// and the editor's size fitted to the screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_window/block_player.h"
 #include "hosts/plendor_window/child_process.h"
+#include "hosts/plendor_window/editor_fit.h"
 #include "hosts/plendor_window/path_prompt.h"
 #include "hosts/plendor_window/underrun_counter.h"
 #include "hosts/plendor_window/url_opener.h"
@@ -283,6 +285,38 @@ TEST(WindowOptions, TheDefaultBufferLastsAtLeast40MillisecondsAndBlockChoosesAno
     for (auto& w : words) argv.push_back(w.data());
     const WindowOptions o = ParseWindowOptions(int(argv.size()), argv.data(), "plugin.so");
     EXPECT_EQ(DeviceBlock(o, c.rate), c.frames) << c.rate << " Hz " << (c.args.empty() ? "" : c.args[1]);
+  }
+}
+
+
+struct Fit {
+  EditorFit wanted;
+  int areaWidth, areaHeight;
+  EditorFit fit;
+};
+
+TEST(WindowEditorFit, AnEditorTooLargeForTheScreenShrinksToTheLargestThatFitsKeepingItsProportions) {
+  const std::vector<Fit> fits = {
+      {{1308, 948, 1.0}, 1920, 1170, {1308, 948, 1.0}},   // fits as it is
+      {{872, 632, 1.5}, 1920, 1170, {872, 632, 1.5}},
+      {{1744, 1264, 1.0}, 1920, 1170, {1614, 1170, 1.0}},  // too tall
+      {{2616, 1000, 1.0}, 1920, 1170, {1920, 733, 1.0}},   // too wide
+      {{1308, 948, 2.0}, 1920, 1170, {872, 632, 1.85}},    // even the smallest, at 2.0
+      {{872, 632, 3.0}, 1280, 720, {872, 632, 1.13}},
+      {{872, 632, 1.0}, 400, 300, {872, 632, 0.5}},        // no smaller than the smallest
+  };
+  for (const auto& f : fits) {
+    const EditorFit got = FitEditor(f.wanted, f.areaWidth, f.areaHeight);
+    const std::string what = std::to_string(f.wanted.width) + " x " + std::to_string(f.wanted.height) + " at " +
+                             std::to_string(f.wanted.scale) + " in " + std::to_string(f.areaWidth) + " x " +
+                             std::to_string(f.areaHeight);
+    EXPECT_LE(std::abs(got.width - f.fit.width), 1) << what;
+    EXPECT_LE(std::abs(got.height - f.fit.height), 1) << what;
+    EXPECT_NEAR(got.scale, f.fit.scale, 1e-9) << what;
+    if (f.fit.scale > 0.5) {
+      EXPECT_LE(got.width * got.scale, f.areaWidth + 1e-9) << what;
+      EXPECT_LE(got.height * got.scale, f.areaHeight + 1e-9) << what;
+    }
   }
 }
 
