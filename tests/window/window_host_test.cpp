@@ -308,7 +308,7 @@ std::vector<size_t> Dropouts(const std::string& rawStereoFloat) {
   return runs;
 }
 
-TEST_F(WindowHostTest, ThroughPulseAudioEveryDropoutHeardIsReported) {
+TEST_F(WindowHostTest, ThroughPulseAudioADeviceThatRanDryIsHeardAndReported) {
   windowtest::PulseServer pulse;
   ASSERT_TRUE(pulse.WhyNot().empty()) << pulse.WhyNot();
   AudioData noise;
@@ -323,27 +323,31 @@ TEST_F(WindowHostTest, ThroughPulseAudioEveryDropoutHeardIsReported) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   WindowHost host({"--plugin", kPlendor, dir / "noise.wav"}, dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+  ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output") != std::string::npos; }, 10));
   EXPECT_NE(host.Output().find("pulseaudio driver"), std::string::npos) << host.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // The whole host held up for longer than the buffer lasts: the device runs dry.
+  host.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  host.Signal(SIGCONT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   recorder.reset();
 
-  std::ifstream recording(dir / "monitor.raw", std::ios::binary | std::ios::ate);
-  EXPECT_GT(size_t(recording.tellg()), size_t(48000 * 8)) << "the null sink's monitor recorded less than a second";
   const std::vector<size_t> dropouts = Dropouts(dir / "monitor.raw");
   std::string lengths;
   for (size_t n : dropouts) lengths += " " + std::to_string(n);
+  const auto held = std::count_if(dropouts.begin(), dropouts.end(), [](size_t n) { return n >= 48000 / 10; });
+  EXPECT_EQ(held, 1) << "the hold-up was not heard once, then the audio again: dropouts of" << lengths << " samples";
+  // Others a busy machine may cause now and then: shown, not judged.
   RecordProperty("dropouts", int(dropouts.size()));
   const std::string out = host.Output();
   unsigned long long underruns = 0;
   const size_t at = out.find("underruns\t");
   ASSERT_NE(at, std::string::npos) << out;
   ASSERT_EQ(std::sscanf(out.c_str() + at, "underruns\t%llu", &underruns), 1);
-  // How many a busy machine causes varies from run to run; that they go unreported must not.
-  if (!dropouts.empty()) {
-    EXPECT_GE(underruns, 1u) << "dropouts of" << lengths << " samples, none reported";
-  }
+  EXPECT_GE(underruns, 1u) << "the device ran dry unreported; dropouts of" << lengths << " samples";
 }
 
 struct QuitSignal {
