@@ -123,16 +123,13 @@ TEST_F(WindowHostTest, ADragWithThePointerLockedTurnsTheKnobAndCtrlCSaves) {
   EXPECT_GT(std::fabs(knob - 50.0), 5.0) << "the knob did not follow the locked pointer's movement";
 }
 
-TEST_F(WindowHostTest, ALockedDragTurnsTheKnobWithRelativeAndWithAbsoluteMotion) {
-  for (const bool absolute : {false, true}) {
-    unlink((dir / "project.state").c_str());
-    WindowHost host(Scene(), dir / "shot.png");
-    ASSERT_NE(host.Window(), 0u) << host.Output();
-    host.Drag(kKnobX, kKnobY, 0, -40, 4, absolute);
-    EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
-    const double knob = SceneParam(ReadText(dir / "project.state"), 4);
-    EXPECT_GT(knob - 50.0, 5.0) << (absolute ? "absolute" : "relative") << " motion did not turn the knob up";
-  }
+// Relative motion turns it in the test above.
+TEST_F(WindowHostTest, ALockedDragTurnsTheKnobWithAbsoluteMotionToo) {
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Drag(kKnobX, kKnobY, 0, -40, 4, true);
+  EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  EXPECT_GT(SceneParam(ReadText(dir / "project.state"), 4) - 50.0, 5.0) << "absolute motion did not turn the knob up";
 }
 
 TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
@@ -350,21 +347,13 @@ TEST_F(WindowHostTest, ThroughPulseAudioADeviceThatRanDryIsHeardAndReported) {
   EXPECT_GE(underruns, 1u) << "the device ran dry unreported; dropouts of" << lengths << " samples";
 }
 
-struct QuitSignal {
-  const char* what;
-  int signal;
-};
-
-TEST_F(WindowHostTest, EveryQuitSignalSavesTheSession) {
-  const std::vector<QuitSignal> signals = {{"Ctrl-C", SIGINT}, {"kill", SIGTERM}, {"terminal closed", SIGHUP}};
-  for (const auto& s : signals) {
-    unlink((dir / "project.state").c_str());
-    WindowHost host(Scene(), dir / "shot.png");
-    ASSERT_NE(host.Window(), 0u) << host.Output();
-    host.Click(kSwitchX, kSwitchY);
-    EXPECT_EQ(host.SignalAndWait(s.signal), 0) << s.what << "\n" << host.Output();
-    EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0) << s.what << ": the session was not saved";
-  }
+// Ctrl-C and SIGTERM save too (the tests above).
+TEST_F(WindowHostTest, AClosedTerminalsHangupSavesTheSession) {
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Click(kSwitchX, kSwitchY);
+  EXPECT_EQ(host.SignalAndWait(SIGHUP), 0) << host.Output();
+  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0) << "the session was not saved";
 }
 
 struct BadRun {
