@@ -3,8 +3,8 @@
 // interleaved float buffer. Fill allocates nothing, takes no lock and logs nothing; it
 // counts late buffers (a render that took longer than the buffer lasts), the times the
 // device ran dry (underrun_counter.h: a device asks for a buffer by calling Fill), failed
-// renders and the thread CPU time spent inside the render calls. The counters and the pause flag
-// may be read and set from any thread.
+// renders and the thread CPU time spent inside the render calls. The counters and the
+// pause flag may be read and set from any thread.
 #pragma once
 
 #include <atomic>
