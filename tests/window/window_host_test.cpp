@@ -338,7 +338,7 @@ TEST_F(WindowHostTest, ThroughPulseAudioADeviceThatRanDryIsHeardAndReported) {
   const auto held = std::count_if(dropouts.begin(), dropouts.end(), [](size_t n) { return n >= 48000 / 10; });
   EXPECT_GE(held, 1) << "no hold-up heard between sounds: dropouts of" << lengths << " samples";
   // Others a busy machine (or a slow start) may cause now and then: shown, not judged.
-  RecordProperty("dropouts", int(dropouts.size()));
+  RecordProperty("dropouts", lengths);
   const std::string out = host.Output();
   unsigned long long underruns = 0;
   const size_t at = out.find("underruns\t");
