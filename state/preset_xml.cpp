@@ -104,11 +104,15 @@ PresetXmlContent ParsePresetXml(const IPlugAU& plugin, const char* text, size_t 
     // a damaged document, which is refused whole.
     const char* valText = e->Attribute("val");
     double value = 0.0;
-    if (valText && !ParseFiniteNumber(valText, value)) return content;
+    if (valText && !ParseFiniteNumber(valText, value)) {
+      content.problem = "a value is not a number";
+      return content;
+    }
     const int index = FindParamByName(plugin, name);
     if (index >= 0) values.emplace_back(index, value);
   }
   content.verdict = ours ? PresetXmlContent::kOurs : PresetXmlContent::kForeign;
+  content.problem = ours ? "" : "a preset of another product";
   if (ours) {
     content.presetName = RepairUtf8(preset->FirstAttribute()->Value());
     content.values = std::move(values);

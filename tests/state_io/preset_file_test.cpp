@@ -315,7 +315,7 @@ TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   plug->RescanUserPresets();
   std::vector<std::string> names;
   for (const auto& r : plug->Presets().mFolder) names.push_back(r->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Ay", "Bee", "Bee"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Bee", "Bee"}));  // a.qvp.bak ends in another extension
   for (const auto& r : plug->Presets().mFolder) {
     EXPECT_TRUE(r->initialized);
     EXPECT_EQ(r->tag, -1);
@@ -323,8 +323,52 @@ TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   // The rescan rebuilds the list.
   ASSERT_EQ(unlink((folder + "/b.qvp").c_str()), 0);
   plug->RescanUserPresets();
-  EXPECT_EQ(plug->Presets().mFolder.size(), 2u);
+  EXPECT_EQ(plug->Presets().mFolder.size(), 1u);
   EXPECT_EQ(PresetLibrary::FindUninitializedRecord(plug->Presets().mFolder), nullptr);
+}
+
+std::vector<std::string> FolderNames(const PlendorV4& plug) {
+  std::vector<std::string> names;
+  for (const auto& r : plug.Presets().mFolder) names.push_back(r->name);
+  return names;
+}
+
+TEST(PresetLibrary, RescanListsEachFileOnceAndReadsOnlyWhatChanged) {
+  HostedPlug plug;
+  const std::string folder = plug.home.ProductFolder();
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/a.qvp", "Ay"));
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/b.qvp", "Bee"));
+  ASSERT_EQ(symlink("a.qvp", (folder + "/z-link.qvp").c_str()), 0);
+  ASSERT_EQ(link((folder + "/b.qvp").c_str(), (folder + "/y-hard.qvp").c_str()), 0);
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/c.qvp.old", "Old"));
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/d.qvpx", "Ex"));
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ay", "Bee"}));
+  ASSERT_EQ(plug->Presets().mFolder.size(), 2u);
+  const PresetRecord* ay = plug->Presets().mFolder[0].get();
+  const PresetRecord* bee = plug->Presets().mFolder[1].get();
+
+  plug->RescanUserPresets();  // nothing changed: the records are kept, not read again
+  ASSERT_EQ(plug->Presets().mFolder.size(), 2u);
+  EXPECT_EQ(plug->Presets().mFolder[0].get(), ay);
+  EXPECT_EQ(plug->Presets().mFolder[1].get(), bee);
+
+  // Rewritten in place with the same size, and replaced by a save: both read again.
+  const std::string a = ReadText(folder + "/a.qvp");
+  WriteText(folder + "/a.qvp", Replace(a, "name=\"Ay\"", "name=\"Ax\""));
+  ASSERT_EQ(unlink((folder + "/y-hard.qvp").c_str()), 0);
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/b.qvp", "Bea"));
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/c.qvp", "Sea"));
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ax", "Bea", "Sea"}));
+
+  // A file refused once is refused again; one that became readable is listed.
+  WriteText(folder + "/e.qvp", "not a preset");
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug).size(), 3u);
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/e.qvp", "Eee"));
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ax", "Bea", "Sea", "Eee"}));
 }
 
 }  // namespace
