@@ -224,16 +224,17 @@ TEST_F(PresetBrowser, FilesThatDoNotLoadAreReportedAndChangeNothing) {
   const std::string picture = edtest::StripFile(rig.files, "picture.qvp", 8, 8, 1);  // another kind
   const std::string missing = rig.files / "missing.qvp";
   const std::string folder = rig.files.Path();
-  Edit(2.0);
   const std::string nan = rig.files / "nan.qvp";
   {
-    std::ifstream in(SavePreset(rig.files / "good.qvp", 1.0));
+    ASSERT_TRUE(rig.plug->SavePresetFile(*rig.plug, rig.files / "good.qvp", "Good"));
+    std::ifstream in(rig.files / "good.qvp");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     text.insert(text.find("val=\"") + 5, "x");
     std::ofstream(nan) << text;
   }
   const std::string pipe = rig.files / "pipe.qvp";
   mkfifo(pipe.c_str(), 0666);
+  Edit(2.0);
   // The reason stays visible however long the path: the path is shortened in the middle.
   const std::string deep = rig.files.Path() + "/" + std::string(200, 'd') + "/far.qvp";
   const struct {

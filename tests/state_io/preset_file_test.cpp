@@ -176,10 +176,13 @@ TEST_F(PresetFiles, SaveNeverReplacesWhatIsNotARegularFile) {
   struct stat info {};
   ASSERT_EQ(lstat(Path("folder.qvp").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
+  // A link is followed: its target is replaced and the link stays.
   WriteText(Path("target"), "target");
   ASSERT_EQ(symlink(Path("target").c_str(), Path("link.qvp").c_str()), 0);
-  EXPECT_FALSE(plug->SavePresetFile(*plug, Path("link.qvp"), "x"));
-  EXPECT_EQ(ReadText(Path("target")), "target");
+  EXPECT_TRUE(plug->SavePresetFile(*plug, Path("link.qvp"), "x"));
+  EXPECT_NE(ReadText(Path("target")).find("<Preset name=\"x\">"), std::string::npos);
+  ASSERT_EQ(lstat(Path("link.qvp").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_FALSE(plug->SavePresetFile(*plug, Path("no-such-folder/x.qvp"), "x"));
   // A named pipe is neither waited on nor replaced.
   ASSERT_EQ(mkfifo(Path("pipe.qvp").c_str(), 0666), 0);
