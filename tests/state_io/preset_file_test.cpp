@@ -14,7 +14,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <tinyxml.h>
+
 #include "core/ui_command.h"
+#include "state/preset_xml.h"
 #include "tests/state_io/state_fixture.h"
 #include "tests/support/recording_graphics.h"
 
@@ -301,6 +304,51 @@ TEST(PresetMakers, PairsSetTheirParametersAndEverythingElseIsDefault) {
   ASSERT_TRUE(plug->RestorePreset(0));
   for (int i = 0; i < plug->NParams(); ++i)
     EXPECT_NEAR(plug->GetParam(i)->Value(), plug->GetParam(i)->Constrain(plug->GetParam(i)->GetDefault()), 5e-7);
+}
+
+// The document as TinyXML prints the tree of it: the independent account of the bytes.
+std::string PrintedByTinyXml(const IPlugAU& plug, const std::vector<double>& values, const std::string& name) {
+  TiXmlDocument doc;
+  doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+  auto* root = new TiXmlElement("PresetXMLTree");
+  root->SetAttribute("version", "1");
+  doc.LinkEndChild(root);
+  const char* texts[][2] = {{"PluginVendor", "Quorvane"}, {"PluginName", "PlendorV4"}, {"PluginVersion", "v4.4.16"}};
+  for (const auto& t : texts) {
+    auto* e = new TiXmlElement(t[0]);
+    e->LinkEndChild(new TiXmlText(t[1]));
+    root->LinkEndChild(e);
+  }
+  auto* preset = new TiXmlElement("Preset");
+  preset->SetAttribute("name", name.c_str());
+  root->LinkEndChild(preset);
+  auto* parameters = new TiXmlElement("Parameter");
+  preset->LinkEndChild(parameters);
+  for (int i = 0; i < plug.NParams(); ++i) {
+    auto* param = new TiXmlElement("Param");
+    param->SetAttribute("name", plug.GetParam(i)->Name());
+    char val[64];
+    std::snprintf(val, sizeof val, "%f", values[size_t(i)]);
+    param->SetAttribute("val", val);
+    parameters->LinkEndChild(param);
+  }
+  TiXmlPrinter printer;
+  printer.SetIndent("    ");
+  printer.SetLineBreak("\n");
+  doc.Accept(&printer);
+  return printer.Str();
+}
+
+TEST(PresetXml, PrintedByteForByteAsTinyXmlPrintsTheDocument) {
+  HostedPlug plug;
+  stateio::Randomise(*plug, 21);
+  const std::vector<double> values = Snapshot(*plug);
+  const std::string names[] = {
+      "Init", "", "Say \"hi\"", "it's", "both ' and \"", "a & b < c > d", "tab\there", "Caf\xC3\xA9 \xE2\x99\xAB",
+      "&#x41; kept", "&amp; twice",
+  };
+  for (const std::string& name : names)
+    EXPECT_EQ(BuildPresetXmlText(*plug, values.data(), name), PrintedByTinyXml(*plug, values, name)) << name;
 }
 
 TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
