@@ -161,6 +161,10 @@ TEST_F(EditorCommandTest, FilePromptsTakeTheQueuedAnswerAndURLsAreNamed) {
   ASSERT_EQ(unanswered.exitCode, 0) << unanswered.err;
   EXPECT_NE(unanswered.err.find("events.txt:3: the plug-in asked for a file and no 'prompt' answer was queued"),
             std::string::npos) << unanswered.err;
+  // A path longer than the plug-in takes is refused with a word, not cut.
+  const CommandResult tooLong =
+      Editor("prompt /" + std::string(4200, 'p') + ".wav\ndown 370 35\nup 370 35\nmenu Load file...\n");
+  EXPECT_NE(tooLong.err.find("is longer than the plug-in takes (4095 bytes)"), std::string::npos) << tooLong.err;
   const CommandResult url = Editor("down 370 35\nup 370 35\nmenu Open website\n");
   ASSERT_EQ(url.exitCode, 0) << url.err;
   EXPECT_NE(url.err.find(std::string("asks to open ") + kSceneURL), std::string::npos) << url.err;
