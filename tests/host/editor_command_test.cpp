@@ -157,6 +157,10 @@ TEST_F(EditorCommandTest, FilePromptsTakeTheQueuedAnswerAndURLsAreNamed) {
       Editor("prompt /music/a.wav\ndown 370 35\nup 370 35\nmenu Load file...\n");
   ASSERT_EQ(answered.exitCode, 0) << answered.err;
   EXPECT_EQ(answered.err, "");
+  // A path longer than the plug-in takes is refused with a word, not cut.
+  const CommandResult tooLong =
+      Editor("prompt /" + std::string(4200, 'p') + ".wav\ndown 370 35\nup 370 35\nmenu Load file...\n");
+  EXPECT_NE(tooLong.err.find("is longer than the plug-in takes (4095 bytes)"), std::string::npos) << tooLong.err;
   const CommandResult url = Editor("down 370 35\nup 370 35\nmenu Open website\n");
   ASSERT_EQ(url.exitCode, 0) << url.err;
   EXPECT_NE(url.err.find(std::string("asks to open ") + kSceneURL), std::string::npos) << url.err;

@@ -284,13 +284,16 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
   const std::string folder = Path("in");
   const std::string out = Path("out") + "/result.wav";
   const std::string noFolder = Path("no-such-folder") + "/result.wav";
+  const std::string pipe = Path("in") + "/pipe.wav";  // nobody writes: a reader that waits never returns
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
 
   const struct {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
       {{"render", missing, out}, "cannot read audio file '" + missing + "'"},
-      {{"render", folder, out}, "cannot read audio file '" + folder + "'"},
+      {{"render", folder, out}, "cannot read audio file '" + folder + "': it is a folder"},
+      {{"render", pipe, out}, "cannot read audio file '" + pipe + "': it is not a regular file"},
       {{"render", text, out}, "cannot read audio file '" + text + "'"},
       {{"render", three, out}, "audio file '" + three + "' has 3 channels"},
       {{"render", good, out, "--set", "Frequency 1=1k"}, "no parameter named 'Frequency 1'"},
@@ -310,7 +313,8 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
     EXPECT_TRUE(testsupport::DirectoryEntries(Path("out")).empty()) << c.message;
     EXPECT_FALSE(Exists(noFolder));
   }
-  EXPECT_EQ(testsupport::DirectoryEntries(Path("in")), (std::vector<std::string>{"good.wav", "notes.wav", "three.wav"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(Path("in")),
+            (std::vector<std::string>{"good.wav", "notes.wav", "pipe.wav", "three.wav"}));
 }
 
 }  // namespace
