@@ -105,4 +105,33 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
   EXPECT_EQ(c["GUI Height"], 686.0);
 }
 
+// Band 7's gain field dragged up switches the band on; every way of recalling a preset
+// whose band 7 is off then leaves it off: the recall's own replay of the gain is not the
+// user turning the field, however recently the field was the one operated.
+TEST_F(EditorSessionTest, RecallsApplyWhatTheyCarry) {
+  const std::string file = File("init.qvp");
+  Step("recall-00-save-init", "prompt " + file + "\ndown 450 18\nup 450 18\nmenu Save preset ...\n");
+  ASSERT_TRUE(std::ifstream(file).good());
+  const std::string dragGain = "down 477 588\ndrag 477 566\nup 477 566\n";
+  const struct {
+    const char* name;
+    std::string recall;
+  } recalls[] = {
+      {"recall-01-reset-to-default", "down 450 18\nup 450 18\nmenu Reset to default\n"},
+      {"recall-02-browser-arrows", "down 590 18\nup 590 18\ndown 590 18\nup 590 18\n"},  // Brickwall 20k
+      {"recall-03-factory-preset", "down 450 18\nup 450 18\nmenu Factory>Master:Brickwall 20k\n"},
+      {"recall-04-load-preset", "prompt " + file + "\ndown 450 18\nup 450 18\nmenu Load preset ...\n"},
+      {"recall-05-dropped-preset", "drop 450 18 " + file + "\n"},
+  };
+  mScript.clear();
+  Changes c = Step("recall-00-drag-gain", dragGain);
+  ASSERT_EQ(c["Active 7"], 1.0);
+  for (const auto& r : recalls) {
+    mScript.clear();
+    c = Step(r.name, dragGain + r.recall);
+    EXPECT_EQ(c.count("Active 7"), 0u) << r.name;
+    EXPECT_EQ(c.count("Gain 7"), 0u) << r.name;
+  }
+}
+
 }  // namespace
