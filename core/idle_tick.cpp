@@ -8,7 +8,9 @@ void PlendorV4::IdleTick() {
   if (!mEditorOpen) return;
 
   IdleResize();
-  AutomaticUpdateCheck(mCache.onlineUpdateCheck != 0);
+  // The parameter itself, as the host reads it: a host's change of it, which the handler
+  // ignores, still switches the check.
+  AutomaticUpdateCheck(GetParam(kOnlineUpdateCheck)->Value() > 0.0);
   if (mAboutRequested) {
     mAboutRequested = false;
     ShowAbout();

@@ -168,7 +168,6 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       case kResetSpectrum:
         if (iv == 1 && GraphicsExist()) ResetDisplayAnalyser();
         break;
-      case kOnlineUpdateCheck: mCache.onlineUpdateCheck = iv; break;
       case kLevmatchLiteGain: {
         std::lock_guard<std::mutex> lock(mMutex);
         mMatcher.SetManualGain(v);
