@@ -60,6 +60,10 @@ void PlendorV4::IdleTick() {
   if (mFrameQueue.TakeDiscardRequest()) {
     mFrameQueue.DropAll();
   } else {
-    while (mFrameQueue.Pop(mTakeFrame)) DeliverSpectrumFrame(mTakeFrame);
+    // Only the frames waiting as the tick starts: a render faster than real time refills
+    // the ring as fast as the display empties it, and the tick must end. What comes later
+    // waits for the next tick, or finds the ring full and is dropped.
+    for (int n = mFrameQueue.Waiting(); n > 0 && mFrameQueue.Pop(mTakeFrame); --n)
+      DeliverSpectrumFrame(mTakeFrame);
   }
 }
