@@ -79,7 +79,7 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
 
   // Band 4's frequency field: "1k2" is 1200 Hz, and typing into a band that is off turns it on.
   c = Step("06-type-1k2", "down 285 564\nup 285 564\ndouble 285 564\ntext 1k2\nkey Return\n");
-  EXPECT_DOUBLE_EQ(c["Freq 4"], 1200.0);
+  EXPECT_EQ(c["Freq 4"], 1200.0);  // as typed, not its normalised round trip
   EXPECT_EQ(c["Active 4"], 1.0);
 
   // A factory preset from the browser's menu: the bands of a telephone line.
@@ -95,7 +95,7 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
   std::ifstream saved(file);
   ASSERT_TRUE(saved.good());
   c = Step("09-change", "down 285 564\nup 285 564\ndouble 285 564\ntext 9k\nkey Return\n");
-  EXPECT_DOUBLE_EQ(c["Freq 4"], 9000.0);
+  EXPECT_EQ(c["Freq 4"], 9000.0);
   c = Step("10-load-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Load preset ...\n");
   for (const auto& [name, value] : preset) EXPECT_DOUBLE_EQ(c[name], value) << name;
 
