@@ -111,9 +111,8 @@ void IPlugAU::SetHost(const char* name, int version) {
 }
 
 void IPlugAU::SetLatency(int samples) {
-  if (!mHostLink || !mHostLink->HasLatencyListener()) return;
   mLatency.store(samples, std::memory_order_relaxed);
-  mHostLink->LatencyChanged();
+  if (mHostLink && mHostLink->HasLatencyListener()) mHostLink->LatencyChanged();
 }
 
 bool IPlugAU::OpenEditor(float screenScale) {

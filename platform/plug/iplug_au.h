@@ -158,8 +158,8 @@ class IPlugAU : public IGEditorDelegate {
   int NInChansConnected() const { return mInChannels; }
   int NOutChansConnected() const { return mOutChannels; }
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
-  // Records the latency and tells the host's latency listeners; does nothing while the
-  // host has registered none (the plug-in offers it again later).
+  // Records the latency, which the host reads when it asks, and tells the host's latency
+  // listeners (a host with none learns it when it asks).
   void SetLatency(int samples);
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   bool GetRenderingOffline() const { return mOffline.load(std::memory_order_relaxed); }

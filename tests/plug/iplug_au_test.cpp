@@ -132,16 +132,18 @@ TEST(IPlugAU, ATypedValueIsSetExactly) {
   EXPECT_EQ(freq.Value(), freq.Constrain(freq.FromNormalized(freq.ToNormalized(1200.0))));
 }
 
-TEST(IPlugAU, LatencyIsRecordedOnlyWhileTheHostListens) {
+TEST(IPlugAU, LatencyIsRecordedAlwaysAndToldToListeners) {
   RecordingPlug plug;
+  plug.SetLatency(256);  // no host link at all
+  EXPECT_EQ(plug.GetLatency(), 256);
   FakeHostLink link;
   plug.SetHostLink(&link);
   plug.SetLatency(512);
-  EXPECT_EQ(plug.GetLatency(), 0);
+  EXPECT_EQ(plug.GetLatency(), 512);
   EXPECT_EQ(link.latencyNotices, 0);
   link.listening = true;
-  plug.SetLatency(512);
-  EXPECT_EQ(plug.GetLatency(), 512);
+  plug.SetLatency(1024);
+  EXPECT_EQ(plug.GetLatency(), 1024);
   EXPECT_EQ(link.latencyNotices, 1);
 }
 
