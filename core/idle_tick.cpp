@@ -8,7 +8,9 @@ void PlendorV4::IdleTick() {
   if (!mEditorOpen) return;
 
   IdleResize();
-  AutomaticUpdateCheck(mCache.onlineUpdateCheck != 0);
+  // The parameter itself, as the host reads it: a host's change of it, which the handler
+  // ignores, still switches the check.
+  AutomaticUpdateCheck(GetParam(kOnlineUpdateCheck)->Value() > 0.0);
   if (mAboutRequested) {
     mAboutRequested = false;
     ShowAbout();
@@ -58,6 +60,10 @@ void PlendorV4::IdleTick() {
   if (mFrameQueue.TakeDiscardRequest()) {
     mFrameQueue.DropAll();
   } else {
-    while (mFrameQueue.Pop(mTakeFrame)) DeliverSpectrumFrame(mTakeFrame);
+    // Only the frames waiting as the tick starts: a render faster than real time refills
+    // the ring as fast as the display empties it, and the tick must end. What comes later
+    // waits for the next tick, or finds the ring full and is dropped.
+    for (int n = mFrameQueue.Waiting(); n > 0 && mFrameQueue.Pop(mTakeFrame); --n)
+      DeliverSpectrumFrame(mTakeFrame);
   }
 }

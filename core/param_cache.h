@@ -65,7 +65,6 @@ struct ParamCache {
   int showFilterResponse = 1;
   int currentFilterNr = 6;
   int analyzerResolution = 0;
-  int onlineUpdateCheck = 1;
 
   // Sets every field to its parameter's default.
   void FillDefaults();

@@ -66,7 +66,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   int redesignBand = -1, displayBand = -1;
 
   if (index >= kFilter_Active && index < kFScale) {
-    HandleBandParamChange(index, redesignBand, redesign, display, displayBand);
+    HandleBandParamChange(index, source == kFromEditor, redesignBand, redesign, display, displayBand);
   } else if (index >= 0 && index <= kLastCommand) {
     const IParam* p = index < kNumParams ? GetParam(index) : nullptr;
     const double v = p ? p->Value() : 0.0;
@@ -168,7 +168,6 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       case kResetSpectrum:
         if (iv == 1 && GraphicsExist()) ResetDisplayAnalyser();
         break;
-      case kOnlineUpdateCheck: mCache.onlineUpdateCheck = iv; break;
       case kLevmatchLiteGain: {
         std::lock_guard<std::mutex> lock(mMutex);
         mMatcher.SetManualGain(v);
@@ -307,14 +306,14 @@ void PlendorV4::FinishDeferredFirBuild() {
   mComputedLatency = ComputeLatency();
 }
 
-void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesign, bool& display,
-                                      int& displayBand) {
+void PlendorV4::HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign,
+                                      bool& display, int& displayBand) {
   const int b = (index - kFilter_Active) / FILTER_PARAM;
   const int k = (index - kFilter_Active) % FILTER_PARAM;
   const double v = GetParam(index)->Value();
   const int iv = int(v);
   auto afterValueChange = [&]() {
-    const int active = AutoActivateBand(index, b);
+    const int active = fromEditor ? AutoActivateBand(index, b) : int(mCache.bandActive[b]);
     if (active) {
       redesign = true;
       redesignBand = b;
@@ -376,7 +375,8 @@ void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesi
 
 int PlendorV4::AutoActivateBand(int changedIndex, int b) {
   const int activeIndex = BandParamIndex(kFilter_Active, b);
-  // A value the history sets back is not the user turning the band's control.
+  // A value the history sets back is not the user turning the band's control; nor is one
+  // that a recall, a restored state or the host replays (the caller sends only the editor's).
   if (GraphicsExist() && !IsApplying() && (changedIndex == -1 || changedIndex == LastTouchedParamIdx()) &&
       !mCache.bandActive[b]) {
     mCache.bandActive[b] = 1;

@@ -322,7 +322,10 @@ class PlendorV4 : public IPlugAU,
   bool BypassTarget() const;
 
   // Parameter-change handler.
-  void HandleBandParamChange(int index, int& redesignBand, bool& redesign, bool& display, int& displayBand);
+  // `fromEditor`: the change comes from a control of the editor, the only one that may
+  // switch its band on (AutoActivateBand).
+  void HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign, bool& display,
+                             int& displayBand);
   int AutoActivateBand(int changedIndex, int band);
   void HandleOversamplingChange(bool selectFactor, bool& redesign, bool& display, bool& resetMarker);
   void ApplyLevmatchGain();

@@ -66,6 +66,11 @@ struct IGraphicsHostHooks {
   std::function<bool(const std::string& url)> openURL;
 };
 
+// What the context draws with, as the About text names it: the library, and its back-end
+// (the pixels live in an image surface in memory; the host copies them out).
+constexpr const char* kGraphicsLibraryName = "CAIRO";
+constexpr const char* kGraphicsBackendName = "IMAGE";
+
 // The host's view of the pixels.
 struct ISurfaceInfo {
   const uint8_t* pixels = nullptr;  // premultiplied ARGB32 in native byte order (Cairo's)

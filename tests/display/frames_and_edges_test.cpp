@@ -84,6 +84,49 @@ TEST(Frames, EveryWaitingFrameReachesTheDisplayOnATick) {
   EXPECT_EQ((r.control->mAnalyser.mFrameOrder[0] - before + 8) % 8, 4);
 }
 
+// A display that, by the time it has analysed a frame, finds the next one queued: a render
+// faster than real time without the offline flag. It stops the render after `limit` frames
+// so that a tick that drains for ever fails instead of hanging.
+class RefillingDisplay : public IControl {
+ public:
+  RefillingDisplay(PlendorV4& plug, int limit) : IControl(IRECT(0.f, 0.f, 10.f, 10.f)), mPlug(plug), mLimit(limit) {}
+  void Draw(IGraphics&) override {}
+  void OnDelegateMessage(int, int, const void*) override {
+    if (++received < mLimit) RenderBlock(mPlug);
+  }
+  static void RenderBlock(PlendorV4& plug) {
+    std::vector<float> in(1024, 0.1f), out(1024);
+    const float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), out.data()};
+    plug.ProcessBuffers(ins, outs, 1024);
+  }
+  int received = 0;
+
+ private:
+  PlendorV4& mPlug;
+  int mLimit;
+};
+
+TEST(Frames, ATickTakesOnlyTheFramesWaitingAsItStarts) {
+  testsupport::ScopedUserDataHome home;
+  PlendorV4 plug{InstanceInfo{}};
+  plug.SetSampleRate(48000.0);
+  plug.SetBlockSize(1024);
+  ASSERT_TRUE(plug.OnHostInitialize());
+  plug.GetParam(kOnlineUpdateCheck)->Set(0.0);
+  plug.mLayoutFunc = nullptr;  // the display below is the only control
+  std::vector<testsupport::ShownMessageBox> shown;
+  ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
+  auto* display = static_cast<RefillingDisplay*>(
+      plug.GetUI()->AttachControl(new RefillingDisplay(plug, 64), kCtrlTagSpectrum));
+  // A frame goes out with the sample after its last: five blocks fill the ring's four.
+  for (int b = 0; b < 5; ++b) RefillingDisplay::RenderBlock(plug);
+  plug.OnIdle();
+  EXPECT_EQ(display->received, 4);
+  plug.OnIdle();  // what came during the last tick
+  EXPECT_EQ(display->received, 8);
+}
+
 TEST(Frames, ResetSpectrumClearsTheAnalyser) {
   PlugRig r;
   r.Render([](int64_t n) { return Sine(n); }, 8192);
