@@ -121,7 +121,8 @@ void SpectrumControlBase::EnsureBucketScratch(int count) {
 }
 
 void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate) {
-  if (sampleRate != mSampleRate || std::isnan(sampleRate) || std::isnan(mSampleRate)) {
+  const bool newRate = sampleRate != mSampleRate || std::isnan(sampleRate) || std::isnan(mSampleRate);
+  if (newRate) {
     mSampleRate = sampleRate;
     mAnalyser.mSampleRate = sampleRate;
     mAnalyser.UpdateCoefficients();
@@ -133,7 +134,19 @@ void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int 
     if (float* slot = mAnalyser.NewestFrame(c)) std::copy(channels[c], channels[c] + hop, slot);
   }
   mAnalyser.AnalyseFrame(0.f, 0.f);
-  SetDirty(false);
+  if (newRate || FrameChangesPicture()) SetDirty(false);
+}
+
+bool SpectrumControlBase::FrameChangesPicture() const {
+  // Every frame scrolls the spectrogram, and the delta curve is a ratio of two spectra.
+  if (mShowSpectrogram || mShowDelta) return true;
+  if (mBypassed) return false;
+  const int analysed = std::min(int(mAnalyser.mNumChannels), kMaxDisplayChannels);
+  for (int c = 0; c < analysed; ++c) {
+    if (!mShowChannel[c]) continue;
+    if (mAnalyser.SmoothedChanged(c) || (mShowMax && mAnalyser.PeakChanged(c))) return true;
+  }
+  return false;
 }
 
 void SpectrumControlBase::SetRealValue(int valueIndex, float realValue) {

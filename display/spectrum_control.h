@@ -12,7 +12,8 @@
 //   - The plug-in's settings push writes the display fields (public below) directly and
 //     marks the control dirty; nothing else writes them.
 //   - Frames arrive through OnDelegateMessage (message tag 0), each copied whole and
-//     analysed at once.
+//     analysed at once; a frame marks the control dirty only when it changes a spectrum
+//     the display shows (or the sample rate, or the spectrogram is shown).
 //   - Nothing allocates per frame: the analyser, the per-column and per-bucket scratch
 //     arrays and the spectrogram image are sized at construction, on resize and when the
 //     analyser resolution changes. Only display mode 0 is built.
@@ -181,6 +182,9 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   // Frame reception after the copy: the rate, the shown channels into the ring, one
   // analysis step. `channels` holds the frame's channel arrays of `hop` samples.
   void AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate);
+  // Whether the frame just analysed changes what the display draws: a settled analyser
+  // (silence, or a steady tone) leaves the picture as it is.
+  bool FrameChangesPicture() const;
 
  private:
   // mouse_model.cpp
