@@ -37,6 +37,12 @@ class SpectrogramImage {
   int Height() const { return mHeight; }
   // Rows top first, 4 bytes a pixel; valid until the next AddRow or Resize.
   const uint8_t* Pixels() const { return mPixels.data() + size_t(mWidth) * 4 * size_t(mTop); }
+  // The store behind Pixels: 2 x Height rows, the image being the Height rows from Top.
+  // AddRow writes store rows NewRow and NewRow's twin (NewRow -/+ Height) only.
+  const uint8_t* Store() const { return mPixels.data(); }
+  int Top() const { return mTop; }
+  int NewRow() const { return mTop + mHeight - 1; }
+  int NewRowTwin() const { return NewRow() >= mHeight ? NewRow() - mHeight : NewRow() + mHeight; }
 
  private:
   int mWidth = 0, mHeight = 0;

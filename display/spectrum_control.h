@@ -161,6 +161,7 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   SpectrogramImage mSpectrogram;
   ILayerPtr mSpectrogramLayer;
   float mSpectrogramScale = 0.f;  // the total scale the layer was made at
+  bool mSpectrogramLayerCurrent = false;  // the layer holds the image's whole store
   int32_t mInplaceMode = 0;
   int32_t mCheatSheetIndex = 0;
   std::vector<CheatSheet> mCheatSheets;
