@@ -4,8 +4,9 @@
 // axis, columns no bin reaches take their left neighbour's, and each column's level
 // picks a colour of the scheme with an alpha that follows the level.
 //
-// Memory is made by Resize only (a new pixel size clears the image); AddRow allocates
-// nothing and writes two rows whatever the height. Main thread.
+// Memory is made by Resize only (a new pixel size clears the image); AddRow and
+// RowWouldRepeat allocate nothing, and AddRow writes two rows whatever the height. Main
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ class SpectrogramImage {
   // no data keep the previous row's pixel. Nothing happens for an empty image or
   // fewer than two bins.
   void AddRow(const SpectrogramRowSource& source, const FrequencyAxis& axis, const SpectrogramColorMaps& maps);
+  // True when AddRow with `source` would leave the image as it is: every row is the same
+  // and the new row would be that row too (a settled silent spectrogram).
+  bool RowWouldRepeat(const SpectrogramRowSource& source, const FrequencyAxis& axis,
+                      const SpectrogramColorMaps& maps);
 
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
@@ -45,11 +50,18 @@ class SpectrogramImage {
   int NewRowTwin() const { return NewRow() >= mHeight ? NewRow() - mHeight : NewRow() + mHeight; }
 
  private:
+  // Fills `row` (which holds the previous row) from `source`.
+  void MakeRow(const SpectrogramRowSource& source, const FrequencyAxis& axis, const SpectrogramColorMaps& maps,
+               uint8_t* row);
+
+ private:
   int mWidth = 0, mHeight = 0;
   // Twice the rows, each row kept at r and r + height: the image is the window of height
   // rows from mTop, and a scroll moves the window instead of the pixels.
   std::vector<uint8_t> mPixels;
   int mTop = 0;
+  int mSameRows = 0;  // rows at the bottom equal to the newest, up to the height
+  std::vector<uint8_t> mScratchRow;
   std::vector<float> mColumnMax;
   std::vector<float> mColumnFreq;
   std::vector<uint8_t> mColumnHasData;

@@ -137,11 +137,28 @@ void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int 
   if (newRate || FrameChangesPicture()) SetDirty(false);
 }
 
-bool SpectrumControlBase::FrameChangesPicture() const {
-  // Every frame scrolls the spectrogram, and the delta curve is a ratio of two spectra.
-  if (mShowSpectrogram || mShowDelta) return true;
-  if (mBypassed) return false;
+bool SpectrumControlBase::FrameChangesPicture() {
+  // The delta curve is a ratio of two spectra: tiny changes of both can move it.
+  if (mShowDelta) return true;
   const int analysed = std::min(int(mAnalyser.mNumChannels), kMaxDisplayChannels);
+  if (mShowSpectrogram) {
+    // Every frame scrolls the image, which shows nothing new only while all its rows are
+    // the same and the frame's row would be that row too.
+    if (mBypassed || !mShowChannel[2] || analysed < 3 || mSpectrogram.Width() < 1 || !(mSampleRate > 0.f) ||
+        !std::isfinite(mSampleRate))
+      return true;
+    SpectrogramRowSource src;
+    src.data = mAnalyser.mSmoothed[2].data();
+    src.count = mAnalyser.mNumBins;
+    src.sampleRate = mSampleRate;
+    src.levelMax = mLevelAxis.visMax;
+    src.levelMin = mLevelAxis.visMin;
+    src.slope = mSlope;
+    src.scheme = mSpectrogramColorSet;
+    src.invert = mSpectrogramInverted;
+    return !mSpectrogram.RowWouldRepeat(src, mFreqAxis, mColorMaps);
+  }
+  if (mBypassed) return false;
   for (int c = 0; c < analysed; ++c) {
     if (!mShowChannel[c]) continue;
     if (mAnalyser.SmoothedChanged(c) || (mShowMax && mAnalyser.PeakChanged(c))) return true;

@@ -12,8 +12,8 @@
 //   - The plug-in's settings push writes the display fields (public below) directly and
 //     marks the control dirty; nothing else writes them.
 //   - Frames arrive through OnDelegateMessage (message tag 0), each copied whole and
-//     analysed at once; a frame marks the control dirty only when it changes a spectrum
-//     the display shows (or the sample rate, or the spectrogram is shown).
+//     analysed at once; a frame marks the control dirty only when it changes what the
+//     display shows: a spectrum drawn, the sample rate, or the spectrogram's image.
 //   - Nothing allocates per frame: the analyser, the per-column and per-bucket scratch
 //     arrays and the spectrogram image are sized at construction, on resize and when the
 //     analyser resolution changes. Only display mode 0 is built.
@@ -185,7 +185,7 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   void AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate);
   // Whether the frame just analysed changes what the display draws: a settled analyser
   // (silence, or a steady tone) leaves the picture as it is.
-  bool FrameChangesPicture() const;
+  bool FrameChangesPicture();
 
  private:
   // mouse_model.cpp

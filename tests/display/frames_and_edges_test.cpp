@@ -105,7 +105,9 @@ TEST(Frames, OnlyAFrameThatChangesThePictureDirtiesTheDisplay) {
       {"silence on a settled analyser", false, false, 0.f, 0.f, false},
       {"a tone on the shown channel", false, false, 0.f, 0.3f, true},
       {"a tone on the hidden channel only", false, false, 0.3f, 0.f, false},
-      {"silence while the spectrogram scrolls", true, false, 0.f, 0.f, true},
+      {"silence on a settled spectrogram", true, false, 0.f, 0.f, false},
+      {"a tone on the spectrogram", true, false, 0.f, 0.3f, true},
+      {"a tone on the spectrogram's hidden channel", true, false, 0.3f, 0.f, false},
       {"a tone while the display is bypassed", false, true, 0.f, 0.3f, false},
   };
   for (const Case& c : cases) {
