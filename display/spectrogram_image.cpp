@@ -6,6 +6,20 @@
 
 #include "display/display_levels.h"
 
+namespace {
+
+// Two rows show the same when their pixels are equal or both fully transparent (whatever
+// colour a transparent pixel carries, it draws nothing).
+bool LookTheSame(const uint8_t* a, const uint8_t* b, int width) {
+  for (int j = 0; j < width; ++j, a += 4, b += 4) {
+    if (a[3] == 0 && b[3] == 0) continue;
+    if (std::memcmp(a, b, 4) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SpectrogramImage::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -33,7 +47,7 @@ void SpectrogramImage::AddRow(const SpectrogramRowSource& src, const FrequencyAx
   uint8_t* row = mPixels.data() + stride * size_t(bottom);
   if (mHeight > 1) std::memcpy(row, row - stride, stride);
   MakeRow(src, axis, maps, row);
-  const bool same = mHeight > 1 && std::memcmp(row, row - stride, stride) == 0;
+  const bool same = mHeight > 1 && LookTheSame(row, row - stride, mWidth);
   mSameRows = same ? std::min(mSameRows + 1, mHeight) : 1;
   const int twin = bottom >= mHeight ? bottom - mHeight : bottom + mHeight;
   std::memcpy(mPixels.data() + stride * size_t(twin), row, stride);
@@ -47,7 +61,7 @@ bool SpectrogramImage::RowWouldRepeat(const SpectrogramRowSource& src, const Fre
   const uint8_t* bottom = mPixels.data() + stride * size_t(NewRow());
   std::memcpy(mScratchRow.data(), bottom, stride);
   MakeRow(src, axis, maps, mScratchRow.data());
-  return std::memcmp(mScratchRow.data(), bottom, stride) == 0;
+  return LookTheSame(mScratchRow.data(), bottom, mWidth);
 }
 
 void SpectrogramImage::MakeRow(const SpectrogramRowSource& src, const FrequencyAxis& axis,

@@ -33,8 +33,8 @@ class SpectrogramImage {
   // no data keep the previous row's pixel. Nothing happens for an empty image or
   // fewer than two bins.
   void AddRow(const SpectrogramRowSource& source, const FrequencyAxis& axis, const SpectrogramColorMaps& maps);
-  // True when AddRow with `source` would leave the image as it is: every row is the same
-  // and the new row would be that row too (a settled silent spectrogram).
+  // True when AddRow with `source` would leave the image looking as it does: every row
+  // shows the same and the new row would too (a settled silent spectrogram).
   bool RowWouldRepeat(const SpectrogramRowSource& source, const FrequencyAxis& axis,
                       const SpectrogramColorMaps& maps);
 
@@ -60,7 +60,7 @@ class SpectrogramImage {
   // rows from mTop, and a scroll moves the window instead of the pixels.
   std::vector<uint8_t> mPixels;
   int mTop = 0;
-  int mSameRows = 0;  // rows at the bottom equal to the newest, up to the height
+  int mSameRows = 0;  // rows at the bottom that look like the newest, up to the height
   std::vector<uint8_t> mScratchRow;
   std::vector<float> mColumnMax;
   std::vector<float> mColumnFreq;

@@ -116,6 +116,7 @@ TEST(Frames, OnlyAFrameThatChangesThePictureDirtiesTheDisplay) {
     r.control->mShowMax = true;
     r.Feed([](int, int64_t) { return 0.f; }, 40);
     r.control->mShowSpectrogram = c.spectrogram;
+    r.control->mSpectrogramColorSet = 3;  // transparent at the bottom level, but not black
     r.control->mBypassed = c.bypassed;
     r.Draw();
     ASSERT_FALSE(r.control->IsDirty()) << c.what;
