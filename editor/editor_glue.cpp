@@ -15,10 +15,12 @@
 
 namespace {
 
+// A value that does not change draws nothing new, so it costs no redraw.
 void SetValueAndRedraw(IControl* c, double value) {
   if (!c) return;
+  const double before = c->GetValue();
   c->SetValue(value);
-  c->SetDirty(false);
+  if (c->GetValue() != before) c->SetDirty(false);
 }
 
 // Sets a two-state indicator only when it changes.

@@ -136,6 +136,51 @@ TEST(Frames, ResetSpectrumClearsTheAnalyser) {
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 0.f);
 }
 
+// A frame dirties the display only when it changes what the display draws.
+TEST(Frames, OnlyAFrameThatChangesThePictureDirtiesTheDisplay) {
+  struct Case {
+    const char* what;
+    bool spectrogram, bypassed;
+    float pre, post;  // the next frame's sine amplitudes on channels 0 and 2
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"silence on a settled analyser", false, false, 0.f, 0.f, false},
+      {"a tone on the shown channel", false, false, 0.f, 0.3f, true},
+      {"a tone on the hidden channel only", false, false, 0.3f, 0.f, false},
+      {"silence on a settled spectrogram", true, false, 0.f, 0.f, false},
+      {"a tone on the spectrogram", true, false, 0.f, 0.3f, true},
+      {"a tone on the spectrogram's hidden channel", true, false, 0.3f, 0.f, false},
+      {"a tone while the display is bypassed", false, true, 0.f, 0.3f, false},
+  };
+  for (const Case& c : cases) {
+    ControlRig r;
+    r.ShowChannels(false, true);
+    r.control->mShowMax = true;
+    r.Feed([](int, int64_t) { return 0.f; }, 40);
+    r.control->mShowSpectrogram = c.spectrogram;
+    r.control->mSpectrogramColorSet = 3;  // transparent at the bottom level, but not black
+    r.control->mBypassed = c.bypassed;
+    r.Draw();
+    ASSERT_FALSE(r.control->IsDirty()) << c.what;
+    r.Feed([&c](int ch, int64_t n) { return (ch == 0 ? c.pre : ch == 2 ? c.post : 0.f) * Sine(n) / 0.3f; });
+    EXPECT_EQ(r.control->IsDirty(), c.dirty) << c.what;
+  }
+}
+
+// With silence in and no input, once the analyser has settled an idle tick leaves
+// nothing to redraw: neither the display nor the meters.
+TEST(Frames, ASilentPlugInRedrawsNothing) {
+  PlugRig r(872, 632, 1.f, 48000.0, false);
+  r.Render([](int64_t) { return 0.0; }, 96000);
+  IRECT region;
+  r.g->DrawDirty(region);
+  r.Render([](int64_t) { return 0.0; }, 24000);
+  EXPECT_FALSE(r.g->DrawDirty(region)) << region.L << " " << region.T << " " << region.R << " " << region.B;
+  r.Render([](int64_t n) { return Sine(n); }, 4096);
+  EXPECT_TRUE(r.g->DrawDirty(region));
+}
+
 // ---- Bad input ----
 
 // Frames of NaN and infinities, drawn in every way the display draws spectra.
