@@ -6,13 +6,13 @@
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
 #include "core/plugin_config.h"
+#include "core/round_to.h"
 #include "core/ui_command.h"
+#include "engine/eq_band_type.h"
 
 namespace {
 
 constexpr double kLoudnessRangeDb = 12.0;
-
-double RoundTo(double v, double scale) { return std::floor(v * scale + 0.5) / scale; }
 
 // Editor changes that are not recorded for undo: the solo switches and the display range.
 bool ExcludedFromUndo(int index) {
@@ -333,7 +333,7 @@ void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesi
       UpdateBandControlStates();
       break;
     case 1: case 2: case 3: {  // Type, routing, slope: a change redesigns an active band
-      const int nv = k == 1 && iv > 16 ? 0 : iv;
+      const int nv = k == 1 ? int(ToEqBandType(iv)) : iv;
       if (k == 1) {
         if (mCache.bandType[b] == nv) return;
         mCache.bandType[b] = nv;

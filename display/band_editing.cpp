@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/plendor_v4.h"
+#include "core/round_to.h"
 #include "display/spectrum_control.h"
 #include "engine/band_type_traits.h"
 
@@ -14,8 +15,6 @@ constexpr int kMaxSlope = 15;
 constexpr double kMovedOutHz = 48000.0;
 constexpr double kMaxListenGainDb = 30.0;
 
-double RoundTo(double v, double scale) { return std::floor(v * scale + 0.5) / scale; }
-
 }  // namespace
 
 void PlendorV4::RefreshBandCache(int index) {
@@ -24,7 +23,7 @@ void PlendorV4::RefreshBandCache(int index) {
   const int iv = int(v);
   switch ((index - kFilter_Active) % FILTER_PARAM) {
     case 0: mCache.bandActive[b] = iv; break;
-    case 1: mCache.bandType[b] = iv > 16 ? 0 : iv; break;
+    case 1: mCache.bandType[b] = ToEqBandType(iv); break;
     case 2: mCache.bandSource[b] = iv; break;
     case 3: mCache.bandSlope[b] = iv; break;
     case 4: mCache.bandGain[b] = RoundTo(v, 100.0); break;
