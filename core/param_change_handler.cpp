@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kLoudnessRangeDb = 12.0;
-
 // Editor changes that are not recorded for undo: the solo switches and the display range.
 bool ExcludedFromUndo(int index) {
   if (index >= kFilter_Active && index < kFScale && (index - kFilter_Active) % FILTER_PARAM == 7) return true;
@@ -255,7 +253,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       for (int b = 0; b < kNumBands; ++b) {
         mBandsL[b].ResetState();
         mBandsR[b].ResetState();
-        mFades[b].Reset(mCachedSampleRate * k, 0.05);
+        mFades[b].Reset(mCachedSampleRate * k, kBandFadeSeconds);
       }
     }
     const bool swapped = firPrepared && mFir.CommitSwap();
