@@ -2,6 +2,7 @@
 // is open, what the handler and the audio thread only requested.
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
+#include "core/reference_load_state.h"
 
 void PlendorV4::IdleTick() {
   if (GetHost() != kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
@@ -26,20 +27,20 @@ void PlendorV4::IdleTick() {
   }
 
   switch (mReferenceLoadState) {
-    case 7:
+    case kReferenceLoadWaiting:
       if (mReferenceLoadTicks == 0) {
         mReferenceLoadTicks = 1;
         break;
       }
       mReferenceLoadTicks = 0;
-      mReferenceLoadState = 8;
+      mReferenceLoadState = kReferenceLoadDue;
       [[fallthrough]];
-    case 8:
-      mReferenceLoadState = 9;
+    case kReferenceLoadDue:
+      mReferenceLoadState = kReferenceLoadRunning;
       LoadReferenceFromAudio(mReferencePath);
       if (IGraphics* ui = GetUI())
         ui->ShowMessageBox(mReferenceResultText.c_str(), mReferencePath.c_str(), kMB_OK);
-      mReferenceLoadState = 0;
+      mReferenceLoadState = kReferenceLoadIdle;
       mReferencePath.clear();
       break;
     default:

@@ -5,14 +5,15 @@
 // others are read by the audio thread only under the mutex, or only on the main thread.
 #pragma once
 
+#include "core/editor_size.h"
 #include "core/param_ids.h"
 #include "core/relaxed_atomic.h"
 
 struct ParamCache {
   // Editor size and scale, tooltips.
   double guiScale = 1.0;
-  int guiWidth = 872;
-  int guiHeight = 632;
+  int guiWidth = kEditorBaseWidth;
+  int guiHeight = kEditorBaseHeight;
   int toggleTooltips = 1;
 
   // Processing.

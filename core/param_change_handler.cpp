@@ -6,13 +6,11 @@
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
 #include "core/plugin_config.h"
+#include "core/round_to.h"
 #include "core/ui_command.h"
+#include "engine/eq_band_type.h"
 
 namespace {
-
-constexpr double kLoudnessRangeDb = 12.0;
-
-double RoundTo(double v, double scale) { return std::floor(v * scale + 0.5) / scale; }
 
 // Editor changes that are not recorded for undo: the solo switches and the display range.
 bool ExcludedFromUndo(int index) {
@@ -254,7 +252,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       for (int b = 0; b < kNumBands; ++b) {
         mBandsL[b].ResetState();
         mBandsR[b].ResetState();
-        mFades[b].Reset(mCachedSampleRate * k, 0.05);
+        mFades[b].Reset(mCachedSampleRate * k, kBandFadeSeconds);
       }
     }
     const bool swapped = firPrepared && mFir.CommitSwap();
@@ -332,7 +330,7 @@ void PlendorV4::HandleBandParamChange(int index, bool fromEditor, int& redesignB
       UpdateBandControlStates();
       break;
     case 1: case 2: case 3: {  // Type, routing, slope: a change redesigns an active band
-      const int nv = k == 1 && iv > 16 ? 0 : iv;
+      const int nv = k == 1 ? int(ToEqBandType(iv)) : iv;
       if (k == 1) {
         if (mCache.bandType[b] == nv) return;
         mCache.bandType[b] = nv;

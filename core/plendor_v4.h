@@ -354,8 +354,8 @@ class PlendorV4 : public IPlugAU,
   std::string mMenuPresetError;
 
   double mEditorScale = 1.0;
-  int mEditorWidth = 872;
-  int mEditorHeight = 632;
+  int mEditorWidth = kEditorBaseWidth;
+  int mEditorHeight = kEditorBaseHeight;
   bool mResizePending = false;
 
   ParamCache mCache;

@@ -5,6 +5,7 @@
 #include "analysis/curve_file.h"
 #include "analysis/recording_analysis.h"
 #include "core/plendor_v4.h"
+#include "core/reference_load_state.h"
 #include "platform/files/path_rule.h"
 
 namespace {
@@ -60,7 +61,7 @@ void PlendorV4::LoadReferenceFromMenu() {
     mMessagePending = true;
   } else if (extension == ".wav" || extension == ".aiff") {
     mReferencePath = path;
-    mReferenceLoadState = 7;
+    mReferenceLoadState = kReferenceLoadWaiting;
     mReferenceLoadTicks = 0;  // a repeated command still waits its full tick
   }
 }
