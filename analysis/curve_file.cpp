@@ -11,6 +11,8 @@
 #include <memory>
 #include <random>
 
+#include "core/outside_file.h"
+
 namespace {
 
 constexpr size_t kHeaderBytes = 12;
@@ -41,10 +43,6 @@ bool ReadDoubles(FILE* file, std::vector<double>& out, size_t n) {
   }
   return true;
 }
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -77,28 +75,15 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
 bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<double>& values) {
   if (frequencies.empty() || frequencies.size() != values.size()) return false;
   for (size_t i = 0; i < frequencies.size(); ++i) {
-    const double f = frequencies[i];
-    if (!std::isfinite(f) || f <= 0.0 || (i > 0 && !(f > frequencies[i - 1]))) return false;
-    if (!std::isfinite(values[i]) || values[i] < 0.0) return false;
+    if (!std::isfinite(frequencies[i]) || !std::isfinite(values[i])) return false;
   }
   return true;
 }
 
 CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve) {
-  if (!path || !*path) return CurveFileResult::kCannotOpen;
-  // Only regular files: a FIFO would block the main thread until someone writes to it.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return CurveFileResult::kCannotOpen;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return CurveFileResult::kCannotOpen;
-  }
-  std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
-  if (!file) {
-    ::close(fd);
-    return CurveFileResult::kCannotOpen;
-  }
+  std::string reason;
+  OutsideFileHandle file = OpenOutsideFile(path, kOutsideFileNoLimit, reason);
+  if (!file) return CurveFileResult::kCannotOpen;
 
   uint8_t header[kHeaderBytes];
   const size_t got = std::fread(header, 1, sizeof header, file.get());
