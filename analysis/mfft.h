@@ -19,6 +19,7 @@
 
 #include "analysis/nominal_frequencies.h"
 #include "analysis/plugin_processor.h"
+#include "analysis/real_fft_plan.h"
 
 enum MfftParam : int {
   kMfftParam_HalfSize = 0,
@@ -105,6 +106,7 @@ class CMFFT : public CPluginProcessor {
   int32_t mBandMode = 0;
   int32_t mFrameSize = 0;
   std::vector<double> mFftBuffer;
+  RealFftPlan mFftPlan;  // planned on mFftBuffer by Init
   std::vector<double> mWindow;
   std::vector<std::vector<double>> mAccumulators;  // only the first holds the mono sum
   int32_t mNumAccumulators = 0;
