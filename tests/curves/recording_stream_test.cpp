@@ -1,7 +1,10 @@
-// The recording analysis streams the file block by block; its average must equal the one
-// of the whole file read into memory at once and fed in one go, as it was computed before.
+// The recording analysis streams the file block by block through FFTW; its average must
+// equal the one of the whole file read into memory at once and analysed with RealFft, as
+// it was computed before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,33 +12,41 @@
 #include "analysis/audio_file_reader.h"
 #include "analysis/audio_file_stream.h"
 #include "analysis/recording_analysis.h"
+#include "engine/fft.h"
+#include "engine/window.h"
 #include "tests/curves/curve_fixture.h"
 
 namespace {
 
-// The whole-file analysis: every sample in memory, fed again and again until enough went in.
+// The whole-file analysis as it was computed before streaming: every sample in memory,
+// summed to mono, the whole file repeated until enough went in, frames of 2N samples
+// (N zeros before the first) every N samples through RealFft, and the mean magnitude.
 std::vector<double> WholeFileAverage(const std::string& path) {
   AudioFileReader reader;
   EXPECT_EQ(reader.Open(path.c_str(), 0, 0, false), kAudioFile_Ok) << path;
-  const int channels = reader.GetNumChannels();
   const size_t frames = reader.GetNumFrames();
-  std::vector<std::vector<double>> samples(static_cast<size_t>(channels));
-  std::vector<double*> inputs;
-  for (int c = 0; c < channels; ++c) {
-    const float* from = reader.GetChannel(uint32_t(c), false);
-    samples[size_t(c)].assign(from, from + frames);
-    inputs.push_back(samples[size_t(c)].data());
+  std::vector<double> mono(frames, 0.0);
+  for (uint32_t c = 0; c < reader.GetNumChannels(); ++c) {
+    const float* from = reader.GetChannel(c, false);
+    for (size_t k = 0; k < frames; ++k) mono[k] += double(from[k]);
   }
-  CMFFT analyser;
-  analyser.SetNumInputs(channels);
-  analyser.SetNumOutputs(channels);
-  analyser.SetSampleRate(reader.GetSampleRate());
-  analyser.SetParam(kMfftParam_HalfSize, kRecordingHalfSize);
-  analyser.SetParam(kMfftParam_Resolution, 3);
-  analyser.SetParam(kMfftParam_BandMode, 0);
-  analyser.FeedOfflineUntil(inputs.data(), int64_t(frames), kRecordingHalfSize);
-  const double* average = analyser.GetBuffer(kMfftBuffer_Average);
-  return std::vector<double>(average, average + kRecordingHalfSize);
+  const size_t n = kRecordingHalfSize;
+  std::vector<double> fed;
+  do fed.insert(fed.end(), mono.begin(), mono.end());
+  while (fed.size() < n);
+  fed.insert(fed.begin(), n, 0.0);
+
+  double* window = MakeWindow(unsigned(2 * n), kWindow_BlackmanHarris4, true);
+  std::vector<double> sum(n, 0.0), buffer(2 * n + 2);
+  size_t count = 0;
+  for (size_t start = 0; start + 2 * n <= fed.size(); start += n, ++count) {
+    for (size_t j = 0; j < 2 * n; ++j) buffer[j] = fed[start + j] * (window[j] * 2.51188643150958);
+    RealFft(buffer.data(), int(2 * n), +1);
+    for (size_t i = 0; i < n; ++i) sum[i] += std::hypot(buffer[2 * i], buffer[2 * i + 1]);
+  }
+  delete[] window;
+  for (double& v : sum) v /= double(count);
+  return sum;
 }
 
 struct StreamCase {
@@ -71,9 +82,11 @@ TEST(RecordingStream, TheStreamedAverageEqualsTheWholeFileAverage) {
     const std::unique_ptr<CMFFT> streamed = AnalyseRecording(path.c_str(), text);
     ASSERT_NE(streamed, nullptr) << sc.name << ": " << text;
     const double* average = streamed->GetBuffer(kMfftBuffer_Average);
-    int differing = 0;
-    for (int i = 0; i < kRecordingHalfSize; ++i) differing += average[i] != whole[size_t(i)];
-    EXPECT_EQ(differing, 0) << sc.name;
+    const double peak = *std::max_element(whole.begin(), whole.end());
+    ASSERT_GT(peak, 0.0) << sc.name;
+    double worst = 0.0;
+    for (int i = 0; i < kRecordingHalfSize; ++i) worst = std::max(worst, std::fabs(average[i] - whole[size_t(i)]));
+    EXPECT_LT(worst, 1e-13 * peak) << sc.name;
   }
 }
 
