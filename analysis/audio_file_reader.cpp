@@ -10,7 +10,6 @@
 #include "analysis/audio_file_io.h"
 #include "analysis/audio_file_layout.h"
 #include "analysis/audio_sample_codec.h"
-#include "core/outside_file.h"
 
 using namespace audiofileio;
 
@@ -51,7 +50,7 @@ int AudioFileReader::Open(const char* path, uint32_t startFrame, uint32_t frameL
                           bool headerOnly) {
   if (!path || !*path) return kAudioFile_ErrOpen;
   std::string reason;
-  mFile = OpenOutsideFile(path, kOutsideFileNoLimit, reason).release();
+  mFile = OpenRecording(path, reason);
   if (!mFile) return kAudioFile_ErrOpen;
   ScopedClose closer(&mFile);
   AudioFileLayout layout;
@@ -168,7 +167,7 @@ int AudioFileReader::ReadRaw(const char* path, uint32_t byteOffset, uint32_t fra
   SampleCoding coding;
   RawCoding(BytesPerSample(uint32_t(bits)), unsignedOrFloat, bigEndian, &coding);
   std::string reason;
-  mFile = OpenOutsideFile(path, kOutsideFileNoLimit, reason).release();
+  mFile = OpenRecording(path, reason);
   if (!mFile) return kAudioFile_ErrOpen;
   ScopedClose closer(&mFile);
 

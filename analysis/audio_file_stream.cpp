@@ -7,7 +7,7 @@
 #include "analysis/audio_file_reader.h"
 
 int AudioFileStream::Open(const char* path) {
-  mFile = OpenOutsideFile(path, kOutsideFileNoLimit, mOpenReason);
+  mFile.reset(audiofileio::OpenRecording(path, mOpenReason));
   if (!mFile) return kAudioFile_ErrOpen;
   mLayout = AudioFileLayout();
   mPosition = 0;

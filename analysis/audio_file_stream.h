@@ -3,19 +3,20 @@
 // exactly the files AudioFileReader accepts and decodes every sample to the same value
 // (32-bit float first, then widened), so a streamed analysis equals a whole-file one.
 //
-// The file is opened through OpenOutsideFile (regular files only, never blocking) and
-// stays open until the stream is destroyed. Memory: one block of at most the frames the
+// The file is opened by the rule for outside files (regular files only, never blocking)
+// and stays open until the stream is destroyed. Memory: one block of at most the frames the
 // caller asks for. Main thread; nothing is logged or thrown.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "analysis/audio_file_layout.h"
-#include "core/outside_file.h"
 
 class AudioFileStream {
  public:
@@ -37,7 +38,10 @@ class AudioFileStream {
   bool Rewind();
 
  private:
-  OutsideFileHandle mFile;
+  struct Closer {
+    void operator()(FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<FILE, Closer> mFile;
   std::string mOpenReason;
   AudioFileLayout mLayout;
   off_t mDataStart = 0;

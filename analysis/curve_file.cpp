@@ -11,8 +11,6 @@
 #include <memory>
 #include <random>
 
-#include "core/outside_file.h"
-
 namespace {
 
 constexpr size_t kHeaderBytes = 12;
@@ -43,6 +41,10 @@ bool ReadDoubles(FILE* file, std::vector<double>& out, size_t n) {
   }
   return true;
 }
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -81,9 +83,20 @@ bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<doub
 }
 
 CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve) {
-  std::string reason;
-  OutsideFileHandle file = OpenOutsideFile(path, kOutsideFileNoLimit, reason);
-  if (!file) return CurveFileResult::kCannotOpen;
+  if (!path || !*path) return CurveFileResult::kCannotOpen;
+  // Only regular files: a FIFO would block the main thread until someone writes to it.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CurveFileResult::kCannotOpen;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return CurveFileResult::kCannotOpen;
+  }
+  std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return CurveFileResult::kCannotOpen;
+  }
 
   uint8_t header[kHeaderBytes];
   const size_t got = std::fread(header, 1, sizeof header, file.get());

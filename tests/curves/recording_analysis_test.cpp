@@ -162,7 +162,7 @@ TEST(RecordingAnalysis, ResultTexts) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const TextCase cases[] = {
-      {"missing file", {}, "Error: no such file!"},
+      {"missing file", {}, "Error: no such file or folder!"},
       {"not a number in the first block", FloatWavWith(2, 40000, 48000, 0, 1000, nan), "Error: samples that are not numbers!"},
       {"infinity in the last block", FloatWavWith(2, 40000, 48000, 1, 39999, -inf), "Error: samples that are not numbers!"},
       {"not a number in a short file", FloatWavWith(1, 100, 48000, 0, 99, nan), "Error: samples that are not numbers!"},

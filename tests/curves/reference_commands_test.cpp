@@ -142,7 +142,7 @@ TEST(ReferenceCommands, AFailedAnalysisShowsItsTextAndKeepsTheReference) {
   } cases[] = {
       {"three.wav", 3, 20000, "Error: channel count > 2!"},
       {"empty.wav", 1, 0, "Error: no frames detected!"},
-      {"missing.wav", -1, 0, "Error: no such file!"},
+      {"missing.wav", -1, 0, "Error: no such file or folder!"},
   };
   for (const auto& c : cases) {
     host.shown.clear();
@@ -220,7 +220,7 @@ TEST(ReferenceCommands, ANamedPipeIsRefusedWithoutWaiting) {
   EXPECT_FALSE(writerCame) << "the load waited for a writer";
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].title, host->loadPath);
-  EXPECT_EQ(host.shown[0].text, "Error: a named pipe, not a regular file!");
+  EXPECT_EQ(host.shown[0].text, "Error: it is not a regular file!");
   EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before));
 }
 
