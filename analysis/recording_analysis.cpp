@@ -1,6 +1,5 @@
 #include "analysis/recording_analysis.h"
 
-#include <cmath>
 #include <vector>
 
 #include "analysis/audio_file_reader.h"
