@@ -3,12 +3,18 @@
 // whether all its bytes arrived, so a truncated header never leaves a field unset.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "analysis/audio_file_reader.h"
+#include "platform/files/outside_file.h"
+#include "platform/files/path_rule.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace audiofileio {
 
@@ -80,6 +86,21 @@ inline uint64_t FileSize(FILE* f) {
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || st.st_size < 0) return 0;
   return uint64_t(st.st_size);
+}
+
+// A recording the user named, opened by the rule for outside files (regular files only,
+// never blocking) as a stdio stream of its own; null, and `why` set, on refusal.
+inline FILE* OpenRecording(const char* path, std::string& why) {
+  OutsideFile file;
+  why = file.Open(path ? path : "", UINT64_MAX);
+  if (!why.empty()) return nullptr;
+  const int fd = fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0);
+  FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (!stream) {
+    why = PlainReason(errno);
+    if (fd >= 0) close(fd);
+  }
+  return stream;
 }
 
 // Closes a member file handle on every way out of an operation.

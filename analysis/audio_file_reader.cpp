@@ -5,49 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "analysis/audio_file_io.h"
+#include "analysis/audio_file_layout.h"
 #include "analysis/audio_sample_codec.h"
-#include "analysis/extended80.h"
 
 using namespace audiofileio;
 
 namespace {
 
-// Rates at or above 2^31 do not survive the signed conversions that users of the rate make.
-constexpr double kRateLimit = 2147483648.0;
-
 uint32_t BytesPerSample(uint32_t bits) { return (bits - 1) / 8 + 1; }
-
-bool WavCoding(uint16_t format, uint32_t bytes, SampleCoding* coding) {
-  if (format == kWavFloat) {
-    // Only single precision exists as a conversion; other widths would be misread as integers.
-    if (bytes != 4) return false;
-    *coding = SampleCoding::kFloat32LE;
-    return true;
-  }
-  switch (bytes) {
-    case 1: *coding = SampleCoding::kUnsigned8; return true;
-    case 2: *coding = SampleCoding::kInt16LE; return true;
-    case 3: *coding = SampleCoding::kInt24LE; return true;
-    case 4: *coding = SampleCoding::kInt32LE; return true;
-    default: return false;
-  }
-}
-
-bool AiffCoding(bool isFloat, uint32_t bytes, SampleCoding* coding) {
-  if (isFloat) {
-    *coding = SampleCoding::kFloat32BE;
-    return true;
-  }
-  switch (bytes) {
-    case 1: *coding = SampleCoding::kSigned8; return true;
-    case 2: *coding = SampleCoding::kInt16BE; return true;
-    case 3: *coding = SampleCoding::kInt24BE; return true;
-    case 4: *coding = SampleCoding::kInt32BE; return true;
-    default: return false;
-  }
-}
 
 bool RawCoding(uint32_t bytes, bool unsignedOrFloat, bool bigEndian, SampleCoding* coding) {
   switch (bytes) {
@@ -60,15 +28,6 @@ bool RawCoding(uint32_t bytes, bool unsignedOrFloat, bool bigEndian, SampleCodin
       break;
     default: return false;
   }
-  return true;
-}
-
-// An AIFF rate rounded to whole hertz; false when it is not a usable rate.
-bool RoundAiffRate(double rate, uint32_t* out) {
-  if (!std::isfinite(rate) || rate < 0.0) return false;
-  const double rounded = std::floor(rate + 0.5);
-  if (rounded < 1.0 || rounded >= kRateLimit) return false;
-  *out = uint32_t(rounded);
   return true;
 }
 
@@ -90,104 +49,19 @@ void SwapBytes16(uint16_t* value) { *value = uint16_t(*value >> 8 | *value << 8)
 int AudioFileReader::Open(const char* path, uint32_t startFrame, uint32_t frameLimit,
                           bool headerOnly) {
   if (!path || !*path) return kAudioFile_ErrOpen;
-  mFile = std::fopen(path, "rb");
+  std::string reason;
+  mFile = OpenRecording(path, reason);
   if (!mFile) return kAudioFile_ErrOpen;
   ScopedClose closer(&mFile);
-  uint32_t container;
-  if (!ReadTag(mFile, &container)) return kAudioFile_ErrContainer;
-  if (container == kTagForm) return ReadAiff(startFrame, frameLimit, headerOnly);
-  if (container == kTagRiff) return ReadWav(startFrame, frameLimit, headerOnly);
-  return kAudioFile_ErrContainer;
-}
-
-int AudioFileReader::ReadWav(uint32_t startFrame, uint32_t frameLimit, bool headerOnly) {
-  uint32_t riffSize, formType;
-  if (!ReadU32(mFile, false, &riffSize) || !ReadTag(mFile, &formType)) return kAudioFile_ErrChunk;
-  if (formType != kTagWave) return kAudioFile_ErrContainer;
-
-  if (!FindChunk(&mFile, kTagFmt, false)) return kAudioFile_ErrChunk;
-  uint32_t fmtSize, rate, byteRate, mask = 0;
-  uint16_t format, channels, blockAlign, bits;
-  if (!ReadU32(mFile, false, &fmtSize) || !ReadU16(mFile, false, &format) ||
-      !ReadU16(mFile, false, &channels) || !ReadU32(mFile, false, &rate) ||
-      !ReadU32(mFile, false, &byteRate) || !ReadU16(mFile, false, &blockAlign) ||
-      !ReadU16(mFile, false, &bits)) {
-    return kAudioFile_ErrChunk;
-  }
-  if (format == kWavExtensible) {
-    uint32_t extension;
-    uint16_t subFormat;
-    if (!ReadU32(mFile, false, &extension) || !ReadU32(mFile, false, &mask) ||
-        !ReadU16(mFile, false, &subFormat)) {
-      return kAudioFile_ErrChunk;
-    }
-    format = subFormat;
-  }
-  if (format != kWavPcm && format != kWavFloat) return kAudioFile_ErrFormat;
-  if (bits == 0 || channels == 0) return kAudioFile_ErrChunk;
-  const uint32_t bytes = BytesPerSample(bits);
-  if (uint64_t(blockAlign) != uint64_t(channels) * bytes) return kAudioFile_ErrFormat;
-  if (rate == 0 || rate >= kRateLimit) return kAudioFile_ErrFormat;
-  SampleCoding coding;
-  if (!WavCoding(format, bytes, &coding)) return kAudioFile_ErrFormat;
-
-  if (fseeko(mFile, 12, SEEK_SET) != 0 || !FindChunk(&mFile, kTagData, false))
-    return kAudioFile_ErrChunk;
-  uint32_t dataSize;
-  if (!ReadU32(mFile, false, &dataSize)) return kAudioFile_ErrChunk;
-
+  AudioFileLayout layout;
+  const int result = ReadAudioFileLayout(mFile, layout);
+  if (result != kAudioFile_Ok) return result;
   Header header;
-  header.rate = rate;
-  header.mask = mask;
-  header.bits = int16_t(bits);
-  header.channels = channels;
-  return LoadFrames(dataSize / blockAlign, startFrame, frameLimit, headerOnly, coding, header);
-}
-
-int AudioFileReader::ReadAiff(uint32_t startFrame, uint32_t frameLimit, bool headerOnly) {
-  uint32_t formSize, formType;
-  if (!ReadU32(mFile, true, &formSize) || !ReadTag(mFile, &formType)) return kAudioFile_ErrChunk;
-  if (formType != kTagAiff && formType != kTagAifc) return kAudioFile_ErrContainer;
-
-  if (!FindChunk(&mFile, kTagComm, true)) return kAudioFile_ErrChunk;
-  uint32_t commSize, frames;
-  uint16_t channels, bits;
-  double rate;
-  if (!ReadU32(mFile, true, &commSize) || !ReadU16(mFile, true, &channels) ||
-      !ReadU32(mFile, true, &frames) || !ReadU16(mFile, true, &bits) || !ReadExtended80(&rate)) {
-    return kAudioFile_ErrChunk;
-  }
-  bool isFloat = false;
-  if (formType == kTagAifc) {
-    uint32_t compression;
-    if (!ReadTag(mFile, &compression)) return kAudioFile_ErrChunk;
-    if (compression == kTagFl32 || compression == kTagFL32) isFloat = true;
-    else if (compression != kTagNone) return kAudioFile_ErrFormat;
-  }
-  if (channels == 0 || bits == 0) return kAudioFile_ErrChunk;
-  Header header;
-  if (!RoundAiffRate(rate, &header.rate)) return kAudioFile_ErrFormat;
-  SampleCoding coding;
-  if (!AiffCoding(isFloat, BytesPerSample(bits), &coding)) return kAudioFile_ErrFormat;
-
-  if (frames != 0) {
-    uint32_t ssndSize, offset, blockSize;
-    if (fseeko(mFile, 12, SEEK_SET) != 0 || !FindChunk(&mFile, kTagSsnd, true) ||
-        !ReadU32(mFile, true, &ssndSize) || !ReadU32(mFile, true, &offset) ||
-        !ReadU32(mFile, true, &blockSize) || fseeko(mFile, off_t(offset), SEEK_CUR) != 0) {
-      return kAudioFile_ErrChunk;
-    }
-  }
-  header.bits = int16_t(bits);
-  header.channels = channels;
-  return LoadFrames(frames, startFrame, frameLimit, headerOnly, coding, header);
-}
-
-bool AudioFileReader::ReadExtended80(double* value) {
-  uint8_t bytes[10];
-  if (!ReadBytes(mFile, bytes, sizeof bytes)) return false;
-  *value = DecodeExtended80(bytes);
-  return true;
+  header.rate = layout.rate;
+  header.mask = layout.mask;
+  header.bits = layout.bits;
+  header.channels = layout.channels;
+  return LoadFrames(layout.frames, startFrame, frameLimit, headerOnly, layout.coding, header);
 }
 
 int AudioFileReader::LoadFrames(uint64_t available, uint32_t startFrame, uint32_t frameLimit,
@@ -292,7 +166,8 @@ int AudioFileReader::ReadRaw(const char* path, uint32_t byteOffset, uint32_t fra
   if (bits > 32) bits = 32;
   SampleCoding coding;
   RawCoding(BytesPerSample(uint32_t(bits)), unsignedOrFloat, bigEndian, &coding);
-  mFile = std::fopen(path, "rb");
+  std::string reason;
+  mFile = OpenRecording(path, reason);
   if (!mFile) return kAudioFile_ErrOpen;
   ScopedClose closer(&mFile);
 
@@ -320,14 +195,5 @@ float AudioFileReader::GetPeak() const {
 }
 
 bool AudioFileReader::FindChunk(FILE** file, uint32_t tag, bool bigEndian) {
-  if (!file || !*file) return false;
-  // Every step consumes at least eight bytes, so the scan ends with the file.
-  for (;;) {
-    uint32_t found, size;
-    if (!ReadTag(*file, &found)) return false;
-    if (found == tag) return true;
-    if (!ReadU32(*file, bigEndian, &size)) return false;
-    const uint64_t skip = uint64_t(size) + (size & 1u);
-    if (fseeko(*file, off_t(skip), SEEK_CUR) != 0) return false;
-  }
+  return file && FindAudioChunk(*file, tag, bigEndian);
 }

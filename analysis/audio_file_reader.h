@@ -3,7 +3,9 @@
 // array per channel (planar: channel c's frames at [c x frames, (c + 1) x frames)).
 //
 // Every operation that touches a file opens it, works, and closes it before returning;
-// it returns 0 or one of the negative kAudioFile_* codes below. Nothing is logged and
+// it returns 0 or one of the negative kAudioFile_* codes below. The readers open by the
+// rule for outside files (platform/files/outside_file.h): only regular files are read, and
+// a named pipe is refused at once (kAudioFile_ErrOpen) instead of blocking the caller. Nothing is logged and
 // nothing is thrown. Declared sizes are checked against the bytes the file really holds
 // before anything is allocated, so a hostile header costs at most the file's own size.
 //
@@ -98,11 +100,6 @@ class AudioFileReader {
   bool FindChunk(FILE** file, uint32_t tag, bool bigEndian);
 
  private:
-  int ReadWav(uint32_t startFrame, uint32_t frameLimit, bool headerOnly);
-  int ReadAiff(uint32_t startFrame, uint32_t frameLimit, bool headerOnly);
-  // Reads an 80-bit extended value; false on a short read.
-  bool ReadExtended80(double* value);
-
   struct Header {
     uint32_t frames = 0;
     uint32_t rate = 0;

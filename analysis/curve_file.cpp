@@ -56,9 +56,7 @@ struct FileCloser {
 bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<double>& values) {
   if (frequencies.empty() || frequencies.size() != values.size()) return false;
   for (size_t i = 0; i < frequencies.size(); ++i) {
-    const double f = frequencies[i];
-    if (!std::isfinite(f) || f <= 0.0 || (i > 0 && !(f > frequencies[i - 1]))) return false;
-    if (!std::isfinite(values[i]) || values[i] < 0.0) return false;
+    if (!std::isfinite(frequencies[i]) || !std::isfinite(values[i])) return false;
   }
   return true;
 }

@@ -22,7 +22,7 @@ enum class CurveFileResult {
   kCannotOpen,     // missing, unreadable, or not a regular file
   kWrongVersion,   // magic or version
   kWrongLength,    // a point count other than the curve's, or a short read
-  kInvalidCurve,   // frequencies not finite, positive and ascending, or values not finite and >= 0
+  kInvalidCurve,   // a frequency or a value that is not a finite number
 };
 
 // Loads a curve file into `curve`, whose point count the file must match. On any result
@@ -38,6 +38,8 @@ bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve, std::strin
 // The bytes WriteCurveFile writes.
 std::vector<uint8_t> EncodeCurveFile(const ReferenceSpectrum& curve);
 
-// A curve fit to be shown: frequencies finite, above 0 and strictly ascending; values
-// finite and not negative; both arrays of the same, non-zero length.
+// A curve the plug-in takes from a file, a saved state or a recording: both arrays of the
+// same, non-zero length and every number finite. Nothing more is asked, so that every
+// curve the plug-in holds (a state may carry negative levels or falling frequencies)
+// saves and loads back.
 bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<double>& values);

@@ -47,6 +47,7 @@ void CMFFT::SetSampleRate(double fs) {
 }
 
 void CMFFT::FreeBuffers() {
+  mFftPlan.Release();
   mFftBuffer = {};
   mWindow = {};
   mAccumulators = {};
@@ -71,6 +72,7 @@ void CMFFT::Init() {
   mFrameSize = 2 * n;
   mFill = 0;
   mFftBuffer.assign(mFrameSize + 2, 0.0);
+  mFftPlan.Prepare(mFftBuffer.data(), mFrameSize);
   for (auto* s : {&mMagnitude, &mMaxHold, &mPeakDecay, &mAverage, &mSmoothed, &mSum}) {
     s->assign(n, 0.0);
   }
@@ -234,7 +236,9 @@ void CMFFT::ProcessFrame() {
   for (int j = 0; j < mFrameSize; ++j) buf[j] = acc[j] * mWindow[j];
   buf[mFrameSize] = 0.0;
   buf[mFrameSize + 1] = 0.0;
-  RealFft(buf, mFrameSize, +1);
+  // Only magnitudes are kept, so FFTW's conjugate kernel gives RealFft's values, faster.
+  if (mFftPlan.IsPrepared()) mFftPlan.Execute();
+  else RealFft(buf, mFrameSize, +1);
   for (int i = 0; i < n; ++i) {
     const double re = buf[2 * i], im = buf[2 * i + 1];
     mMagnitude[i] = std::sqrt(re * re + im * im);

@@ -5,7 +5,8 @@
 // a logarithmic band table from 10 Hz to 22 kHz.
 //
 // Bin i of every spectrum stands for i x (fs / 2) / (N - 1) Hz. The recording analysis
-// feeds a whole file with FeedOfflineUntil and reads kMfftBuffer_Average.
+// streams a file through FeedOffline block by block and reads kMfftBuffer_Average. Frames
+// are transformed by FFTW's real transform (RealFftPlan), whose magnitudes are RealFft's.
 // Init (construction and every setter that changes N, resolution, band mode, inputs or
 // sample rate) allocates everything and discards results and sample history; feeding
 // and frame analysis allocate nothing. N must be a power of two from 2 to 2^24; another
@@ -19,6 +20,7 @@
 
 #include "analysis/nominal_frequencies.h"
 #include "analysis/plugin_processor.h"
+#include "analysis/real_fft_plan.h"
 
 enum MfftParam : int {
   kMfftParam_HalfSize = 0,
@@ -105,6 +107,7 @@ class CMFFT : public CPluginProcessor {
   int32_t mBandMode = 0;
   int32_t mFrameSize = 0;
   std::vector<double> mFftBuffer;
+  RealFftPlan mFftPlan;  // planned on mFftBuffer by Init
   std::vector<double> mWindow;
   std::vector<std::vector<double>> mAccumulators;  // only the first holds the mono sum
   int32_t mNumAccumulators = 0;

@@ -1,61 +1,59 @@
 #include "analysis/recording_analysis.h"
 
-#include <new>
 #include <vector>
 
 #include "analysis/audio_file_reader.h"
+#include "analysis/audio_file_stream.h"
 #include "analysis/curve_file.h"
 
 namespace {
 
 constexpr int kNominalTypeR40 = 2;
+// Frames read and fed at a time: the memory of the analysis, whatever the file's length.
+constexpr int kStreamBlockFrames = 16384;
 
-// The reader's float samples as double channels; false when memory runs out.
-bool ConvertChannels(AudioFileReader& reader, int channels, std::vector<std::vector<double>>& out) {
-  const size_t frames = reader.GetNumFrames();
-  try {
-    out.assign(size_t(channels), {});
-    for (int c = 0; c < channels; ++c) {
-      const float* samples = reader.GetChannel(uint32_t(c), false);
-      if (!samples) return false;
-      out[size_t(c)].assign(samples, samples + frames);
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+bool AllFinite(const double* samples, int64_t count) {
+  double sum = 0.0;
+  // A product with zero stays not-a-number for inf and NaN alone; cheaper than a branch per sample.
+  for (int64_t k = 0; k < count; ++k) sum += samples[k] * 0.0;
+  return sum == 0.0;
+}
+
+// The R40 bands of the reference; band 0 is taken from a recording only when its upper
+// neighbour lies at or below half the recording's rate.
+bool AnyBandWithin(CMFFT& analyser, double sampleRate) {
+  const int bands = analyser.CountNominalBands(kNominalTypeR40);
+  if (bands < 2) return false;
+  std::vector<double> frequencies(static_cast<size_t>(bands));
+  analyser.GetNominalBands(kNominalTypeR40, frequencies.data());
+  return frequencies[1] <= sampleRate / 2.0;
 }
 
 }  // namespace
 
 std::unique_ptr<CMFFT> AnalyseRecording(const char* path, std::string& resultText) {
   resultText.clear();
-  int channels = 0;
-  int64_t frames = 0;
-  double sampleRate = 0.0;
-  std::vector<std::vector<double>> samples;
-  {
-    AudioFileReader reader;
-    if (reader.Open(path, 0, 0, false) != kAudioFile_Ok) {
-      resultText = kRecordingUnreadable;
-      return nullptr;
-    }
-    channels = reader.GetNumChannels();
-    frames = reader.GetNumFrames();
-    sampleRate = reader.GetSampleRate();
-    if (channels > 2) {
-      resultText = kRecordingTooManyChannels;
-      return nullptr;
-    }
-    if (frames == 0) {
-      resultText = kRecordingNoFrames;
-      return nullptr;
-    }
-    if (!ConvertChannels(reader, channels, samples)) {
-      resultText = kRecordingUnreadable;
-      return nullptr;
-    }
-  }  // the float samples go before the analysis runs
+  AudioFileStream stream;
+  const int opened = stream.Open(path);
+  if (opened == kAudioFile_ErrOpen) {
+    resultText = "Error: " + stream.OpenReason() + "!";
+    return nullptr;
+  }
+  if (opened != kAudioFile_Ok) {
+    resultText = kRecordingUnreadable;
+    return nullptr;
+  }
+  const int channels = stream.GetNumChannels();
+  const int64_t frames = int64_t(stream.GetNumFrames());
+  const double sampleRate = stream.GetSampleRate();
+  if (channels > 2) {
+    resultText = kRecordingTooManyChannels;
+    return nullptr;
+  }
+  if (frames == 0) {
+    resultText = kRecordingNoFrames;
+    return nullptr;
+  }
 
   auto analyser = std::make_unique<CMFFT>();
   analyser->SetNumInputs(channels);
@@ -64,11 +62,38 @@ std::unique_ptr<CMFFT> AnalyseRecording(const char* path, std::string& resultTex
   analyser->SetParam(kMfftParam_HalfSize, kRecordingHalfSize);
   analyser->SetParam(kMfftParam_Resolution, 3);
   analyser->SetParam(kMfftParam_BandMode, 0);
+  if (!AnyBandWithin(*analyser, sampleRate)) {
+    resultText = kRecordingRateTooLow;
+    return nullptr;
+  }
 
+  // The whole recording again and again, end to start, until enough samples went in.
+  std::vector<std::vector<double>> block(static_cast<size_t>(channels),
+                                         std::vector<double>(static_cast<size_t>(kStreamBlockFrames)));
   std::vector<double*> inputs;
-  for (auto& channel : samples) inputs.push_back(channel.data());
-  analyser->FeedOfflineUntil(inputs.data(), frames, kRecordingHalfSize);
-  samples.clear();
+  for (auto& channel : block) inputs.push_back(channel.data());
+  int64_t total = 0;
+  do {
+    if (total > 0 && !stream.Rewind()) {
+      resultText = kRecordingUnreadable;
+      return nullptr;
+    }
+    int64_t got;
+    while ((got = stream.Read(inputs.data(), kStreamBlockFrames)) > 0) {
+      for (const double* channel : inputs) {
+        if (!AllFinite(channel, got)) {
+          resultText = kRecordingNotFinite;
+          return nullptr;
+        }
+      }
+      analyser->FeedOffline(inputs.data(), nullptr, int(got));
+    }
+    if (got < 0) {
+      resultText = kRecordingUnreadable;
+      return nullptr;
+    }
+    total += frames;
+  } while (total < kRecordingHalfSize);
 
   if (analyser->GetInfo(kMfftInfo_FrameReady) != 1.0) {
     resultText = kRecordingNoFrames;

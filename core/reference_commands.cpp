@@ -36,7 +36,11 @@ std::unique_ptr<CMFFT> PlendorV4::AnalyseReferenceAudio(const char* path) {
 bool PlendorV4::LoadReferenceFromAudio(const std::string& path) {
   if (path.empty()) return false;
   std::unique_ptr<CMFFT> analyser = AnalyseReferenceAudio(path.c_str());
-  return analyser && ApplyRecordingToReference(*analyser, mReference);
+  if (!analyser) return false;
+  if (ApplyRecordingToReference(*analyser, mReference)) return true;
+  // The text shown is the outcome's: the old curve stays.
+  mReferenceResultText = kRecordingRefused;
+  return false;
 }
 
 void PlendorV4::SaveReferenceFromMenu() {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/curve_file.h"
 #include "analysis/reference_spectrum.h"
 #include "core/plendor_v4.h"
 
@@ -123,8 +124,7 @@ int PlendorV4::ReadState(const IByteChunk& chunk, int startPos) {
     std::memcpy(frequencies.data(), chunk.Data() + layout.curveFrequencies, sizeof(double) * n);
     std::memcpy(values.data(), chunk.Data() + layout.curveFrequencies + int64_t(sizeof(double) * n),
                 sizeof(double) * n);
-    for (size_t i = 0; i < n; ++i)
-      if (!std::isfinite(frequencies[i]) || !std::isfinite(values[i])) return 0;
+    if (!IsValidCurve(frequencies, values)) return 0;
   }
 
   // Everything is known good from here on.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/curve_file.h"
@@ -131,13 +132,8 @@ std::vector<RefusedCase> RefusedCases() {
       {"version 2", EncodeRef(f, v, kPoints, 0xF0F0F001u, 2), CurveFileResult::kWrongVersion},
       {"NaN value", with(50, nan, true), CurveFileResult::kInvalidCurve},
       {"infinite value", with(133, inf, true), CurveFileResult::kInvalidCurve},
-      {"negative value", with(0, -1e-9, true), CurveFileResult::kInvalidCurve},
       {"NaN frequency", with(10, nan, false), CurveFileResult::kInvalidCurve},
       {"infinite frequency", with(133, inf, false), CurveFileResult::kInvalidCurve},
-      {"zero frequency", with(0, 0.0, false), CurveFileResult::kInvalidCurve},
-      {"negative frequency", with(0, -10.0, false), CurveFileResult::kInvalidCurve},
-      {"repeated frequency", with(41, f[40], false), CurveFileResult::kInvalidCurve},
-      {"descending frequency", with(41, f[39], false), CurveFileResult::kInvalidCurve},
   };
 }
 
@@ -174,6 +170,57 @@ TEST(CurveFile, ZeroValuesAndTrailingBytesAreAccepted) {
   ASSERT_EQ(ReadCurveFile(path.c_str(), curve), CurveFileResult::kOk);
   EXPECT_EQ(curve.mFrequencies, f);
   EXPECT_EQ(curve.mValues, v);
+}
+
+// Curves that a saved state carries and the display draws: the editor saves them, so it
+// loads them back.
+TEST(CurveFile, WhatAStateCarriesSavesAndLoadsBack) {
+  std::vector<double> f, v;
+  TestCurve(f, v, 4.0);
+  auto with = [&](int index, double value, bool isValue) {
+    std::pair<std::vector<double>, std::vector<double>> c{f, v};
+    (isValue ? c.second : c.first)[size_t(index)] = value;
+    return c;
+  };
+  std::vector<double> falling(f.rbegin(), f.rend());
+  const struct {
+    const char* name;
+    std::pair<std::vector<double>, std::vector<double>> curve;
+  } cases[] = {
+      {"negative level", with(0, -1e-9, true)},
+      {"large negative level", with(70, -3.5e12, true)},
+      {"zero frequency", with(0, 0.0, false)},
+      {"negative frequency", with(0, -10.0, false)},
+      {"repeated frequency", with(41, f[40], false)},
+      {"falling frequency", with(41, f[39], false)},
+      {"all frequencies falling", {falling, v}},
+  };
+  for (const auto& c : cases) {
+    curvetest::HostedMenuPlug source;
+    ASSERT_TRUE(source.OpenEditor());
+    IByteChunk state;
+    ASSERT_TRUE(source->WriteState(state));
+    StateContainerLayout layout;
+    ASSERT_TRUE(ParseStateContainer(state, 0, layout));
+    ASSERT_EQ(layout.curvePoints, kPoints);
+    std::memcpy(state.Data() + layout.curveFrequencies, c.curve.first.data(), 8 * size_t(kPoints));
+    std::memcpy(state.Data() + layout.curveFrequencies + 8 * kPoints, c.curve.second.data(), 8 * size_t(kPoints));
+    ASSERT_GT(source->ReadState(state, 0), 0) << c.name;
+    const std::vector<uint8_t> carried = EncodeCurveFile(source->Reference());
+    ASSERT_EQ(carried, EncodeRef(c.curve.first, c.curve.second, kPoints)) << c.name;
+
+    source->savePath = source.files / "carried.ref";
+    source.Command(kCmdSaveReference);
+    curvetest::HostedMenuPlug target;
+    ASSERT_TRUE(target.OpenEditor());
+    target->loadPath = source->savePath;
+    target.Command(kCmdLoadReference);
+    target->IdleTick();
+    source->IdleTick();
+    EXPECT_TRUE(source.shown.empty()) << c.name;
+    EXPECT_TRUE(target.shown.empty()) << c.name << ": " << (target.shown.empty() ? "" : target.shown[0].title);
+    EXPECT_EQ(EncodeCurveFile(target->Reference()), carried) << c.name;
+  }
 }
 
 TEST(CurveFile, RefusedLoadByCommandShowsErrorLoadAndKeepsTheReference) {

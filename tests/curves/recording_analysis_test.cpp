@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,27 @@ struct TextCase {
   const char* text;
 };
 
+// A float WAV of test audio with one sample replaced.
+std::vector<uint8_t> FloatWavWith(int channels, int frames, uint32_t rate, int channel, int frame, float sample) {
+  auto audio = curvetest::TestAudio(channels, frames, rate);
+  audio[size_t(channel)][size_t(frame)] = sample;
+  testsupport::TempDir dir;
+  const std::string path = dir / "w.wav";
+  curvetest::WriteFloatWav(path, audio, rate);
+  return curvetest::ReadBytes(path);
+}
+
 TEST(RecordingAnalysis, ResultTexts) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
   const TextCase cases[] = {
-      {"missing file", {}, "Error: file corrupt or unsupported!"},
+      {"missing file", {}, "Error: no such file or folder!"},
+      {"not a number in the first block", FloatWavWith(2, 40000, 48000, 0, 1000, nan), "Error: samples that are not numbers!"},
+      {"infinity in the last block", FloatWavWith(2, 40000, 48000, 1, 39999, -inf), "Error: samples that are not numbers!"},
+      {"not a number in a short file", FloatWavWith(1, 100, 48000, 0, 99, nan), "Error: samples that are not numbers!"},
+      {"rate 1 Hz", PcmWav(1, 1, 16, 2 * 20000), "Error: sample rate too low for any band!"},
+      {"rate 21 Hz", PcmWav(1, 21, 16, 2 * 20000), "Error: sample rate too low for any band!"},
+      {"rate 22 Hz, the first band", PcmWav(1, 22, 16, 2 * 20000), "Success!"},
       {"not audio", {'h', 'e', 'l', 'l', 'o'}, "Error: file corrupt or unsupported!"},
       {"12-bit PCM", PcmWav(1, 44100, 12, 0), "Error: file corrupt or unsupported!"},
       {"three channels", PcmWav(3, 44100, 16, 6 * 20000), "Error: channel count > 2!"},

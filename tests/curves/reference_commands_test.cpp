@@ -2,10 +2,16 @@
 // second, and the result text is shown titled with the path.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/curve_file.h"
@@ -136,7 +142,7 @@ TEST(ReferenceCommands, AFailedAnalysisShowsItsTextAndKeepsTheReference) {
   } cases[] = {
       {"three.wav", 3, 20000, "Error: channel count > 2!"},
       {"empty.wav", 1, 0, "Error: no frames detected!"},
-      {"missing.wav", -1, 0, "Error: file corrupt or unsupported!"},
+      {"missing.wav", -1, 0, "Error: no such file or folder!"},
   };
   for (const auto& c : cases) {
     host.shown.clear();
@@ -151,6 +157,71 @@ TEST(ReferenceCommands, AFailedAnalysisShowsItsTextAndKeepsTheReference) {
     EXPECT_EQ(host->ReferenceResultText(), c.text) << c.name;
     EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << c.name;
   }
+}
+
+// The text shown is the outcome's: a recording whose curve is refused never says "Success!".
+TEST(ReferenceCommands, TheResultTextFollowsTheOutcome) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  std::vector<double> f, v;
+  curvetest::TestCurve(f, v);
+  const std::string start = host.files / "start.ref";
+  curvetest::WriteBytes(start, curvetest::EncodeRef(f, v, curvetest::kPoints));
+  ASSERT_TRUE(host->ReadReferenceFile(start.c_str()));
+  const ReferenceSpectrum before = host->Reference();
+  const struct {
+    const char* name;
+    uint32_t rate;
+    int channel, frame;  // the sample made not a number; -1: none
+    const char* text;
+  } cases[] = {
+      {"nan.wav", 48000, 1, 30000, "Error: samples that are not numbers!"},
+      {"onehz.wav", 1, -1, 0, "Error: sample rate too low for any band!"},
+  };
+  for (const auto& c : cases) {
+    host.shown.clear();
+    host->loadPath = host.files / c.name;
+    auto audio = curvetest::TestAudio(2, 48000, 48000);
+    if (c.channel >= 0) audio[size_t(c.channel)][size_t(c.frame)] = std::nanf("");
+    curvetest::WriteFloatWav(host->loadPath, audio, c.rate);
+    host.Command(kCmdLoadReference);
+    host->IdleTick();
+    host->IdleTick();
+    ASSERT_EQ(host.shown.size(), 1u) << c.name;
+    EXPECT_EQ(host.shown[0].text, c.text) << c.name;
+    EXPECT_EQ(host.shown[0].title, host->loadPath) << c.name;
+    EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << c.name;
+  }
+}
+
+// A named pipe is refused at once with the reason; nothing waits for a writer. Should the
+// open block after all, a writer arrives after a while, so that the test fails instead of
+// hanging.
+TEST(ReferenceCommands, ANamedPipeIsRefusedWithoutWaiting) {
+  HostedMenuPlug host;
+  ASSERT_TRUE(host.OpenEditor());
+  const ReferenceSpectrum before = host->Reference();
+  host->loadPath = host.files / "x.wav";
+  ASSERT_EQ(mkfifo(host->loadPath.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  bool writerCame = false;
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done) return;
+    writerCame = true;
+    const int fd = open(host->loadPath.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+  });
+  host.Command(kCmdLoadReference);
+  host->IdleTick();
+  host->IdleTick();
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(writerCame) << "the load waited for a writer";
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].title, host->loadPath);
+  EXPECT_EQ(host.shown[0].text, "Error: it is not a regular file!");
+  EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before));
 }
 
 }  // namespace
