@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/convolution/fftw_planner_lock.h"
+#include "platform/convolution/fftw_planner.h"
 
 namespace convkit {
 namespace {
@@ -122,7 +122,6 @@ struct PartitionedConvolver::State {
   int64_t consumed = 0;
 
   ~State() {
-    std::lock_guard<std::mutex> lock(FftwPlannerMutex());
     if (forward) fftw_destroy_plan(forward);
     if (inverse) fftw_destroy_plan(inverse);
   }
@@ -235,13 +234,11 @@ bool PartitionedConvolver::SetPaths(const Paths& paths, int length, int latency,
       c.ring = MakeReal(static_cast<size_t>(2 * s->cap));
     }
     s->scratch = MakeReal(2 * size_t(L));
-    {
-      std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-      // Estimated plans: measuring takes a good part of a second per size the first time
-      // (under the caller's lock) for little gain at these sizes.
-      s->forward = fftw_plan_dft_r2c_1d(2 * L, s->in[0].work.get(), AsComplex(s->in[0].fdl.get()), FFTW_ESTIMATE);
-      s->inverse = fftw_plan_dft_c2r_1d(2 * L, AsComplex(s->out[0].acc.get()), s->out[0].tout.get(), FFTW_ESTIMATE);
-    }
+    // Estimated plans: measuring takes a good part of a second per size the first time
+    // for little gain at these sizes.
+    MakeFftwPlannerThreadSafe();
+    s->forward = fftw_plan_dft_r2c_1d(2 * L, s->in[0].work.get(), AsComplex(s->in[0].fdl.get()), FFTW_ESTIMATE);
+    s->inverse = fftw_plan_dft_c2r_1d(2 * L, AsComplex(s->out[0].acc.get()), s->out[0].tout.get(), FFTW_ESTIMATE);
     state_ = std::move(s);
     latency_ = latency;
     part_ = L;
