@@ -92,7 +92,11 @@ void PlendorV4::ResetDsp() {
   mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
 
   mFir.SetMaxBlockSize(block * k);
-  if (mCache.filterMode > 0) RebuildFirImpulses(true, true);
+  if (mCache.filterMode > 0 && StageFirImpulses(true, true)) {
+    CommitFirImpulses();
+    mFir.ReleaseRetired();
+  }
+  if (mCache.filterMode == 0) mEngineFilterMode = 0;
   const int firLatency = mCache.filterMode > 0 ? mFir.Latency() : 0;
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
     if (d->Length() != firLatency) d->SetLength(std::min(firLatency, d->Capacity()));
@@ -109,8 +113,14 @@ void PlendorV4::SetMeterDelays() {
     if (d->Length() != mComputedLatency) d->SetLength(std::min(mComputedLatency, d->Capacity()));
 }
 
-int PlendorV4::ComputeLatency() const {
-  const int factor = mOversampler.CurrentFactor();
+void PlendorV4::PrepareDelays(int latency) {
+  for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->PrepareLength(latency);
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->PrepareLength(mFir.Latency());
+}
+
+int PlendorV4::ComputeLatency() const { return LatencyAt(mOversampler.CurrentFactor()); }
+
+int PlendorV4::LatencyAt(int factor) const {
   int a = 0;
   switch (factor) {
     case 1: case 2: case 4: case 16: a = mOversampler.Latency(factor); break;
@@ -138,24 +148,27 @@ void PlendorV4::BuildFirImpulses() {
              mCache.filterMode);
 }
 
-void PlendorV4::LoadFirImpulses(bool reset, bool force) {
-  if (mFir.Load(mCache.filterMode, reset, force, std::max(1, mCachedInChannels))) SetDryDelays();
+bool PlendorV4::StageFirImpulses(bool reset, bool force) {
+  if (mReplayDepth > 0) {
+    // Building costs up to tens of milliseconds at 4x; a replay would do it for every band
+    // parameter. The end of the replay builds once from the last values.
+    mDeferredFir.pending = true;
+    mDeferredFir.reset = mDeferredFir.reset || reset;
+    mFir.SetLatencyAhead(mCache.filterMode, force);
+    return false;
+  }
+  BuildFirImpulses();
+  mFir.Stage(mCache.filterMode, reset, force, std::max(1, mCachedInChannels));
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->PrepareLength(mFir.Latency());
+  return true;
+}
+
+void PlendorV4::CommitFirImpulses() {
+  if (mFir.Commit()) SetDryDelays();
+  mEngineFilterMode = mCache.filterMode;
 }
 
 void PlendorV4::SetDryDelays() {
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
     if (d->Length() != mFir.Latency()) d->SetLength(std::min(mFir.Latency(), d->Capacity()));
-}
-
-void PlendorV4::RebuildFirImpulses(bool reset, bool force) {
-  if (mReplayDepth == 0) {
-    BuildFirImpulses();
-    LoadFirImpulses(reset, force);
-    return;
-  }
-  // Building costs up to tens of milliseconds at 4x; a replay would do it for every band
-  // parameter. The end of the replay builds once from the last values.
-  mDeferredFir.pending = true;
-  mDeferredFir.reset = mDeferredFir.reset || reset;
-  if (mFir.SetLatencyAhead(mCache.filterMode, force)) SetDryDelays();
 }

@@ -9,7 +9,7 @@
 //   n = Upsample(ch, hostInput[ch], frames)        for each input channel
 //   core(UpsampledChannels(), ProcessingChannels(), n)
 //   m = Downsample(ch, ProcessingChannels()[ch], n) for each output channel
-//   m == frames ? copy DownsampledChannels() : silence
+//   the m samples of DownsampledChannels() end the block, silence before them (m < frames)
 // After a build or a factor switch the first few blocks come back short while the stages
 // consume their delay; every later block comes back whole, Latency(factor) host samples late.
 //
