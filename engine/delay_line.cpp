@@ -25,6 +25,10 @@ void DelayLine::Reuse(int32_t capacity, int32_t length) {
   clearTo_ = std::max(clearTo_, length_);
 }
 
+void DelayLine::Reserve(int32_t capacity) {
+  if (capacity > 0 && static_cast<size_t>(capacity) > buffer_.size()) buffer_.resize(static_cast<size_t>(capacity), 0.0);
+}
+
 void DelayLine::SetLength(int32_t length) {
   length = std::min(std::max<int32_t>(0, length), capacity_);
   if (length == length_) return;

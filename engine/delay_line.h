@@ -20,6 +20,9 @@ class DelayLine {
   // As Allocate then SetLength(length), but the memory is kept while it is large enough
   // and only the delay's own samples are cleared.
   void Reuse(int32_t capacity, int32_t length);
+  // Grows the memory to hold `capacity` samples without changing the capacity, the
+  // length or the contents: a later Reuse up to it allocates nothing.
+  void Reserve(int32_t capacity);
   // Sets the delay to min(length, capacity) when it differs; the contents stay.
   void SetLength(int32_t length);
   void PrepareLength(int32_t length);

@@ -42,6 +42,7 @@ void PlendorV4::InitDsp() {
   mFir.SetLength(kInitialFirLength);
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->Allocate(kDryDelayCapacity);
   for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->Allocate(kMeterDelayCapacity);
+  mMatcher.ReserveDelay(kMaxDelaySamples);
   ResetDsp();
 }
 
