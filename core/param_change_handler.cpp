@@ -245,7 +245,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
     // The impulses, their engine and the delays' new room are made before the lock is
     // taken (nothing there is the audio thread's); under it the mode, the engine built
     // for it, the oversampling factor and the bands switch together, between two blocks.
-    const bool firStaged = mCache.filterMode > 0 && StageFirImpulses(modeChange, modeChange);
+    const bool firStaged = mCache.filterMode > 0 && StageFirImpulses(modeChange, modeChange, mCachedSampleRate);
     const int factor = OversamplingFactor(mCache.osMode);
     if (modeChange) PrepareDelays(LatencyAt(factor));
     {
@@ -300,7 +300,7 @@ void PlendorV4::FinishDeferredFirBuild() {
   const DeferredFirBuild deferred = mDeferredFir;
   mDeferredFir = DeferredFirBuild{};
   if (!deferred.pending || mCache.filterMode <= 0) return;
-  if (!StageFirImpulses(deferred.reset, deferred.reset)) return;
+  if (!StageFirImpulses(deferred.reset, deferred.reset, mCachedSampleRate)) return;
   {
     std::lock_guard<std::mutex> lock(mMutex);
     CommitFirImpulses();

@@ -297,15 +297,20 @@ class PlendorV4 : public IPlugAU,
   // Engine set-up.
   void InitDsp();
   void ResetDsp();
+  // The heavy parts of a rebuild for a new rate or block size (the oversampler's stages, the
+  // FIR engine), made before ResetAudio takes the mutex; ResetDsp swaps them in under it and
+  // ReleaseRebuild frees what they replaced after it.
+  void StageRebuild(double rate, int block);
+  void ReleaseRebuild();
   int ComputeLatency() const;
   void SetupProcessingBand(int band, int factor);
   void SetupDesignBand(int band);
-  void BuildFirImpulses();
+  void BuildFirImpulses(double hostRate);
   // Builds the impulses and stages their engine, without the mutex; false when a replay
   // defers the build to its end (the latency moves ahead at once). The commit, under the
   // mutex, switches the road to the cached filter mode with that engine and sets the dry
   // delays; the engine it replaced is released after the mutex (FirModes::ReleaseRetired).
-  bool StageFirImpulses(bool reset, bool force);
+  bool StageFirImpulses(bool reset, bool force, double hostRate);
   void CommitFirImpulses();
   void SetDryDelays();
   void FinishDeferredFirBuild();
@@ -400,6 +405,11 @@ class PlendorV4 : public IPlugAU,
   PeakHoldEnvelope mOverA, mOverB;
   LoudnessMatcher mMatcher;
   Oversampler mOversampler;
+  Oversampler mNextOversampler;  // a rebuild's stages until ResetDsp swaps them in
+  struct StagedRebuild {
+    bool oversampler = false;
+    bool fir = false;
+  } mStagedRebuild;
   FirModes mFir;
   int mEngineFilterMode = 0;  // the mode the road runs: switched with mFir's engine, under the mutex
   int mReplayDepth = 0;

@@ -93,20 +93,44 @@ void PlendorV4::ResetDsp() {
   mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
 
   mFir.SetMaxBlockSize(block * k);
-  if (mCache.filterMode > 0 && StageFirImpulses(true, true)) {
+  if (mStagedRebuild.fir) {
+    CommitFirImpulses();
+  } else if (mCache.filterMode > 0 && StageFirImpulses(true, true, fs)) {
     CommitFirImpulses();
     mFir.ReleaseRetired();
   }
+  mStagedRebuild.fir = false;
   if (mCache.filterMode == 0) mEngineFilterMode = 0;
   const int firLatency = mCache.filterMode > 0 ? mFir.Latency() : 0;
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
     if (d->Length() != firLatency) d->SetLength(std::min(firLatency, d->Capacity()));
 
-  mOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, fs, 2);
+  if (mStagedRebuild.oversampler) {
+    mOversampler.Swap(mNextOversampler);
+    mStagedRebuild.oversampler = false;
+  } else {
+    mOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, fs, 2);
+  }
 
   mComputedLatency = ComputeLatency();
   SetMeterDelays();
   InitReferenceSpectrum(mReference, fs);
+}
+
+void PlendorV4::StageRebuild(double rate, int block) {
+  block = std::max(1, block);
+  const int k = OversamplingFactor(mCache.osMode);
+  mNextOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, rate, 2);
+  mStagedRebuild.oversampler = true;
+  if (mCache.filterMode > 0 && mReplayDepth == 0) {
+    mFir.SetMaxBlockSize(block * k);
+    mStagedRebuild.fir = StageFirImpulses(true, true, rate);
+  }
+}
+
+void PlendorV4::ReleaseRebuild() {
+  mNextOversampler.Free();
+  mFir.ReleaseRetired();
 }
 
 void PlendorV4::SetMeterDelays() {
@@ -133,7 +157,7 @@ int PlendorV4::LatencyAt(int factor) const {
   return a + mFir.Latency() / k;
 }
 
-void PlendorV4::BuildFirImpulses() {
+void PlendorV4::BuildFirImpulses(double hostRate) {
   FirBandSettings bands[kNumBands];
   for (int b = 0; b < kNumBands; ++b) {
     bands[b].active = mCache.bandActive[b] != 0;
@@ -145,11 +169,11 @@ void PlendorV4::BuildFirImpulses() {
     bands[b].q = mCache.bandQ[b];
     bands[b].solo = mCache.bandSolo[b] != 0;
   }
-  mFir.Build(mDesignL, mDesignR, bands, kNumBands, mCachedSampleRate, OversamplingFactor(mCache.osMode),
+  mFir.Build(mDesignL, mDesignR, bands, kNumBands, hostRate, OversamplingFactor(mCache.osMode),
              mCache.filterMode);
 }
 
-bool PlendorV4::StageFirImpulses(bool reset, bool force) {
+bool PlendorV4::StageFirImpulses(bool reset, bool force, double hostRate) {
   if (mReplayDepth > 0) {
     // Building costs up to tens of milliseconds at 4x; a replay would do it for every band
     // parameter. The end of the replay builds once from the last values.
@@ -158,7 +182,7 @@ bool PlendorV4::StageFirImpulses(bool reset, bool force) {
     mFir.SetLatencyAhead(mCache.filterMode, force);
     return false;
   }
-  BuildFirImpulses();
+  BuildFirImpulses(hostRate);
   mFir.Stage(mCache.filterMode, reset, force, std::max(1, mCachedInChannels));
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->PrepareLength(mFir.Latency());
   return true;

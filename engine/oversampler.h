@@ -46,6 +46,9 @@ class Oversampler {
   // Ignored for the current factor and above the maximum; clears every stage otherwise.
   void SelectFactor(int factor);
   void Free();
+  // Exchanges everything with `other` without allocating or freeing: a rebuild is made
+  // aside, swapped in under the plug-in mutex and the old stages freed after it.
+  void Swap(Oversampler& other) noexcept;
 
   int CurrentFactor() const { return currentFactor_; }  // -1 when none was selected
   int MaximumFactor() const { return maximumFactor_; }
