@@ -253,7 +253,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       if (firStaged) CommitFirImpulses();
       else if (mCache.filterMode == 0) mEngineFilterMode = 0;
       if (modeChange) {
-        mMatcher.Setup(mCache.levmatchMode, LatencyAt(factor), mCachedSampleRate, kLoudnessRangeDb);
+        mMatcher.Setup(mCache.levmatchMode, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
         mOversampler.SelectFactor(factor);
         mComputedLatency = ComputeLatency();
         SetMeterDelays();
