@@ -57,7 +57,7 @@ run "meters, gains, phase, bypass, matcher" \
   --automate "Filter Bypass=0:1" --automate "Levmatch Lite Mode=0:2" \
   --automate "LevmatchLiteGain=-6:6" --automate "Hold=0:1" --automate "Analyzer Mode=0:4"
 run "band switches" \
-  --automate "Active 4=0:1" --automate "Type 4=0:16" --automate "ChMode 4=0:4" \
+  --automate "Active 4=0:1" --automate "Type 4=0:15" --automate "ChMode 4=0:4" \
   --automate "Slope 1=0:15" --automate "Solo 7=0:1" --automate "Active 12=0:1"
 # The editor open while the audio runs: spectrum frames cross to the display, meters and
 # LEDs refresh, and the automation redraws the curves.

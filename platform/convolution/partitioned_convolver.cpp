@@ -38,9 +38,18 @@ int SpectrumStride(int bins) { return (bins + 3) / 4 * 8; }  // doubles
 
 fftw_complex* AsComplex(double* p) { return reinterpret_cast<fftw_complex*>(p); }
 
+// The clones are picked by a resolver that the loader runs before anything else; built
+// for ThreadSanitizer, the resolver is instrumented and would run before the sanitizer's
+// runtime, so that build keeps the one default version.
+#if defined(__SANITIZE_THREAD__)
+#define PLENDOR_INSTRUCTION_SET_CLONES
+#else
+#define PLENDOR_INSTRUCTION_SET_CLONES target_clones("avx512f", "avx2", "default"),
+#endif
+
 // acc (=/+=) h0 x0 (+ h1 x1) over n complex bins, interleaved. Compiled for several
 // instruction sets, picked at load time; the products may be fused.
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=fast")))
+__attribute__((PLENDOR_INSTRUCTION_SET_CLONES optimize("fp-contract=fast")))
 void MultiplyAccumulate(const double* __restrict h0, const double* __restrict x0,
                         const double* __restrict h1, const double* __restrict x1,
                         double* __restrict acc, int n, bool assign) {
