@@ -10,8 +10,8 @@
 // ResetAudio and every engine change of the parameter-change handler take it. The heavy
 // set-up (FIR impulses and their engine, the oversampler's stages) is built before the
 // mutex is taken and only swapped in under it, so a block waits for no build. While the
-// mutex is held the heap's and FFTW's own locks may be taken (the handler allocates
-// under it and a reset plans FFTs), never a lock of the plug-in's or of the host's.
+// mutex is held the heap's own lock may be taken (meter and band set-ups may allocate),
+// never FFTW's planner lock, a lock of the plug-in's or one of the host's.
 #pragma once
 
 #include <memory>
