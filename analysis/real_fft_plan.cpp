@@ -2,15 +2,12 @@
 
 #include <fftw3.h>
 
-#include <mutex>
-
-#include "platform/convolution/fftw_planner_lock.h"
+#include "platform/convolution/fftw_planner.h"
 
 RealFftPlan::~RealFftPlan() { Release(); }
 
 void RealFftPlan::Release() {
   if (!mPlan) return;
-  std::lock_guard<std::mutex> lock(convkit::FftwPlannerMutex());
   fftw_destroy_plan(static_cast<fftw_plan>(mPlan));
   mPlan = nullptr;
 }
@@ -19,7 +16,7 @@ bool RealFftPlan::Prepare(double* data, int n) {
   Release();
   if (!data || n < 2 || (n & (n - 1)) != 0) return false;
   // FFTW_ESTIMATE leaves the array as it is while planning.
-  std::lock_guard<std::mutex> lock(convkit::FftwPlannerMutex());
+  convkit::MakeFftwPlannerThreadSafe();
   mPlan = fftw_plan_dft_r2c_1d(n, data, reinterpret_cast<fftw_complex*>(data), FFTW_ESTIMATE);
   return mPlan != nullptr;
 }

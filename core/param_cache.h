@@ -1,8 +1,17 @@
 // The parameter cache: the values of the host parameters as the engine, the display and
-// the editor read them. The parameter-change handler writes it on the main thread.
+// the editor read them.
 //
-// Fields that the audio thread reads without the plug-in mutex are RelaxedAtomic; the
-// others are read by the audio thread only under the mutex, or only on the main thread.
+// Writers: the parameter-change handler and the band-editing glue beside it, on the main
+// thread only (construction fills the defaults before any other thread runs).
+// Readers, by kind of field:
+// - RelaxedAtomic fields: the audio thread reads them while the main thread may write
+//   them at any time; each value is whole, and a block may see one a block old.
+// - mainMeterChannelMode: the audio thread reads it; the handler writes it only while
+//   holding the plug-in mutex.
+// - Every other field: the main thread only. The engine takes what it needs from them
+//   under the mutex into its own objects (band designs, the FIR engine and the filter
+//   mode it was built for, the oversampling factor, meter and matcher modes), so a mode
+//   and the engine built for it reach the audio thread together.
 #pragma once
 
 #include "core/editor_size.h"
@@ -28,7 +37,7 @@ struct ParamCache {
   RelaxedAtomic<double> outputGain{0.0};
   RelaxedAtomic<double> outputLGain{0.0};
   RelaxedAtomic<double> outputRGain{0.0};
-  int dualGainMode = 0;
+  RelaxedAtomic<int> dualGainMode{0};
   RelaxedAtomic<int> analyzerMode{0};
   RelaxedAtomic<bool> listenActive{false};  // the display's listen filter is sounding
 

@@ -60,7 +60,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       return;
   }
 
-  bool redesign = false, display = false, resetMarker = false;
+  bool redesign = false, display = false, resetMarker = false, modeChange = false;
   int redesignBand = -1, displayBand = -1;
 
   if (index >= kFilter_Active && index < kFScale) {
@@ -90,13 +90,16 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       case kos_mode:
         if (mCache.osMode != iv) {
           mCache.osMode = iv;
-          HandleOversamplingChange(true, redesign, display, resetMarker);
+          modeChange = true;
+          resetMarker = true;
+          HandleModeChange(redesign, display);
         }
         break;
       case kFilterMode:
         if (mCache.filterMode != iv) {
           mCache.filterMode = iv;
-          HandleOversamplingChange(false, redesign, display, resetMarker);
+          modeChange = true;
+          HandleModeChange(redesign, display);
         }
         break;
       case kFilterBypass: mCache.filterBypass = iv; UpdateSpectrumSettings(); break;
@@ -114,9 +117,9 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
         break;
       }
       case kMainMeterChannelMode: {
-        mCache.mainMeterChannelMode = iv;
         {
           std::lock_guard<std::mutex> lock(mMutex);
+          mCache.mainMeterChannelMode = iv;
           mMeterA.SetMode(mCache.mainMeterMode, mCachedSampleRate, 100);
           mMeterB.SetMode(mCache.mainMeterMode, mCachedSampleRate, 100);
         }
@@ -236,34 +239,34 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   }
 
   if (redesign) {
-    // A band edit in a FIR mode builds the impulses and their spectra before taking the
-    // lock (nothing there is the audio thread's), and only swaps them in under it.
-    const bool firEdit = mCache.filterMode > 0 && !resetMarker && mReplayDepth == 0;
-    bool firPrepared = false;
-    if (firEdit) {
-      BuildFirImpulses();
-      firPrepared = mFir.PrepareSwap();
-    }
-    std::lock_guard<std::mutex> lock(mMutex);
-    const int k = OversamplingFactor(mCache.osMode);
-    for (int b = 0; b < kNumBands; ++b)
-      if (redesignBand < 0 || b == redesignBand) SetupProcessingBand(b, k);
-    if (resetMarker) {
-      for (int b = 0; b < kNumBands; ++b) {
-        mBandsL[b].ResetState();
-        mBandsR[b].ResetState();
-        mFades[b].Reset(mCachedSampleRate * k, kBandFadeSeconds);
+    // The impulses, their engine and the delays' new room are made before the lock is
+    // taken (nothing there is the audio thread's); under it the mode, the engine built
+    // for it, the oversampling factor and the bands switch together, between two blocks.
+    const bool firStaged = mCache.filterMode > 0 && StageFirImpulses(modeChange, modeChange, mCachedSampleRate);
+    const int factor = OversamplingFactor(mCache.osMode);
+    if (modeChange) PrepareDelays(LatencyAt(factor));
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (firStaged) CommitFirImpulses();
+      else if (mCache.filterMode == 0) mEngineFilterMode = 0;
+      if (modeChange) {
+        mMatcher.Setup(mCache.levmatchMode, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
+        mOversampler.SelectFactor(factor);
+        mComputedLatency = ComputeLatency();
+        SetMeterDelays();
       }
-    }
-    const bool swapped = firPrepared && mFir.CommitSwap();
-    if (!swapped && mCache.filterMode > 0) {
-      if (firEdit) {
-        LoadFirImpulses(false, false);
-      } else {
-        RebuildFirImpulses(resetMarker, resetMarker);
+      for (int b = 0; b < kNumBands; ++b)
+        if (redesignBand < 0 || b == redesignBand) SetupProcessingBand(b, factor);
+      if (resetMarker) {
+        for (int b = 0; b < kNumBands; ++b) {
+          mBandsL[b].ResetState();
+          mBandsR[b].ResetState();
+          mFades[b].Reset(mCachedSampleRate * factor, kBandFadeSeconds);
+        }
       }
+      mComputedLatency = ComputeLatency();
     }
-    mComputedLatency = ComputeLatency();
+    mFir.ReleaseRetired();
   }
 
   if (display) {
@@ -294,14 +297,13 @@ void PlendorV4::FinishDeferredFirBuild() {
   const DeferredFirBuild deferred = mDeferredFir;
   mDeferredFir = DeferredFirBuild{};
   if (!deferred.pending || mCache.filterMode <= 0) return;
-  // As a band edit: the impulses and their spectra are built before the lock is taken
-  // (nothing there is the audio thread's) and swapped in under it, unless the engines
-  // start afresh.
-  BuildFirImpulses();
-  const bool prepared = !deferred.reset && mFir.PrepareSwap();
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (!prepared || !mFir.CommitSwap()) LoadFirImpulses(deferred.reset, deferred.reset);
-  mComputedLatency = ComputeLatency();
+  if (!StageFirImpulses(deferred.reset, deferred.reset, mCachedSampleRate)) return;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    CommitFirImpulses();
+    mComputedLatency = ComputeLatency();
+  }
+  mFir.ReleaseRetired();
 }
 
 void PlendorV4::HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign,
@@ -384,22 +386,14 @@ int PlendorV4::AutoActivateBand(int changedIndex, int b) {
   return mCache.bandActive[b];
 }
 
-void PlendorV4::HandleOversamplingChange(bool selectFactor, bool& redesign, bool& display, bool& resetMarker) {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    const int factor = OversamplingFactor(mCache.osMode);
-    if (mCache.filterMode >= 1 && mCache.filterMode <= 6) {
-      mFir.SetLength(FirLength(mCache.filterMode, factor));
-      mFir.SetMaxBlockSize(std::max(1, mCachedBlockSize) * factor);
-      RebuildFirImpulses(true, true);
-    }
-    mMatcher.Setup(mCache.levmatchMode, ComputeLatency(), mCachedSampleRate, kLoudnessRangeDb);
-    if (selectFactor) mOversampler.SelectFactor(factor);
-    mComputedLatency = ComputeLatency();
-    SetMeterDelays();
+void PlendorV4::HandleModeChange(bool& redesign, bool& display) {
+  // The FIR's shape for the new mode and factor; the redesign tail builds and switches.
+  const int factor = OversamplingFactor(mCache.osMode);
+  if (mCache.filterMode >= 1 && mCache.filterMode <= 6) {
+    mFir.SetLength(FirLength(mCache.filterMode, factor));
+    mFir.SetMaxBlockSize(std::max(1, mCachedBlockSize) * factor);
   }
   redesign = display = true;
-  if (selectFactor) resetMarker = true;
   UpdateBandControlStates();
 }
 

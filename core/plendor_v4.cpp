@@ -87,20 +87,24 @@ void PlendorV4::GestureBegin() {}
 void PlendorV4::GestureEnd() { MarkGestureEnded(); }
 
 void PlendorV4::ResetAudio() {
-  bool rebuilt = false;
+  const double rate = GetSampleRate();
+  const int block = GetBlockSize();
+  const bool rebuilt = rate != mCachedSampleRate || block != mCachedBlockSize;
+  // A host may reset while its audio thread renders: the stages and the FIR engine for the
+  // new rate are built first, and the block waits only for the swap.
+  if (rebuilt) StageRebuild(rate, block);
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    const double rate = GetSampleRate();
-    if (rate != mCachedSampleRate || GetBlockSize() != mCachedBlockSize) {
+    if (rebuilt) {
       mCachedSampleRate = rate;
-      mCachedBlockSize = GetBlockSize();
+      mCachedBlockSize = block;
       ResetDsp();
       mPendingLatency = mComputedLatency;
-      rebuilt = true;
     }
     mCachedInChannels = NInChansConnected();
     mCachedOutChannels = NOutChansConnected();
   }
+  if (rebuilt) ReleaseRebuild();
   // The host hears of it once the lock is released: a host may call back in.
   if (rebuilt) {
     UpdateSpectrumSettings();

@@ -7,8 +7,11 @@
 //
 // Threads: the host's main thread for everything but ProcessAudio (audio thread). The
 // plug-in mutex guards the engine's state: processing holds it for a whole block, and
-// ResetAudio and every engine change of the parameter-change handler take it; nothing
-// holds it while taking another lock.
+// ResetAudio and every engine change of the parameter-change handler take it. The heavy
+// set-up (FIR impulses and their engine, the oversampler's stages) is built before the
+// mutex is taken and only swapped in under it, so a block waits for no build. While the
+// mutex is held the heap's own lock may be taken (meter and band set-ups may allocate),
+// never FFTW's planner lock, a lock of the plug-in's or one of the host's.
 #pragma once
 
 #include <memory>
@@ -200,6 +203,9 @@ class PlendorV4 : public IPlugAU,
   bool ListenActive() const { return mCache.listenActive; }
   const ListenFilter& Listen() const { return mListen; }
 
+  // The bypass fade's state: 0 processed, 1 dry (read it between blocks).
+  double BypassFadeState() const { return mBypassState; }
+
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
   bool LedRefreshPending() const { return mLedRefresh; }
@@ -215,7 +221,9 @@ class PlendorV4 : public IPlugAU,
 
  private:
   // Services of the undo history, the presets, the reference curves, the display and the
-  // editor's controls, which the handler and the idle tick call (pending_services.cpp).
+  // editor's controls, which the handler and the idle tick call (core/undo_commands.cpp,
+  // state/preset_source_dump.cpp, state/preset_makers.cpp, core/reference_commands.cpp,
+  // display/display_settings.cpp, editor/editor_glue.cpp).
   void ClearUndo();
   void Undo();
   void Redo();
@@ -295,17 +303,29 @@ class PlendorV4 : public IPlugAU,
   // Engine set-up.
   void InitDsp();
   void ResetDsp();
+  // The heavy parts of a rebuild for a new rate or block size (the oversampler's stages, the
+  // FIR engine), made before ResetAudio takes the mutex; ResetDsp swaps them in under it and
+  // ReleaseRebuild frees what they replaced after it.
+  void StageRebuild(double rate, int block);
+  void ReleaseRebuild();
   int ComputeLatency() const;
   void SetupProcessingBand(int band, int factor);
   void SetupDesignBand(int band);
-  void BuildFirImpulses();
-  void LoadFirImpulses(bool reset, bool force);
-  // Build and Load now, or during a replay once at its end (the latency and the dry
-  // delays follow at once either way). Under the mutex.
-  void RebuildFirImpulses(bool reset, bool force);
+  void BuildFirImpulses(double hostRate);
+  // Builds the impulses and stages their engine, without the mutex; false when a replay
+  // defers the build to its end (the latency moves ahead at once). The commit, under the
+  // mutex, switches the road to the cached filter mode with that engine and sets the dry
+  // delays; the engine it replaced is released after the mutex (FirModes::ReleaseRetired).
+  bool StageFirImpulses(bool reset, bool force, double hostRate);
+  void CommitFirImpulses();
   void SetDryDelays();
   void FinishDeferredFirBuild();
   void SetMeterDelays();
+  // Clears, without the mutex, what the delays' lengths for this latency and the FIR's
+  // will expose, so that setting them under it costs nothing.
+  void PrepareDelays(int latency);
+  // The plug-in's latency with the oversampler at `factor` (ComputeLatency: the current one).
+  int LatencyAt(int factor) const;
 
   // Processing road.
   void ProcessPiece(double** inputs, double** outputs, int frames);
@@ -327,7 +347,7 @@ class PlendorV4 : public IPlugAU,
   void HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign, bool& display,
                              int& displayBand);
   int AutoActivateBand(int changedIndex, int band);
-  void HandleOversamplingChange(bool selectFactor, bool& redesign, bool& display, bool& resetMarker);
+  void HandleModeChange(bool& redesign, bool& display);
   void ApplyLevmatchGain();
   void SetGuiScale(double scale);
 
@@ -395,7 +415,13 @@ class PlendorV4 : public IPlugAU,
   PeakHoldEnvelope mOverA, mOverB;
   LoudnessMatcher mMatcher;
   Oversampler mOversampler;
+  Oversampler mNextOversampler;  // a rebuild's stages until ResetDsp swaps them in
+  struct StagedRebuild {
+    bool oversampler = false;
+    bool fir = false;
+  } mStagedRebuild;
   FirModes mFir;
+  int mEngineFilterMode = 0;  // the mode the road runs: switched with mFir's engine, under the mutex
   int mReplayDepth = 0;
   struct DeferredFirBuild {
     bool pending = false;

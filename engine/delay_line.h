@@ -3,6 +3,11 @@
 // Allocate() makes the buffer (main thread, under the plug-in mutex); Step() and Process()
 // run on the audio thread and never allocate. A length of 0 passes the input through; a length
 // above the capacity is cut to the capacity.
+//
+// A longer length first plays silence where it reaches past the old one. PrepareLength()
+// clears that room ahead, on the main thread without the mutex (the audio thread touches
+// only the samples inside the current length), so that SetLength() under the mutex has
+// nothing left to clear.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +17,15 @@ class DelayLine {
  public:
   // New cleared buffer of `capacity` samples (at least 1); length = capacity, position 0.
   void Allocate(int32_t capacity);
+  // As Allocate then SetLength(length), but the memory is kept while it is large enough
+  // and only the delay's own samples are cleared.
+  void Reuse(int32_t capacity, int32_t length);
+  // Grows the memory to hold `capacity` samples without changing the capacity, the
+  // length or the contents: a later Reuse up to it allocates nothing.
+  void Reserve(int32_t capacity);
   // Sets the delay to min(length, capacity) when it differs; the contents stay.
   void SetLength(int32_t length);
+  void PrepareLength(int32_t length);
   void Clear();  // zeroes the buffer, position 0
 
   double Step(double in) {
@@ -36,4 +48,5 @@ class DelayLine {
   int32_t capacity_ = 0;
   int32_t length_ = 0;
   int32_t position_ = 0;
+  int32_t clearTo_ = 0;  // the samples from length_ up to here are silence
 };

@@ -41,6 +41,7 @@ void PlendorV4::InitDsp() {
   mFir.SetLength(kInitialFirLength);
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->Allocate(kDryDelayCapacity);
   for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->Allocate(kMeterDelayCapacity);
+  mMatcher.ReserveDelay(kMaxDelaySamples);
   ResetDsp();
 }
 
@@ -91,16 +92,44 @@ void PlendorV4::ResetDsp() {
   mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
 
   mFir.SetMaxBlockSize(block * k);
-  if (mCache.filterMode > 0) RebuildFirImpulses(true, true);
+  if (mStagedRebuild.fir) {
+    CommitFirImpulses();
+  } else if (mCache.filterMode > 0 && StageFirImpulses(true, true, fs)) {
+    CommitFirImpulses();
+    mFir.ReleaseRetired();
+  }
+  mStagedRebuild.fir = false;
+  if (mCache.filterMode == 0) mEngineFilterMode = 0;
   const int firLatency = mCache.filterMode > 0 ? mFir.Latency() : 0;
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
     if (d->Length() != firLatency) d->SetLength(std::min(firLatency, d->Capacity()));
 
-  mOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, fs, 2);
+  if (mStagedRebuild.oversampler) {
+    mOversampler.Swap(mNextOversampler);
+    mStagedRebuild.oversampler = false;
+  } else {
+    mOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, fs, 2);
+  }
 
   mComputedLatency = ComputeLatency();
   SetMeterDelays();
   InitReferenceSpectrum(mReference, fs);
+}
+
+void PlendorV4::StageRebuild(double rate, int block) {
+  block = std::max(1, block);
+  const int k = OversamplingFactor(mCache.osMode);
+  mNextOversampler.Build(k, kMaxOversamplingFactor, block, 2, 2, rate, 2);
+  mStagedRebuild.oversampler = true;
+  if (mCache.filterMode > 0 && mReplayDepth == 0) {
+    mFir.SetMaxBlockSize(block * k);
+    mStagedRebuild.fir = StageFirImpulses(true, true, rate);
+  }
+}
+
+void PlendorV4::ReleaseRebuild() {
+  mNextOversampler.Free();
+  mFir.ReleaseRetired();
 }
 
 void PlendorV4::SetMeterDelays() {
@@ -108,8 +137,14 @@ void PlendorV4::SetMeterDelays() {
     if (d->Length() != mComputedLatency) d->SetLength(std::min(mComputedLatency, d->Capacity()));
 }
 
-int PlendorV4::ComputeLatency() const {
-  const int factor = mOversampler.CurrentFactor();
+void PlendorV4::PrepareDelays(int latency) {
+  for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->PrepareLength(latency);
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->PrepareLength(mFir.Latency());
+}
+
+int PlendorV4::ComputeLatency() const { return LatencyAt(mOversampler.CurrentFactor()); }
+
+int PlendorV4::LatencyAt(int factor) const {
   int a = 0;
   switch (factor) {
     case 1: case 2: case 4: case 16: a = mOversampler.Latency(factor); break;
@@ -121,7 +156,7 @@ int PlendorV4::ComputeLatency() const {
   return a + mFir.Latency() / k;
 }
 
-void PlendorV4::BuildFirImpulses() {
+void PlendorV4::BuildFirImpulses(double hostRate) {
   FirBandSettings bands[kNumBands];
   for (int b = 0; b < kNumBands; ++b) {
     bands[b].active = mCache.bandActive[b] != 0;
@@ -133,28 +168,31 @@ void PlendorV4::BuildFirImpulses() {
     bands[b].q = mCache.bandQ[b];
     bands[b].solo = mCache.bandSolo[b] != 0;
   }
-  mFir.Build(mDesignL, mDesignR, bands, kNumBands, mCachedSampleRate, OversamplingFactor(mCache.osMode),
+  mFir.Build(mDesignL, mDesignR, bands, kNumBands, hostRate, OversamplingFactor(mCache.osMode),
              mCache.filterMode);
 }
 
-void PlendorV4::LoadFirImpulses(bool reset, bool force) {
-  if (mFir.Load(mCache.filterMode, reset, force, std::max(1, mCachedInChannels))) SetDryDelays();
+bool PlendorV4::StageFirImpulses(bool reset, bool force, double hostRate) {
+  if (mReplayDepth > 0) {
+    // Building costs up to tens of milliseconds at 4x; a replay would do it for every band
+    // parameter. The end of the replay builds once from the last values.
+    mDeferredFir.pending = true;
+    mDeferredFir.reset = mDeferredFir.reset || reset;
+    mFir.SetLatencyAhead(mCache.filterMode, force);
+    return false;
+  }
+  BuildFirImpulses(hostRate);
+  mFir.Stage(mCache.filterMode, reset, force, std::max(1, mCachedInChannels));
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->PrepareLength(mFir.Latency());
+  return true;
+}
+
+void PlendorV4::CommitFirImpulses() {
+  if (mFir.Commit()) SetDryDelays();
+  mEngineFilterMode = mCache.filterMode;
 }
 
 void PlendorV4::SetDryDelays() {
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR})
     if (d->Length() != mFir.Latency()) d->SetLength(std::min(mFir.Latency(), d->Capacity()));
-}
-
-void PlendorV4::RebuildFirImpulses(bool reset, bool force) {
-  if (mReplayDepth == 0) {
-    BuildFirImpulses();
-    LoadFirImpulses(reset, force);
-    return;
-  }
-  // Building costs up to tens of milliseconds at 4x; a replay would do it for every band
-  // parameter. The end of the replay builds once from the last values.
-  mDeferredFir.pending = true;
-  mDeferredFir.reset = mDeferredFir.reset || reset;
-  if (mFir.SetLatencyAhead(mCache.filterMode, force)) SetDryDelays();
 }

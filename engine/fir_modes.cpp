@@ -92,7 +92,7 @@ void FirModes::SetLength(int n) {
   side_.assign(length_, 0.0);
 }
 
-void FirModes::SetMaxBlockSize(int frames) { engine_.SetMaxBlockSize(frames); }
+void FirModes::SetMaxBlockSize(int frames) { maxBlock_ = std::max(1, frames); }
 
 void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSettings* bands,
                      int count, double hostRate, int factor, int filterMode) {
@@ -218,20 +218,54 @@ FirModes::StagePaths FirModes::CombineStages() const {
   return paths;
 }
 
-bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
+void FirModes::Stage(int filterMode, bool reset, bool force, int inputChannels) {
+  staged_ = Staged{};
   const int n = length_;
-  if (n <= 0) return false;
-  if (reset) engine_.Invalidate();
+  if (n <= 0) return;
   const StagePaths paths = CombineStages();
-  engine_.SetPaths(paths.Pointers(), 2 * n, 2 * n, Partition());
   const int latency = LatencyFor(filterMode);
-  if (latency == latency_ && !force && !primeAhead_) return false;
+  const bool keep = !reset && !force && !primeAhead_ && latency == latency_ && engine_ &&
+                    engine_->MaxBlockSize() == maxBlock_;
+  // New spectra for the running engine; it keeps its history. Only its prepared slot is
+  // written, which the audio path never reads.
+  if (keep && engine_->PreparePaths(paths.Pointers(), 2 * n, 2 * n, Partition())) {
+    staged_.pending = true;
+    return;
+  }
+  auto engine = std::make_unique<convkit::PartitionedConvolver>();
+  engine->SetMaxBlockSize(maxBlock_);
+  if (!engine->SetPaths(paths.Pointers(), 2 * n, 2 * n, Partition())) return;
+  // The engine delays by both stages' N.
+  engine->Add(nullptr, 2 * n, inputChannels);
+  staged_.primed = force || primeAhead_ || latency != latency_;
+  staged_.engine = std::move(engine);
+  staged_.pending = true;
   latency_ = latency;
   primeAhead_ = false;
-  // The engine delays by both stages' N.
-  engine_.Reset();
-  engine_.Add(nullptr, 2 * n, inputChannels);
-  return true;
+}
+
+bool FirModes::Commit() {
+  if (!staged_.pending) return false;
+  staged_.pending = false;
+  if (!staged_.engine) {
+    if (engine_) engine_->CommitPreparedImpulse();
+    return false;
+  }
+  retired_ = std::move(engine_);
+  engine_ = std::move(staged_.engine);
+  return staged_.primed;
+}
+
+void FirModes::ReleaseRetired() {
+  retired_.reset();
+  staged_ = Staged{};
+}
+
+bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
+  Stage(filterMode, reset, force, inputChannels);
+  const bool primed = Commit();
+  ReleaseRetired();
+  return primed;
 }
 
 bool FirModes::SetLatencyAhead(int filterMode, bool force) {
@@ -242,18 +276,9 @@ bool FirModes::SetLatencyAhead(int filterMode, bool force) {
   return true;
 }
 
-bool FirModes::PrepareSwap() {
-  const int n = length_;
-  if (n <= 0 || primeAhead_) return false;
-  const StagePaths paths = CombineStages();
-  return engine_.PreparePaths(paths.Pointers(), 2 * n, 2 * n, Partition());
-}
-
-bool FirModes::CommitSwap() { return engine_.CommitPreparedImpulse(); }
-
 void FirModes::Process(const double* const* in, int nIn, double* const* out, int nOut, int frames) {
   if (frames <= 0) return;
-  if (!engine_.HasImpulse()) {
+  if (!engine_ || !engine_->HasImpulse()) {
     // Nothing loaded yet (a replay that switched to this mode builds at its end).
     for (int c = 0; c < std::min(nOut, 2); ++c) std::fill(out[c], out[c] + frames, 0.0);
     return;
@@ -265,13 +290,13 @@ void FirModes::Process(const double* const* in, int nIn, double* const* out, int
   // lags at the start of a stream, so the silence of each piece joins up with the
   // block's beginning.
   for (int start = 0; start < frames;) {
-    const int n = std::min(frames - start, engine_.MaxBlockSize());
+    const int n = std::min(frames - start, engine_->MaxBlockSize());
     const double* piece[2] = {in[0] + start, inputs > 1 ? in[1] + start : nullptr};
-    engine_.Add(piece, n, inputs);
-    const int avail = std::min(engine_.Avail(), n);
+    engine_->Add(piece, n, inputs);
+    const int avail = std::min(engine_->Avail(), n);
     const int missing = n - avail;
-    const double* y0 = engine_.Get(0);
-    const double* y1 = engine_.Get(1);
+    const double* y0 = engine_->Get(0);
+    const double* y1 = engine_->Get(1);
     if (nOut >= 2) {
       for (int c = 0; c < 2; ++c) {
         std::fill(out[c] + start, out[c] + start + missing, 0.0);
@@ -281,7 +306,7 @@ void FirModes::Process(const double* const* in, int nIn, double* const* out, int
       std::fill(out[0] + start, out[0] + start + missing, 0.0);
       for (int i = 0; i < avail; ++i) out[0][start + missing + i] = y0[i] + y1[i];
     }
-    engine_.Advance(avail);
+    engine_->Advance(avail);
     start += n;
   }
 }

@@ -15,11 +15,14 @@
 // stage; the result differs from running the stages one after the other only by
 // rounding.
 //
-// Threads: SetLength, Build and Load are set-up operations (main thread, under the
-// plug-in mutex; they allocate and plan FFTs). Process runs on the audio thread and
-// never allocates or locks.
+// Threads: SetLength, SetMaxBlockSize, Build, Stage and ReleaseRetired are set-up
+// operations on the main thread that may run while the audio thread is inside Process:
+// they allocate and plan FFTs but touch nothing Process reads. Commit is the one call
+// that changes what Process runs; it never allocates or transforms and runs under the
+// plug-in mutex. Process runs on the audio thread and never allocates or locks.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/convolution/partitioned_convolver.h"
@@ -78,7 +81,7 @@ class FirModes {
 
   // Largest block Process is expected to get (host block x oversampling factor),
   // which sizes the engine's output room; larger blocks are run in pieces. Takes
-  // effect at the next Load, which then starts the engine afresh.
+  // effect at the next Stage, which then starts the engine afresh.
   void SetMaxBlockSize(int frames);
 
   // Computes the four impulses from the bands. designLeft/designRight: the design
@@ -87,26 +90,28 @@ class FirModes {
   void Build(EqBand* designLeft, EqBand* designRight, const FirBandSettings* bands, int count,
              double hostRate, int factor, int filterMode);
 
-  // Hands the impulses to the engines (FFT size 2N) and updates the latency. reset
-  // starts both engines afresh; force re-applies the latency even when unchanged.
-  // When the latency changed or force is set, the engines are reset and primed with
-  // N zeros on inputChannels channels, and the call returns true: the caller then sets
-  // its dry delay lines to the new Latency(). A load that keeps the latency keeps the
-  // engines' history and plays on without a gap.
+  // Hands the impulses to the engine (FFT size 2N) and updates the latency, in three
+  // steps so that the audio path waits for none of the work:
+  // - Stage computes the engine's new set-up aside. A load that keeps the length, the
+  //   latency and the block room (a band edit: reset and force off) gets new spectra for
+  //   the running engine, which keeps its history and plays on without a gap; any other
+  //   load gets a new engine, primed with 2N zeros on inputChannels channels so that it
+  //   has a full block of output from its first block on.
+  // - Commit swaps the staged set-up in (under the mutex). It returns true when the
+  //   latency changed or force was set: the caller then sets its dry delay lines to
+  //   Latency(). Without a staged set-up it does nothing and returns false.
+  // - ReleaseRetired frees what Commit replaced (after the mutex is released).
+  // Latency() is the latency of the last staged set-up.
+  void Stage(int filterMode, bool reset, bool force, int inputChannels);
+  bool Commit();
+  void ReleaseRetired();
+  // The three steps at once, for callers that own the engine alone.
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return latency_; }
-  // Sets the latency a Load for this mode will have, ahead of the impulses (a replay of
+  // Sets the latency a load for this mode will have, ahead of the impulses (a replay of
   // every parameter builds them once, at its end). Returns true, as Load would, when it
-  // changed or force is set; the next Load then primes the engines.
+  // changed or force is set; the next Stage then primes a new engine.
   bool SetLatencyAhead(int filterMode, bool force);
-
-  // A load that keeps the length and the latency (a band edit), in two halves: Prepare
-  // computes the engines' new spectra off the audio path (main thread, without the
-  // plug-in mutex); Commit swaps them in (under the mutex). Same result as Load with reset
-  // and force off. Prepare returns false when the engines are not set up for this length,
-  // or SetLatencyAhead moved the latency; Load is then the way.
-  bool PrepareSwap();
-  bool CommitSwap();
 
   // Both convolution stages over one block at the processing rate: in (nIn channels)
   // through the left/right stage, then with two outputs through mid/side and back; a
@@ -131,13 +136,23 @@ class FirModes {
     std::vector<double> path[2][2];
     convkit::PartitionedConvolver::Paths Pointers() const;
   };
+  // What Stage prepared for Commit: new spectra for the running engine, or a new engine.
+  struct Staged {
+    bool pending = false;
+    bool primed = false;
+    std::unique_ptr<convkit::PartitionedConvolver> engine;
+  };
+
   StagePaths CombineStages() const;
   int Partition() const { return length_ < kMaxPartition ? length_ : kMaxPartition; }
   int LatencyFor(int filterMode) const { return (IsLinearPhaseFilterMode(filterMode) ? 3 : 2) * length_; }
 
   int length_ = 0;
   int latency_ = 0;
-  bool primeAhead_ = false;  // SetLatencyAhead moved the latency; the next Load primes
+  bool primeAhead_ = false;  // SetLatencyAhead moved the latency; the next Stage primes
+  int maxBlock_ = convkit::PartitionedConvolver::kDefaultMaxBlockSize;
   std::vector<double> left_, right_, mid_, side_;
-  convkit::PartitionedConvolver engine_;
+  std::unique_ptr<convkit::PartitionedConvolver> engine_;  // the audio path's
+  Staged staged_;
+  std::unique_ptr<convkit::PartitionedConvolver> retired_;
 };

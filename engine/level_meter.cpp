@@ -115,10 +115,9 @@ void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
 
   const int32_t capacity = std::max(1, static_cast<int32_t>(fs));
   const int32_t delay = static_cast<int32_t>(delayMs / 1000.0 * fs);
-  delayA_.Allocate(capacity);
-  delayB_.Allocate(capacity);
-  delayA_.SetLength(delay);
-  delayB_.SetLength(delay);
+  // A mode change runs under the audio thread's lock: the delays keep their memory.
+  delayA_.Reuse(capacity, delay);
+  delayB_.Reuse(capacity, delay);
 
   ballisticState_ = 0;
   holdCounter_ = 0;

@@ -29,8 +29,8 @@ void LoudnessMatcher::Setup(int32_t mode, int32_t latency, double sampleRate, do
   inRise_ = inFall_ = outRise_ = outFall_ = c;
   inEnergy_ = outEnergy_ = 0.0;
   if (mode != kLoudnessMatchOff) manualGain_.store(0.0, std::memory_order_relaxed);
-  inputDelay_.Allocate(std::max<int32_t>(1, latency));
-  inputDelay_.SetLength(latency);
+  // A mode or latency change runs under the audio thread's lock: the delay keeps its memory.
+  inputDelay_.Reuse(std::max<int32_t>(1, latency), latency);
   matched_.store(0.0, std::memory_order_relaxed);
   range_ = range;
 }

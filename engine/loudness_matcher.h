@@ -33,6 +33,9 @@ class LoudnessMatcher {
   // mode: LoudnessMatchMode; latency in samples (input delay); range in dB. Clears the
   // followers and the matched difference; switching matching on sets the manual gain to 0 dB.
   void Setup(int32_t mode, int32_t latency, double sampleRate, double range);
+  // Makes room for an input delay of `latency` samples now, so that no later Setup up to
+  // it allocates (Setup runs under the audio thread's lock).
+  void ReserveDelay(int32_t latency) { inputDelay_.Reserve(latency); }
 
   // Linear gain for this sample pair (right values ignored when not stereo).
   double ComputeGain(bool stereo, double inL, double inR, double outL, double outR);

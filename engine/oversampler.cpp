@@ -1,6 +1,7 @@
 #include "engine/oversampler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/oversampler_stage.h"
 
@@ -104,6 +105,31 @@ void Oversampler::Free() {
   activeSlot_ = 0;
   currentFactor_ = -1;
   built_ = false;
+}
+
+void Oversampler::Swap(Oversampler& other) noexcept {
+  using std::swap;
+  swap(currentFactor_, other.currentFactor_);
+  swap(maximumFactor_, other.maximumFactor_);
+  swap(sampleRate_, other.sampleRate_);
+  swap(blockSize_, other.blockSize_);
+  swap(inputChannels_, other.inputChannels_);
+  swap(outputChannels_, other.outputChannels_);
+  swap(processingChannels_, other.processingChannels_);
+  swap(upInputLength_, other.upInputLength_);
+  swap(downInputLength_, other.downInputLength_);
+  swap(built_, other.built_);
+  processing_.swap(other.processing_);
+  processingPointers_.swap(other.processingPointers_);
+  upsampled_.swap(other.upsampled_);
+  downsampled_.swap(other.downsampled_);
+  upInput_.swap(other.upInput_);
+  swap(activeSlot_, other.activeSlot_);
+  for (int s = 0; s < kSlots; ++s) {
+    up_[s].swap(other.up_[s]);
+    down_[s].swap(other.down_[s]);
+  }
+  swap(latency_, other.latency_);
 }
 
 int Oversampler::Latency(int factor) const {

@@ -9,7 +9,7 @@
 //   n = Upsample(ch, hostInput[ch], frames)        for each input channel
 //   core(UpsampledChannels(), ProcessingChannels(), n)
 //   m = Downsample(ch, ProcessingChannels()[ch], n) for each output channel
-//   m == frames ? copy DownsampledChannels() : silence
+//   the m samples of DownsampledChannels() end the block, silence before them (m < frames)
 // After a build or a factor switch the first few blocks come back short while the stages
 // consume their delay; every later block comes back whole, Latency(factor) host samples late.
 //
@@ -46,6 +46,9 @@ class Oversampler {
   // Ignored for the current factor and above the maximum; clears every stage otherwise.
   void SelectFactor(int factor);
   void Free();
+  // Exchanges everything with `other` without allocating or freeing: a rebuild is made
+  // aside, swapped in under the plug-in mutex and the old stages freed after it.
+  void Swap(Oversampler& other) noexcept;
 
   int CurrentFactor() const { return currentFactor_; }  // -1 when none was selected
   int MaximumFactor() const { return maximumFactor_; }

@@ -1,5 +1,6 @@
 // The audio thread's work for one host block.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/host_identification.h"
@@ -11,6 +12,15 @@ namespace {
 
 constexpr double kFadeLow = 1e-4;
 constexpr double kFadeHigh = 0.9999;
+
+// One step of the bypass fade. Once past its end the state lands on its target: by
+// multiplication alone it would sink into subnormals and never reach 0 (nor the fast
+// routes that wait for it), and the IIR path would step subnormals for every sample.
+double StepBypassFade(double state, double target, double coefficient) {
+  state = (state - target) * coefficient + target;
+  if (target == 0.0 ? state <= kFadeLow : state >= kFadeHigh) state = target;
+  return state;
+}
 
 // The analyser's one value of a channel pair.
 double ReduceForAnalyser(int mode, double a, double b) {
@@ -180,7 +190,7 @@ void PlendorV4::CountMeterRefresh(int frames) {
 }
 
 void PlendorV4::ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels) {
-  if (mCache.filterMode == 0) ProcessEqZeroLatency(in, out, frames, outputChannels);
+  if (mEngineFilterMode == 0) ProcessEqZeroLatency(in, out, frames, outputChannels);
   else ProcessEqFir(in, out, frames, inputChannels, outputChannels);
 }
 
@@ -287,7 +297,7 @@ void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anyS
     }
   }
   if (mBypassState != 0.0)
-    for (int i = 0; i < frames; ++i) mBypassState = (mBypassState - 0.0) * mBypassCoefficient + 0.0;
+    for (int i = 0; i < frames; ++i) mBypassState = StepBypassFade(mBypassState, 0.0, mBypassCoefficient);
 }
 
 void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels) {
@@ -308,7 +318,7 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
   for (int i = 0; i < frames; ++i) {
     const double inL = in[0][i];
     const double inR = in[1][i];
-    mBypassState = (mBypassState - target) * mBypassCoefficient + target;
+    mBypassState = StepBypassFade(mBypassState, target, mBypassCoefficient);
     const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
     if (target == 1.0 && !fading) {
       out[0][i] = inL;
@@ -370,9 +380,11 @@ void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputCha
   const double target = BypassTarget() ? 1.0 : 0.0;
   const bool listening = mCache.listenActive;
   const bool stereoOut = outputChannels >= 2;
-  // Keep the dry input: the convolution may write in place.
+  // The dry pair is read after the convolution, which may write its output over it: the
+  // road always hands it distinct buffers (the host's outputs or the oversampler's).
   double* dryL = in[0];
   double* dryR = in[1];
+  assert(out[0] != dryL && out[0] != dryR && out[1] != dryL && out[1] != dryR);
   mFir.Process(in, std::min(inputChannels, 2), out, std::min(outputChannels, 2), frames);
   if (target == 0.0 && mBypassState == 0.0 && !listening) {
     // Nothing but the convolution is heard; the dry delays only move on.
@@ -381,7 +393,7 @@ void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputCha
     return;
   }
   for (int i = 0; i < frames; ++i) {
-    mBypassState = (mBypassState - target) * mBypassCoefficient + target;
+    mBypassState = StepBypassFade(mBypassState, target, mBypassCoefficient);
     const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
     const double dl = mDryDelayL.Step(dryL[i]);
     const double dr = mDryDelayR.Step(dryR[i]);

@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the command-line host under ThreadSanitizer (build/tsan) and
-# renders pink noise through the threaded host: the audio on a render thread, idle ticks
-# and parameter automation on the main thread, in zero latency, a FIR mode and with 2x
-# oversampling, and once more with the editor open. Fails on any report.
+# Builds the plug-in, the command-line host and the tests that cross threads under
+# ThreadSanitizer (build/tsan), runs those tests, and renders pink noise through the
+# threaded host: the audio on a render thread, idle ticks and parameter automation on the
+# main thread. Every kind of parameter that reaches the audio thread is automated in one
+# of the renders: the filter and oversampling modes, the meters, the gains and the phase,
+# the bypass, the loudness matcher, the analyser feed, and every band parameter; once
+# more with the editor open. Fails on any report.
+#   JOBS (default: the number of cores) sets the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENDOR_TSAN=ON \
-  -DPLENDOR_TESTS=OFF -DPLENDOR_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "${JOBS:-$(nproc)}" --target PlendorV4 plendor-host
+  -DPLENDOR_TESTS=ON -DPLENDOR_BENCH=OFF >/dev/null
+tests=(tests_threads tests_road tests_reader)
+cmake --build build/tsan -j "${JOBS:-$(nproc)}" --target PlendorV4 plendor-host "${tests[@]}"
+
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+
+# The tests whose threads meet: the road and the display's spectrum frame queue, the
+# recording reader's holder, the audio thread against every kind of change and a reset,
+# and FFTW's planner shared with a host.
+echo "== tsan: cross-thread tests"
+build/tsan/bin/tests_threads
+build/tsan/bin/tests_road --gtest_filter='SpectrumFrameQueue.*'
+build/tsan/bin/tests_reader --gtest_filter='ReaderApi.ReplacementWaitsForTheHolder'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"${PYTHON:-/usr/bin/python3}" tools/make_pink_noise.py "$work/noise.wav" 3 48000 2
+"${PYTHON:-/usr/bin/python3}" tools/make_pink_noise.py "$work/noise.wav" 2 48000 2
 
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 bands=(
   --set "Active 1=on" --set "Type 1=A - Low Cut" --set "Slope 1=24 dB"
   --set "Active 4=on" --set "Type 4=A - Peak"
@@ -35,10 +49,21 @@ run "zero latency"
 run "LinearPhase Eco" --set "Filter Mode=LinearPhase Eco"
 run "2x oversampling" --set "OS Mode=2x"
 run "MinimumPhase Eco, 2x, Pro Tools" --set "Filter Mode=MinimumPhase Eco" --set "OS Mode=2x" --host "Pro Tools"
+run "modes" --automate "Filter Mode=0:6" --automate "OS Mode=0:2"
+run "meters, gains, phase, bypass, matcher" \
+  --automate "Main Meter Mode=0:4" --automate "Main Meter Channel Mode=0:5" \
+  --automate "Dual Gain Mode=0:1" --automate "Output Gain=-12:12" \
+  --automate "Output L Gain=6:-6" --automate "Output R Gain=-6:6" --automate "Phase=0:1" \
+  --automate "Filter Bypass=0:1" --automate "Levmatch Lite Mode=0:2" \
+  --automate "LevmatchLiteGain=-6:6" --automate "Hold=0:1" --automate "Analyzer Mode=0:4"
+run "band switches" \
+  --automate "Active 4=0:1" --automate "Type 4=0:15" --automate "ChMode 4=0:4" \
+  --automate "Slope 1=0:15" --automate "Solo 7=0:1" --automate "Active 12=0:1"
 # The editor open while the audio runs: spectrum frames cross to the display, meters and
 # LEDs refresh, and the automation redraws the curves.
 echo "== tsan: editor open"
 if ! build/tsan/bin/plendor-host editor "$work/editor.png" --render "$work/noise.wav" --block 256 "${bands[@]}" \
+    --automate "Analyzer Mode=0:4" --automate "Main Meter Channel Mode=0:5" --automate "Filter Bypass=0:1" \
     >/dev/null; then
   echo "tsan: the render with the editor open failed (a report above, or an error)" >&2
   exit 1

@@ -2,20 +2,16 @@
 
 #include <fftw3.h>
 
-#include <mutex>
 
-#include "platform/convolution/fftw_planner_lock.h"
+#include "platform/convolution/fftw_planner.h"
 
 namespace convkit {
 
 InPlaceComplexFft::~InPlaceComplexFft() { Release(); }
 
 void InPlaceComplexFft::Release() {
-  if (forward_ || inverse_) {
-    std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-    if (forward_) fftw_destroy_plan(static_cast<fftw_plan>(forward_));
-    if (inverse_) fftw_destroy_plan(static_cast<fftw_plan>(inverse_));
-  }
+  if (forward_) fftw_destroy_plan(static_cast<fftw_plan>(forward_));
+  if (inverse_) fftw_destroy_plan(static_cast<fftw_plan>(inverse_));
   forward_ = inverse_ = nullptr;
   n_ = 0;
 }
@@ -27,11 +23,9 @@ bool InPlaceComplexFft::Prepare(int n) {
   // Planned in place on a scratch array, unaligned, so that it runs on any
   // caller array in place.
   fftw_complex* scratch = fftw_alloc_complex(static_cast<size_t>(n));
-  {
-    std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-    forward_ = fftw_plan_dft_1d(n, scratch, scratch, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
-    inverse_ = fftw_plan_dft_1d(n, scratch, scratch, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
-  }
+  MakeFftwPlannerThreadSafe();
+  forward_ = fftw_plan_dft_1d(n, scratch, scratch, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
+  inverse_ = fftw_plan_dft_1d(n, scratch, scratch, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
   fftw_free(scratch);
   n_ = n;
   return true;

@@ -4,7 +4,7 @@
 // Forward computes X[k] = sum_t x[t] e^(-2 pi i k t / n), Inverse the conjugate
 // kernel; both keep the natural bin order.
 //
-// Prepare plans (set-up code only: it allocates and takes the FFTW planner lock);
+// Prepare plans (set-up code only: it allocates and takes FFTW's planner lock);
 // Forward and Inverse then run on any caller array of that length, without
 // allocating or locking. Not copyable.
 #pragma once

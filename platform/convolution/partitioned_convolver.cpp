@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/convolution/fftw_planner_lock.h"
+#include "platform/convolution/fftw_planner.h"
 
 namespace convkit {
 namespace {
@@ -38,14 +38,24 @@ int SpectrumStride(int bins) { return (bins + 3) / 4 * 8; }  // doubles
 
 fftw_complex* AsComplex(double* p) { return reinterpret_cast<fftw_complex*>(p); }
 
-// acc (=/+=) h0 x0 (+ h1 x1) over n complex bins, interleaved. Compiled for several
-// instruction sets, picked at load time; the products may be fused (each compiler has its
-// own way to allow that for one function).
-#if defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
+// The clones are picked by a resolver that the loader runs before anything else; built
+// for ThreadSanitizer, the resolver is instrumented and would run before the sanitizer's
+// runtime, so that build keeps the one default version. The products may be fused: each
+// compiler has its own way to allow that for one function.
+#if defined(__SANITIZE_THREAD__)
+#define PLENDOR_INSTRUCTION_SET_CLONES
 #else
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=fast")))
+#define PLENDOR_INSTRUCTION_SET_CLONES target_clones("avx512f", "avx2", "default"),
 #endif
+#if defined(__clang__)
+#define PLENDOR_FUSED_PRODUCTS
+#else
+#define PLENDOR_FUSED_PRODUCTS optimize("fp-contract=fast")
+#endif
+
+// acc (=/+=) h0 x0 (+ h1 x1) over n complex bins, interleaved. Compiled for several
+// instruction sets, picked at load time.
+__attribute__((PLENDOR_INSTRUCTION_SET_CLONES PLENDOR_FUSED_PRODUCTS))
 void MultiplyAccumulate(const double* __restrict h0, const double* __restrict x0,
                         const double* __restrict h1, const double* __restrict x1,
                         double* __restrict acc, int n, bool assign) {
@@ -130,7 +140,6 @@ struct PartitionedConvolver::State {
   int64_t consumed = 0;
 
   ~State() {
-    std::lock_guard<std::mutex> lock(FftwPlannerMutex());
     if (forward) fftw_destroy_plan(forward);
     if (inverse) fftw_destroy_plan(inverse);
   }
@@ -243,13 +252,11 @@ bool PartitionedConvolver::SetPaths(const Paths& paths, int length, int latency,
       c.ring = MakeReal(static_cast<size_t>(2 * s->cap));
     }
     s->scratch = MakeReal(2 * size_t(L));
-    {
-      std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-      // Estimated plans: measuring takes a good part of a second per size the first time
-      // (under the caller's lock) for little gain at these sizes.
-      s->forward = fftw_plan_dft_r2c_1d(2 * L, s->in[0].work.get(), AsComplex(s->in[0].fdl.get()), FFTW_ESTIMATE);
-      s->inverse = fftw_plan_dft_c2r_1d(2 * L, AsComplex(s->out[0].acc.get()), s->out[0].tout.get(), FFTW_ESTIMATE);
-    }
+    // Estimated plans: measuring takes a good part of a second per size the first time
+    // for little gain at these sizes.
+    MakeFftwPlannerThreadSafe();
+    s->forward = fftw_plan_dft_r2c_1d(2 * L, s->in[0].work.get(), AsComplex(s->in[0].fdl.get()), FFTW_ESTIMATE);
+    s->inverse = fftw_plan_dft_c2r_1d(2 * L, AsComplex(s->out[0].acc.get()), s->out[0].tout.get(), FFTW_ESTIMATE);
     state_ = std::move(s);
     latency_ = latency;
     part_ = L;

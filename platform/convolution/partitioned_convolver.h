@@ -31,7 +31,7 @@
 // time.
 //
 // Threads: the set-ups, Invalidate, Reset, SetMaxBlockSize and destruction are set-up
-// operations (they plan FFTs under a process-wide lock and may allocate); they must
+// operations (they plan FFTs under FFTW's process-wide planner lock and may allocate); they must
 // not run concurrently with Add/Avail/Get/Advance on the same object. Add, Avail, Get
 // and Advance never allocate, lock or block.
 //

@@ -46,6 +46,52 @@ TEST(DelayLine, ShorteningWhileRunningStaysInBounds) {
   EXPECT_EQ(d.Step(3.0), 2.0);
 }
 
+// A longer length plays silence where it reaches past the old one, never what an earlier,
+// longer length left there, whether the room was cleared ahead (off the audio path) or not.
+TEST(DelayLine, ALongerLengthNeverReplaysOldSamples) {
+  struct Case {
+    const char* name;
+    int prepared;  // PrepareLength before growing; -1 none
+  };
+  const Case cases[] = {{"not prepared", -1}, {"prepared short of it", 6}, {"prepared to it", 12},
+                        {"prepared past it", 16}, {"prepared before the shrink too", -2}};
+  for (const Case& c : cases) {
+    DelayLine d;
+    d.Allocate(16);
+    d.SetLength(12);
+    if (c.prepared == -2) d.PrepareLength(16);
+    for (int i = 0; i < 16; ++i) d.Step(1.0);  // every slot of the 12 holds a 1
+    d.SetLength(4);                            // the slots 4..11 keep their 1s
+    if (c.prepared >= 0) d.PrepareLength(c.prepared);
+    d.SetLength(12);
+    int ones = 0;
+    for (int i = 0; i < 12; ++i) ones += d.Step(0.0) != 0.0;
+    EXPECT_LE(ones, 4) << c.name;
+  }
+}
+
+// A line set up again keeps its memory while it is large enough and starts silent.
+TEST(DelayLine, ReuseStartsSilentAtAnyCapacity) {
+  struct Case {
+    int first, capacity, length;
+  };
+  const Case cases[] = {{16, 16, 8}, {16, 8, 8}, {8, 16, 12}, {16, 16, 0}};
+  for (const Case& c : cases) {
+    DelayLine d;
+    d.Allocate(c.first);
+    for (int i = 0; i < 2 * c.first; ++i) d.Step(1.0);
+    d.Reuse(c.capacity, c.length);
+    EXPECT_EQ(d.Capacity(), c.capacity);
+    EXPECT_EQ(d.Length(), c.length);
+    for (int i = 0; i < c.length; ++i) {
+      EXPECT_EQ(d.Step(5.0), 0.0) << c.first << " " << c.capacity << " " << i;
+    }
+    if (c.length > 0) {
+      EXPECT_EQ(d.Step(5.0), 5.0);
+    }
+  }
+}
+
 TEST(DelayLine, BlocksGiveWhatStepsGive) {
   // Block sizes that straddle the ring's end, in place and with the output dropped.
   const int blocks[] = {1, 7, 64, 3, 100, 0, 33, 250, 2};
