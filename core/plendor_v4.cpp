@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/host_identification.h"
 #include "core/param_table.h"
@@ -94,7 +95,14 @@ void PlendorV4::ResetAudio() {
     if (rate != mCachedSampleRate || GetBlockSize() != mCachedBlockSize) {
       mCachedSampleRate = rate;
       mCachedBlockSize = GetBlockSize();
-      ResetDsp();
+      try {
+        ResetDsp();
+      } catch (...) {
+        // A half-built engine is rebuilt by the next reset: a rate that is not a number
+        // never matches.
+        mCachedSampleRate = std::numeric_limits<double>::quiet_NaN();
+        throw;
+      }
       mPendingLatency = mComputedLatency;
       rebuilt = true;
     }
