@@ -394,7 +394,7 @@ PvStatus Render(void* self, uint32_t* ioActionFlags, const PvTimeStamp* ts, uint
   const uint32_t flags = ioActionFlags ? *ioActionFlags : 0;
   AUHostLink* link = Link(plug);
   link->CallRenderNotifies(flags | kPvRenderPreRender, ts, frames, output);
-  const bool done = plug->ProcessBuffers(ins, outs, int(frames));
+  const bool done = plug->ProcessBuffers(scope, ins, outs, int(frames));
   link->CallRenderNotifies(flags | kPvRenderPostRender, ts, frames, output);
   return done ? kPvNoErr : kPvErrTooManyFramesToProcess;
 }

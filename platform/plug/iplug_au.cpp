@@ -232,6 +232,11 @@ bool IPlugAU::SetParameterFromHost(int idx, double value, int sampleOffset) {
 
 bool IPlugAU::ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames) {
   const RenderScope scope(*this);
+  return ProcessBuffers(scope, inputs, outputs, nFrames);
+}
+
+bool IPlugAU::ProcessBuffers(const RenderScope& scope, const float* const* inputs, float* const* outputs,
+                             int nFrames) {
   if (!scope.Active() || nFrames < 0 || nFrames > mBlockSize) return false;
   const int channels = std::max(mInChannels, mOutChannels);
   for (int c = 0; c < channels; ++c) {

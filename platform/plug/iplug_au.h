@@ -235,8 +235,11 @@ class IPlugAU : public IGEditorDelegate {
   // Sets the value (constrained to the parameter) and calls the handler with kFromHost.
   bool SetParameterFromHost(int idx, double value, int sampleOffset);
   // Audio thread. False when the block is larger than the block size or the plug-in is
-  // not initialised; the output is then left untouched.
+  // not initialised; the output is then left untouched. The second form runs within a
+  // scope the caller holds (and checked active).
   bool ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames);
+  bool ProcessBuffers(const RenderScope& scope, const float* const* inputs, float* const* outputs,
+                      int nFrames);
   void OnIdle() { IdleTick(); }
 
  private:
