@@ -88,7 +88,10 @@ enum {
 /* Properties. Sizes are checked; a wrong size gives kPvErrInvalidPropertyValue. */
 enum {
   kPvPropertyClassInfo = 0,           /* bytes: the plug-in's saved state; get and set (global) */
-  kPvPropertySampleRate = 2,          /* double (Hz); get and set */
+  kPvPropertySampleRate = 2,          /* double (Hz); get and set (a rate outside
+                                         kPvPropertySampleRateRange is taken while
+                                         uninitialised and refused by Initialize, refused
+                                         at once while initialised) */
   kPvPropertyParameterList = 3,       /* PvParameterId[]; get (global) */
   kPvPropertyParameterInfo = 4,       /* PvParameterInfo; get (global, element = parameter) */
   kPvPropertyLatency = 12,            /* int32 samples; get; listeners are told on a change */
@@ -97,7 +100,7 @@ enum {
                                          UTF-8 text, one a line, line i naming the value
                                          minimum + i; kPvErrInvalidProperty for any other */
   kPvPropertySupportedChannels = 13,  /* PvChannelInfo[]; get */
-  kPvPropertyMaximumFrames = 14,      /* uint32; get and set */
+  kPvPropertyMaximumFrames = 14,      /* uint32; get, and set while uninitialised */
   kPvPropertyBypass = 21,             /* uint32 0/1; get and set */
   kPvPropertyParameterStringFromValue = 33, /* PvParameterStringFromValue; get */
   kPvPropertyPresentPreset = 36,      /* get: char[256], the current preset's name; listeners are
