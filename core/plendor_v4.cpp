@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/host_identification.h"
 #include "core/param_table.h"
@@ -98,9 +97,9 @@ void PlendorV4::ResetAudio() {
       try {
         ResetDsp();
       } catch (...) {
-        // A half-built engine is rebuilt by the next reset: a rate that is not a number
-        // never matches.
-        mCachedSampleRate = std::numeric_limits<double>::quiet_NaN();
+        // A half-built engine is rebuilt by the next reset: the framework's block size is
+        // never 0.
+        mCachedBlockSize = 0;
         throw;
       }
       mPendingLatency = mComputedLatency;
