@@ -10,11 +10,11 @@
 // Render comes from the host's audio thread and may overlap any call but Open and Close.
 // The sample rate is checked when initialising (kPvErrFormatNotSupported outside the
 // range of kPvPropertySampleRateRange). While initialised, the maximum frames and the
-// channel configuration cannot be set (kPvErrPropertyNotWritable). Uninitialize, and a
-// sample rate set while initialised, wait for a render in flight to return, so they must
-// not be called from inside a render (a render notification or a listener it calls); a
-// render that finds the plug-in uninitialised returns kPvErrUninitialized and leaves the
-// output as it was.
+// channel configuration cannot be set (kPvErrPropertyNotWritable). Initialize,
+// Uninitialize and a sample rate set while initialised wait for a render in flight to
+// return, so they must not be called from inside a render (a render notification or a
+// listener it calls); a render that finds the plug-in uninitialised returns
+// kPvErrUninitialized and leaves the output as it was.
 //
 // No exception leaves a call. One that cannot be completed for want of memory returns
 // kPvErrMemFull (any other internal failure kPvErrInternal); a failed Initialize, or a

@@ -177,8 +177,9 @@ bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
 }
 
 bool IPlugAU::OnHostInitialize() {
-  if (IsInitialized()) return true;
   if (!SupportsSampleRate(mSampleRate)) return false;
+  // Again while initialised: everything below is redone with no render in flight.
+  StopRendering();
   if (mHostId == kHostNotIdentified) {
     // A host that never named itself is known by its program's name (on macOS: its
     // bundle identifier); there is no version to read.

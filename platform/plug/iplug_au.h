@@ -22,9 +22,9 @@
 // Threads: everything runs on the host's main thread except ProcessBuffers (audio
 // thread), which may overlap any other call but construction and destruction. The
 // framework takes no lock: the plug-in guards its own engine. A render runs only while
-// initialised; uninitialising and a sample-rate change while initialised wait (without
-// a lock) for a render in flight to leave, and a render that arrives meanwhile does
-// nothing and reports it. The other fields the audio thread reads (bypass, offline,
+// initialised; initialising, uninitialising and a sample-rate change while initialised
+// wait (without a lock) for a render in flight to leave, and a render that arrives
+// meanwhile does nothing and reports it. The other fields the audio thread reads (bypass, offline,
 // latency, graphics-exists) are relaxed atomics. ProcessBuffers never allocates; its
 // buffers are made by OnHostInitialize.
 //
@@ -225,8 +225,7 @@ class IPlugAU : public IGEditorDelegate {
   // False while initialised.
   bool SetBlockSize(int maxFrames);
   bool SetChannelConnections(int inChannels, int outChannels);
-  // False when the sample rate is out of range. Initialising an initialised plug-in does
-  // nothing.
+  // False when the sample rate is out of range.
   bool OnHostInitialize();
   void OnHostUninitialize();
   void OnHostReset() { ResetAudio(); }
