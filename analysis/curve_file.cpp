@@ -9,11 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
+
+#include "platform/files/outside_file.h"
+#include "platform/files/replacing_file.h"
 
 namespace {
 
 constexpr size_t kHeaderBytes = 12;
+// Far more than any curve of the display (2156 bytes): extra bytes after the curve are
+// ignored, as they always were.
+constexpr uint64_t kMaxCurveFileBytes = 1u << 20;
 
 uint32_t LoadU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -46,32 +51,6 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-// Creates a new file beside `path` (same folder, so that rename is atomic) with a name no
-// other file has; returns its descriptor, or -1.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
-  std::random_device seed;
-  std::mt19937 random(seed());
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08x", unsigned(random()));
-    tempPath = path + suffix;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<double>& values) {
@@ -84,19 +63,15 @@ bool IsValidCurve(const std::vector<double>& frequencies, const std::vector<doub
   return true;
 }
 
-CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve) {
-  if (!path || !*path) return CurveFileResult::kCannotOpen;
-  // Only regular files: a FIFO would block the main thread until someone writes to it.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return CurveFileResult::kCannotOpen;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return CurveFileResult::kCannotOpen;
-  }
-  std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
+namespace {
+
+CurveFileResult ReadCurve(const std::string& path, ReferenceSpectrum& curve, std::string& why) {
+  OutsideFile outside;
+  why = outside.Open(path, kMaxCurveFileBytes);
+  if (!why.empty()) return CurveFileResult::kCannotOpen;
+  std::unique_ptr<FILE, FileCloser> file(::fdopen(::dup(outside.Fd()), "rb"));
   if (!file) {
-    ::close(fd);
+    why = "the file could not be read";
     return CurveFileResult::kCannotOpen;
   }
 
@@ -118,6 +93,24 @@ CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve) {
   return CurveFileResult::kOk;
 }
 
+}  // namespace
+
+CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve, std::string* why) {
+  std::string problem;
+  const CurveFileResult result = ReadCurve(path ? path : "", curve, problem);
+  if (why) {
+    switch (result) {
+      case CurveFileResult::kOk: problem.clear(); break;
+      case CurveFileResult::kCannotOpen: break;
+      case CurveFileResult::kWrongVersion: problem = "not a curve file"; break;
+      case CurveFileResult::kWrongLength: problem = "the curve has another number of points or is cut short"; break;
+      case CurveFileResult::kInvalidCurve: problem = "the curve holds values that are not usable"; break;
+    }
+    *why = problem;
+  }
+  return result;
+}
+
 std::vector<uint8_t> EncodeCurveFile(const ReferenceSpectrum& curve) {
   const size_t n = curve.mNumPoints > 0 ? size_t(curve.mNumPoints) : 0;
   std::vector<uint8_t> bytes;
@@ -130,28 +123,9 @@ std::vector<uint8_t> EncodeCurveFile(const ReferenceSpectrum& curve) {
   return bytes;
 }
 
-bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve) {
-  if (!path || !*path) return false;
-  const std::string target(path);
-  struct stat old {};
-  const bool exists = ::lstat(path, &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return false;
-
-  std::string tempPath;
-  const int fd = CreateTemporaryBeside(target, tempPath);
-  if (fd < 0) return false;
+bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve, std::string* why) {
   const std::vector<uint8_t> bytes = EncodeCurveFile(curve);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  // The replaced file keeps its permissions.
-  if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) {
-    // Something else may have appeared under the name meanwhile.
-    struct stat now {};
-    if (::lstat(path, &now) == 0 && !S_ISREG(now.st_mode)) ok = false;
-  }
-  if (ok) ok = ::rename(tempPath.c_str(), path) == 0;
-  if (!ok) ::unlink(tempPath.c_str());
-  return ok;
+  const std::string problem = SaveByReplacing(path ? path : "", bytes.data(), bytes.size());
+  if (why) *why = problem;
+  return problem.empty();
 }

@@ -5,8 +5,7 @@
 // the version on.
 //
 // Reading never touches the curve until the whole file has been read and checked; writing
-// goes to a temporary file beside the target and replaces the target only once every byte
-// is on disk. Main thread only.
+// replaces the target only once every byte is on disk. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,13 +26,14 @@ enum class CurveFileResult {
 };
 
 // Loads a curve file into `curve`, whose point count the file must match. On any result
-// but kOk the curve is left as it was.
-CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve);
+// but kOk the curve is left as it was and `why` (when given) says why in plain words.
+CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve, std::string* why = nullptr);
 
-// Writes `curve` as a curve file. False when the file could not be written completely,
-// or when `path` names something that exists and is not a regular file; the old file is
-// then untouched and no temporary file is left behind.
-bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve);
+// Writes `curve` as a curve file by the rule of replacing_file.h. False when the file could
+// not be written completely, or when `path` names something that exists and is not a
+// regular file; the old file is then untouched, no temporary file is left behind, and
+// `why` (when given) says why.
+bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve, std::string* why = nullptr);
 
 // The bytes WriteCurveFile writes.
 std::vector<uint8_t> EncodeCurveFile(const ReferenceSpectrum& curve);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -39,6 +40,11 @@ float SmoothingCoeff(float ms, float g) {
   return std::pow(10.0f, -1.0f / frames);
 }
 
+void MarkChanged(uint32_t& mask, int channel, bool changed) {
+  if (channel >= 32) return;
+  if (changed) mask |= uint32_t(1) << channel;
+}
+
 }  // namespace
 
 void SpectrumAnalyser::Configure(int channels, int hop, int bins) {
@@ -55,6 +61,7 @@ void SpectrumAnalyser::Configure(int channels, int hop, int bins) {
   mNumFrames = mFftSize / hop;
 
   mChannelOn.assign(channels, false);
+  mQuietFrames.assign(channels, 0);
   mFrames.assign(static_cast<size_t>(mNumFrames) * channels * hop, 0.0f);
   mFrameOrder.resize(mNumFrames);
   for (int k = 0; k < mNumFrames; ++k) mFrameOrder[k] = k;
@@ -87,6 +94,7 @@ void SpectrumAnalyser::Free() {
   mNumChannels = mNumFrames = mHopSize = mFftSize = mNumBins = 0;
   mDeltaOn = mDeltaBoost = false;
   mChannelOn = {};
+  mQuietFrames = {};
   mFrames = {};
   mFrameOrder = {};
   mWindow = {};
@@ -101,6 +109,8 @@ void SpectrumAnalyser::Reset() {
   for (auto& s : mSmoothed) std::fill(s.begin(), s.end(), 0.0f);
   for (auto& p : mPeak) std::fill(p.begin(), p.end(), 0.0f);
   std::fill(mDelta.begin(), mDelta.end(), 1.0f);
+  std::fill(mQuietFrames.begin(), mQuietFrames.end(), 0);
+  mSmoothedChanged = mPeakChanged = ~0u;
 }
 
 void SpectrumAnalyser::UpdateCoefficients() {
@@ -123,9 +133,24 @@ float* SpectrumAnalyser::NewestFrame(int channel) {
 
 void SpectrumAnalyser::AnalyseFrame(float slope, float offset) {
   if (mNumFrames < 1) return;
+  const Settings settings{mAttackCoeff, mReleaseCoeff, mGain, mSampleRate, slope, offset};
+  const bool sameSettings = std::memcmp(&settings, &mLastSettings, sizeof settings) == 0;
+  mLastSettings = settings;
+  const uint32_t settledSmoothed = ~mSmoothedChanged, settledPeak = ~mPeakChanged;
+  mSmoothedChanged = 0;
+  mPeakChanged = 0;
   const float binHz = mSampleRate * 0.5f / static_cast<float>(mNumBins - 1);
   for (int c = 0; c < mNumChannels; ++c) {
-    if (!mChannelOn[c]) continue;
+    if (!mChannelOn[c]) {
+      mQuietFrames[c] = 0;  // its slots are not written while it is off
+      continue;
+    }
+    const float* newest = NewestFrame(c);
+    const bool quiet = std::all_of(newest, newest + mHopSize, [](float v) { return v == 0.0f; });
+    mQuietFrames[c] = quiet ? std::min(mQuietFrames[c] + 1, mNumFrames + 1) : 0;
+    // The last run had a window of zeros too and changed nothing: this one would not either.
+    const bool settled = c < 32 && ((settledSmoothed & settledPeak) >> c & 1u) != 0;
+    if (sameSettings && settled && mQuietFrames[c] > mNumFrames) continue;
     float* buf = mFftBuffer.data();
     for (int k = 0; k < mNumFrames; ++k) {
       const float* src = SlotSamples(mFrameOrder[k], c);
@@ -138,6 +163,7 @@ void SpectrumAnalyser::AnalyseFrame(float slope, float offset) {
 
     float* smoothed = mSmoothed[c].data();
     float* peak = mPeak[c].data();
+    bool smoothedChanged = false, peakChanged = false;
     for (int j = 0; j < mNumBins; ++j) {
       const float re = buf[2 * j], im = buf[2 * j + 1];
       const float m = std::sqrt(re * re + im * im) * mGain;
@@ -147,9 +173,16 @@ void SpectrumAnalyser::AnalyseFrame(float slope, float offset) {
       const float mt = std::exp(level * kNeperPerDb);
       const float s = smoothed[j];
       const float a = mt > s ? mAttackCoeff : mReleaseCoeff;
-      smoothed[j] = (s - mt) * a + mt;
-      if (mt >= peak[j]) peak[j] = mt;
+      const float next = (s - mt) * a + mt;
+      smoothedChanged |= !(next == s);  // a value that is not a number always counts
+      smoothed[j] = next;
+      if (mt >= peak[j]) {
+        peakChanged |= !(mt == peak[j]);
+        peak[j] = mt;
+      }
     }
+    MarkChanged(mSmoothedChanged, c, smoothedChanged);
+    MarkChanged(mPeakChanged, c, peakChanged);
   }
 
   if (mDeltaOn && mNumChannels >= 3) {

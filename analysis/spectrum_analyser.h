@@ -39,6 +39,18 @@ struct SpectrumAnalyser {
   float mAttackMs = 0.0f;    // set by the owner
   float mReleaseMs = 10.0f;  // set by the owner
   bool mNewData = false;     // raised by AnalyseFrame, cleared by the owner
+  // Bit c set when the last AnalyseFrame changed a value of channel c's smoothed
+  // spectrum (of its peak hold); a settled analyser, silent or steady, leaves them clear.
+  uint32_t mSmoothedChanged = ~0u;
+  uint32_t mPeakChanged = ~0u;
+  // Per channel: all-zero frames in a row that the channel was analysed with. A settled
+  // channel whose whole window is zeros would come out the same, so its transform is
+  // skipped; the settings it ran with must match too.
+  std::vector<int32_t> mQuietFrames;
+  struct Settings {
+    float attack, release, gain, rate, slope, offset;
+  };
+  Settings mLastSettings{};
 
   SpectrumAnalyser() = default;
   SpectrumAnalyser(const SpectrumAnalyser&) = delete;
@@ -57,6 +69,9 @@ struct SpectrumAnalyser {
   // Where the owner writes the next frame's mHopSize samples of a channel (null before
   // a successful Configure).
   float* NewestFrame(int channel);
+  // Whether the last AnalyseFrame changed channel c's results (channels from 32 on always).
+  bool SmoothedChanged(int c) const { return c >= 32 || ((mSmoothedChanged >> c) & 1u) != 0; }
+  bool PeakChanged(int c) const { return c >= 32 || ((mPeakChanged >> c) & 1u) != 0; }
   float* SlotSamples(int slot, int channel);
 
   // Forward transforms in place (n a power of two), unnormalised, sign +1 as the shared

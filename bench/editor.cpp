@@ -1,7 +1,7 @@
 // The editor's costs: opening it (graphics context, every bitmap and font loaded, 213
 // controls built and laid out), a full redraw, and the idle tick with the editor open while
 // audio runs. Sizes 872 x 632 and 2616 x 1896 at scale 1. Goal: opening within 150 ms and a
-// full redraw within 8 ms at 872 x 632.
+// full redraw within 8 ms at 872 x 632. On silence, a settled editor's tick costs no redraw.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -93,5 +93,30 @@ void BM_IdleTickWithAudio(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "tick and redraw" : "tick");
 }
 BENCHMARK(BM_IdleTickWithAudio)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same on silence once the display has settled: nothing changes, so nothing should
+// cost a redraw (the window host's idle picture).
+void BM_IdleTickOnSilence(benchmark::State& state) {
+  BenchPlug b(int(state.range(0)), int(state.range(1)));
+  b.plug->OpenEditor();
+  std::vector<float> silence(512), outL(512), outR(512);
+  const float* in[2] = {silence.data(), silence.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  IRECT region;
+  for (int i = 0; i < 400; ++i) {
+    b.plug->ProcessBuffers(in, out, 512);
+    b.plug->OnIdle();
+    b.plug->GetUI()->DrawDirty(region);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 2; ++k) b.plug->ProcessBuffers(in, out, 512);
+    state.ResumeTiming();
+    b.plug->OnIdle();
+    benchmark::DoNotOptimize(b.plug->GetUI()->DrawDirty(region));
+  }
+  state.SetLabel("tick and redraw");
+}
+BENCHMARK(BM_IdleTickOnSilence)->Args({872, 632})->Args({1744, 1264})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,13 +2,16 @@
 // is open, what the handler and the audio thread only requested.
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
+#include "core/reference_load_state.h"
 
 void PlendorV4::IdleTick() {
   if (GetHost() != kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
   if (!mEditorOpen) return;
 
   IdleResize();
-  AutomaticUpdateCheck(mCache.onlineUpdateCheck != 0);
+  // The parameter itself, as the host reads it: a host's change of it, which the handler
+  // ignores, still switches the check.
+  AutomaticUpdateCheck(GetParam(kOnlineUpdateCheck)->Value() > 0.0);
   if (mAboutRequested) {
     mAboutRequested = false;
     ShowAbout();
@@ -24,20 +27,20 @@ void PlendorV4::IdleTick() {
   }
 
   switch (mReferenceLoadState) {
-    case 7:
+    case kReferenceLoadWaiting:
       if (mReferenceLoadTicks == 0) {
         mReferenceLoadTicks = 1;
         break;
       }
       mReferenceLoadTicks = 0;
-      mReferenceLoadState = 8;
+      mReferenceLoadState = kReferenceLoadDue;
       [[fallthrough]];
-    case 8:
-      mReferenceLoadState = 9;
+    case kReferenceLoadDue:
+      mReferenceLoadState = kReferenceLoadRunning;
       LoadReferenceFromAudio(mReferencePath);
       if (IGraphics* ui = GetUI())
         ui->ShowMessageBox(mReferenceResultText.c_str(), mReferencePath.c_str(), kMB_OK);
-      mReferenceLoadState = 0;
+      mReferenceLoadState = kReferenceLoadIdle;
       mReferencePath.clear();
       break;
     default:
@@ -58,6 +61,10 @@ void PlendorV4::IdleTick() {
   if (mFrameQueue.TakeDiscardRequest()) {
     mFrameQueue.DropAll();
   } else {
-    while (mFrameQueue.Pop(mTakeFrame)) DeliverSpectrumFrame(mTakeFrame);
+    // Only the frames waiting as the tick starts: a render faster than real time refills
+    // the ring as fast as the display empties it, and the tick must end. What comes later
+    // waits for the next tick, or finds the ring full and is dropped.
+    for (int n = mFrameQueue.Waiting(); n > 0 && mFrameQueue.Pop(mTakeFrame); --n)
+      DeliverSpectrumFrame(mTakeFrame);
   }
 }

@@ -63,5 +63,4 @@ void ParamCache::FillDefaults() {
   showFilterResponse = IntDefault(kShowFilterResponse);
   currentFilterNr = IntDefault(kCurrentFilterNr);
   analyzerResolution = IntDefault(kAnalyzerResolution);
-  onlineUpdateCheck = IntDefault(kOnlineUpdateCheck);
 }

@@ -5,14 +5,15 @@
 // others are read by the audio thread only under the mutex, or only on the main thread.
 #pragma once
 
+#include "core/editor_size.h"
 #include "core/param_ids.h"
 #include "core/relaxed_atomic.h"
 
 struct ParamCache {
   // Editor size and scale, tooltips.
   double guiScale = 1.0;
-  int guiWidth = 872;
-  int guiHeight = 632;
+  int guiWidth = kEditorBaseWidth;
+  int guiHeight = kEditorBaseHeight;
   int toggleTooltips = 1;
 
   // Processing.
@@ -65,7 +66,6 @@ struct ParamCache {
   int showFilterResponse = 1;
   int currentFilterNr = 6;
   int analyzerResolution = 0;
-  int onlineUpdateCheck = 1;
 
   // Sets every field to its parameter's default.
   void FillDefaults();

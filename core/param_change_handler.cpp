@@ -6,13 +6,11 @@
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
 #include "core/plugin_config.h"
+#include "core/round_to.h"
 #include "core/ui_command.h"
+#include "engine/eq_band_type.h"
 
 namespace {
-
-constexpr double kLoudnessRangeDb = 12.0;
-
-double RoundTo(double v, double scale) { return std::floor(v * scale + 0.5) / scale; }
 
 // Editor changes that are not recorded for undo: the solo switches and the display range.
 bool ExcludedFromUndo(int index) {
@@ -66,7 +64,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   int redesignBand = -1, displayBand = -1;
 
   if (index >= kFilter_Active && index < kFScale) {
-    HandleBandParamChange(index, redesignBand, redesign, display, displayBand);
+    HandleBandParamChange(index, source == kFromEditor, redesignBand, redesign, display, displayBand);
   } else if (index >= 0 && index <= kLastCommand) {
     const IParam* p = index < kNumParams ? GetParam(index) : nullptr;
     const double v = p ? p->Value() : 0.0;
@@ -168,7 +166,6 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       case kResetSpectrum:
         if (iv == 1 && GraphicsExist()) ResetDisplayAnalyser();
         break;
-      case kOnlineUpdateCheck: mCache.onlineUpdateCheck = iv; break;
       case kLevmatchLiteGain: {
         std::lock_guard<std::mutex> lock(mMutex);
         mMatcher.SetManualGain(v);
@@ -255,7 +252,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
       for (int b = 0; b < kNumBands; ++b) {
         mBandsL[b].ResetState();
         mBandsR[b].ResetState();
-        mFades[b].Reset(mCachedSampleRate * k, 0.05);
+        mFades[b].Reset(mCachedSampleRate * k, kBandFadeSeconds);
       }
     }
     const bool swapped = firPrepared && mFir.CommitSwap();
@@ -307,14 +304,14 @@ void PlendorV4::FinishDeferredFirBuild() {
   mComputedLatency = ComputeLatency();
 }
 
-void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesign, bool& display,
-                                      int& displayBand) {
+void PlendorV4::HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign,
+                                      bool& display, int& displayBand) {
   const int b = (index - kFilter_Active) / FILTER_PARAM;
   const int k = (index - kFilter_Active) % FILTER_PARAM;
   const double v = GetParam(index)->Value();
   const int iv = int(v);
   auto afterValueChange = [&]() {
-    const int active = AutoActivateBand(index, b);
+    const int active = fromEditor ? AutoActivateBand(index, b) : int(mCache.bandActive[b]);
     if (active) {
       redesign = true;
       redesignBand = b;
@@ -333,7 +330,7 @@ void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesi
       UpdateBandControlStates();
       break;
     case 1: case 2: case 3: {  // Type, routing, slope: a change redesigns an active band
-      const int nv = k == 1 && iv > 16 ? 0 : iv;
+      const int nv = k == 1 ? int(ToEqBandType(iv)) : iv;
       if (k == 1) {
         if (mCache.bandType[b] == nv) return;
         mCache.bandType[b] = nv;
@@ -376,7 +373,8 @@ void PlendorV4::HandleBandParamChange(int index, int& redesignBand, bool& redesi
 
 int PlendorV4::AutoActivateBand(int changedIndex, int b) {
   const int activeIndex = BandParamIndex(kFilter_Active, b);
-  // A value the history sets back is not the user turning the band's control.
+  // A value the history sets back is not the user turning the band's control; nor is one
+  // that a recall, a restored state or the host replays (the caller sends only the editor's).
   if (GraphicsExist() && !IsApplying() && (changedIndex == -1 || changedIndex == LastTouchedParamIdx()) &&
       !mCache.bandActive[b]) {
     mCache.bandActive[b] = 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "core/editor_size.h"
 #include "core/param_ids.h"
 #include "platform/plug/iparam.h"
 
@@ -109,10 +110,10 @@ constexpr IParam::EShape kExp = IParam::kShapeExp;
 // Indexes 0..12, then 109..157.
 constexpr ParamRow kGlobalRows[] = {
     REAL_ROW(kGuiScale, "GUI Scale", "GUI", 0.5, 3.0, 0.01, 1.0, "", kCannotAutomate),
-    {kGuiWidth, "GUI Width", "GUI", Kind::kInt, 872, 2616, 1, 872, "", kCustom, kLin,
-     kCannotAutomate, kNoTexts, nullptr},
-    {kGuiHeight, "GUI Height", "GUI", Kind::kInt, 632, 1896, 1, 632, "", kCustom, kLin,
-     kCannotAutomate, kNoTexts, nullptr},
+    {kGuiWidth, "GUI Width", "GUI", Kind::kInt, kEditorBaseWidth, kEditorMaxWidth, 1, kEditorBaseWidth, "", kCustom,
+     kLin, kCannotAutomate, kNoTexts, nullptr},
+    {kGuiHeight, "GUI Height", "GUI", Kind::kInt, kEditorBaseHeight, kEditorMaxHeight, 1, kEditorBaseHeight, "",
+     kCustom, kLin, kCannotAutomate, kNoTexts, nullptr},
     ENUM_ROW(kToggleTooltips, "Toggle Tooltips", "GUI", 1, kOffOn, kCannotAutomate),
     ENUM_ROW(kos_mode, "OS Mode", "Processing", 0, kOsModes, 0),
     ENUM_ROW(kFilterMode, "Filter Mode", "Processing", 0, kFilterModes, 0),

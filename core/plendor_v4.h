@@ -107,11 +107,16 @@ class PlendorV4 : public IPlugAU,
   // Copies the record's container and name into the framework's preset slot and marks it
   // initialised (the slot has no tag).
   void CopyPresetToSlot(const PresetRecord& record, int slot);
-  // Rebuilds the library's folder list from the ".qvp" files of the product folder.
+  // Rebuilds the library's folder list from the files of the product folder whose names
+  // end in ".qvp", each file once; a file unchanged since the last rescan is not read again.
   void RescanUserPresets();
-  // True once after command 166 saved the preset menu's file (the browser reports a save
-  // that failed).
+  // True once after command 166 or 167 saved the preset menu's file or the default preset
+  // (the browser reports a save that failed).
   bool TakeMenuPresetSaved();
+  // Why the last command 165, 166 or 167 failed, in plain words; "" after a success.
+  const std::string& MenuPresetError() const { return mMenuPresetError; }
+  // The file command 167 writes.
+  std::string DefaultPresetFilePath() const { return DefaultPresetPath(PresetFolder()); }
 
   // Sets a parameter as the plug-in does itself: rounded and clamped, the host told and
   // the controls updated; nothing when it already has the value. Never calls the handler.
@@ -171,10 +176,11 @@ class PlendorV4 : public IPlugAU,
 
   // ---- Reference curves (core/reference_commands.cpp) ----
   // Loads a curve file into the reference; false, the reference unchanged, when the file
-  // cannot be read or holds no complete, valid curve of the reference's point count.
-  bool ReadReferenceFile(const char* path);
+  // cannot be read or holds no complete, valid curve of the reference's point count;
+  // `why` (when given) then says why in plain words.
+  bool ReadReferenceFile(const char* path, std::string* why = nullptr);
   // Writes the reference as a curve file; false when it could not be written completely.
-  bool WriteReferenceFile(const char* path);
+  bool WriteReferenceFile(const char* path, std::string* why = nullptr);
   // Reads and analyses a recording, sets the result text and returns the analyser, or null.
   std::unique_ptr<CMFFT> AnalyseReferenceAudio(const char* path);
   // The analysis of a recording and its conversion into the reference; false when the
@@ -316,7 +322,10 @@ class PlendorV4 : public IPlugAU,
   bool BypassTarget() const;
 
   // Parameter-change handler.
-  void HandleBandParamChange(int index, int& redesignBand, bool& redesign, bool& display, int& displayBand);
+  // `fromEditor`: the change comes from a control of the editor, the only one that may
+  // switch its band on (AutoActivateBand).
+  void HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign, bool& display,
+                             int& displayBand);
   int AutoActivateBand(int changedIndex, int band);
   void HandleOversamplingChange(bool selectFactor, bool& redesign, bool& display, bool& resetMarker);
   void ApplyLevmatchGain();
@@ -342,10 +351,11 @@ class PlendorV4 : public IPlugAU,
   int mReferenceLoadTicks = 0;
   std::string mReferenceResultText;
   bool mMenuPresetSaved = false;
+  std::string mMenuPresetError;
 
   double mEditorScale = 1.0;
-  int mEditorWidth = 872;
-  int mEditorHeight = 632;
+  int mEditorWidth = kEditorBaseWidth;
+  int mEditorHeight = kEditorBaseHeight;
   bool mResizePending = false;
 
   ParamCache mCache;

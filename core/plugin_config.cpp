@@ -23,9 +23,9 @@ IPlugConfig MakePluginConfig() {
   c.plugWidth = kEditorBaseWidth;
   c.plugHeight = kEditorBaseHeight;
   c.plugMinWidth = kEditorBaseWidth;
-  c.plugMaxWidth = 3 * kEditorBaseWidth;
+  c.plugMaxWidth = kEditorMaxWidth;
   c.plugMinHeight = kEditorBaseHeight;
-  c.plugMaxHeight = 3 * kEditorBaseHeight;
+  c.plugMaxHeight = kEditorMaxHeight;
   c.plugHostResize = false;
   c.bundleID = "com.Quorvane.audiounit.PlendorV4";
   c.minSampleRate = kMinSampleRate;

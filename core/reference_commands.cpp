@@ -5,6 +5,8 @@
 #include "analysis/curve_file.h"
 #include "analysis/recording_analysis.h"
 #include "core/plendor_v4.h"
+#include "core/reference_load_state.h"
+#include "platform/files/path_rule.h"
 
 namespace {
 
@@ -19,11 +21,13 @@ std::string PathExtension(const std::string& path) {
 
 }  // namespace
 
-bool PlendorV4::ReadReferenceFile(const char* path) {
-  return ReadCurveFile(path, mReference) == CurveFileResult::kOk;
+bool PlendorV4::ReadReferenceFile(const char* path, std::string* why) {
+  return ReadCurveFile(path, mReference, why) == CurveFileResult::kOk;
 }
 
-bool PlendorV4::WriteReferenceFile(const char* path) { return WriteCurveFile(path, mReference); }
+bool PlendorV4::WriteReferenceFile(const char* path, std::string* why) {
+  return WriteCurveFile(path, mReference, why);
+}
 
 std::unique_ptr<CMFFT> PlendorV4::AnalyseReferenceAudio(const char* path) {
   return AnalyseRecording(path, mReferenceResultText);
@@ -38,8 +42,9 @@ bool PlendorV4::LoadReferenceFromAudio(const std::string& path) {
 void PlendorV4::SaveReferenceFromMenu() {
   if (!GraphicsExist()) return;
   const std::string path = ReferenceMenuPath(true);
-  if (path.empty() || WriteReferenceFile(path.c_str())) return;
-  mMessageText = path;
+  std::string why;
+  if (path.empty() || WriteReferenceFile(path.c_str(), &why)) return;
+  mMessageText = FileMessage(path, why);
   mMessageTitle = "Error Save";
   mMessagePending = true;
 }
@@ -49,13 +54,14 @@ void PlendorV4::LoadReferenceFromMenu() {
   const std::string path = ReferenceMenuPath(false);
   const std::string extension = PathExtension(path);
   if (extension == ".ref") {
-    if (ReadReferenceFile(path.c_str())) return;
-    mMessageText = path;
+    std::string why;
+    if (ReadReferenceFile(path.c_str(), &why)) return;
+    mMessageText = FileMessage(path, why);
     mMessageTitle = "Error Load";
     mMessagePending = true;
   } else if (extension == ".wav" || extension == ".aiff") {
     mReferencePath = path;
-    mReferenceLoadState = 7;
+    mReferenceLoadState = kReferenceLoadWaiting;
     mReferenceLoadTicks = 0;  // a repeated command still waits its full tick
   }
 }

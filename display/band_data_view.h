@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
+#include "core/param_ids.h"
 #include "core/relaxed_atomic.h"
+#include "core/ui_command.h"
 #include "platform/graphics/igraphics_types.h"
 
 struct BandDataView {
   bool present = false;      // set by the control when it was given a view
   int32_t hitBand = -1;      // band whose handle held the pointer at the last hit test
   int32_t lastHitBand = -1;  // result of the previous hit test
-  int32_t eventCommand = 176;  // the command the control reports mouse events with
-  int32_t typeParam = 14;    // band 0's parameters whose display texts the menu shows
-  int32_t channelParam = 15;
-  int32_t slopeParam = 16;
+  int32_t eventCommand = kCmdDisplayEvent;  // the command the control reports mouse events with
+  int32_t typeParam = kFilter_Type;         // band 0's parameters whose display texts the menu shows
+  int32_t channelParam = kFilter_Source;
+  int32_t slopeParam = kFilter_Slope;
   int32_t modeParam = -1;
   int32_t selectedBand = 0;
   int32_t bandCount = 0;

@@ -4,21 +4,16 @@
 #include <cmath>
 
 #include "core/plendor_v4.h"
+#include "core/round_to.h"
 #include "display/spectrum_control.h"
+#include "engine/band_type_traits.h"
 
 namespace {
 
-// Types with a gain, and types whose Q the wheel changes.
-constexpr unsigned kGainTypes = 0x7279;
-constexpr unsigned kWheelQTypes = 0x83B9;
 constexpr int kMaxChannelRouting = 4;
 constexpr int kMaxSlope = 15;
 constexpr double kMovedOutHz = 48000.0;
 constexpr double kMaxListenGainDb = 30.0;
-
-bool TypeIn(int type, unsigned mask) { return type >= 0 && type < 32 && ((mask >> type) & 1u) != 0; }
-
-double RoundTo(double v, double scale) { return std::floor(v * scale + 0.5) / scale; }
 
 }  // namespace
 
@@ -28,7 +23,7 @@ void PlendorV4::RefreshBandCache(int index) {
   const int iv = int(v);
   switch ((index - kFilter_Active) % FILTER_PARAM) {
     case 0: mCache.bandActive[b] = iv; break;
-    case 1: mCache.bandType[b] = iv > 16 ? 0 : iv; break;
+    case 1: mCache.bandType[b] = ToEqBandType(iv); break;
     case 2: mCache.bandSource[b] = iv; break;
     case 3: mCache.bandSlope[b] = iv; break;
     case 4: mCache.bandGain[b] = RoundTo(v, 100.0); break;
@@ -85,7 +80,7 @@ PlendorV4::BandActionResult PlendorV4::SetBandSlope(int b, int value) {
 }
 
 PlendorV4::BandActionResult PlendorV4::InvertBandGain(int b) {
-  if (!TypeIn(mCache.bandType[b], kGainTypes)) return BandActionResult();
+  if (!BandTypeGainEditable(mCache.bandType[b])) return BandActionResult();
   const int index = BandParamIndex(kFilter_Gain, b);
   SetBandParam(index, -GetParam(index)->Value());
   RecordChange(index, -1);
@@ -136,12 +131,13 @@ PlendorV4::BandActionResult PlendorV4::ToggleBandSolo(int b) {
 int PlendorV4::DragBandGain(int b, float dragGain, bool fine) {
   const double d = fine ? dragGain * 0.1 : dragGain;
   const int type = mCache.bandType[b];
-  if (TypeIn(type, kGainTypes)) {
+  if (BandTypeGainEditable(type)) {
     const int index = BandParamIndex(kFilter_Gain, b);
     SetBandParam(index, GetParam(index)->Value() - d);
     return index;
   }
-  if (type < 0 || type > 15) return -1;
+  const BandTypeTraits* traits = FindBandTypeTraits(type);
+  if (!traits || !traits->choosable) return -1;
   const double q = std::fabs(mCache.bandQ[b]);
   double db = q > 6.309e-8 ? 20.0 * std::log10(q) : -144.0;
   db -= d;
@@ -158,7 +154,7 @@ int PlendorV4::DragBandFreq(int b, float dragFrequency, bool fine) {
 }
 
 PlendorV4::BandActionResult PlendorV4::WheelBandQ(int b, float wheel, bool fine) {
-  if (!TypeIn(mCache.bandType[b], kWheelQTypes)) return BandActionResult();
+  if (!BandTypeWheelChangesQ(mCache.bandType[b])) return BandActionResult();
   const int index = BandParamIndex(kFilter_Q, b);
   SetBandParam(index, GetParam(index)->Value() - wheel * (fine ? 0.01 : 0.1));
   RecordChange(index, -1);

@@ -4,6 +4,7 @@
 
 #include "display/note_name.h"
 #include "display/spectrum_control.h"
+#include "engine/band_type_traits.h"
 #include "platform/graphics/editor_delegate.h"
 #include "platform/graphics/igraphics.h"
 #include "platform/plug/iparam.h"
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr int kMenuTextSize = 40;
-// Types without a slope (A - Peak, the A shelves and tilts, the internal gain type) and
-// types without a gain (the cuts, band-passes and the notch, and the internal type).
-constexpr unsigned kNoSlopeTypes = 0x10079;
-constexpr unsigned kNoGainTypes = 0x18D86;
-
-bool TypeIn(int type, unsigned mask) { return type >= 0 && type < 32 && ((mask >> type) & 1u) != 0; }
-
 const char* DisplayText(const IParam* p, int value) {
   const char* text = p ? p->FindDisplayText(double(value)) : nullptr;
   return text ? text : "";
@@ -81,7 +75,9 @@ void SpectrumControlBase::OpenBandMenu(int k) {
   mMenuChannelItem = mBandMenu.NItems();
   mBandMenu.AddItem("Channel", TextsSubmenu(channelParam, channel));
   mMenuSlopeItem = mBandMenu.NItems();
-  if (TypeIn(type, kNoSlopeTypes)) {
+  // A value that is no type leaves slope and gain enabled.
+  const BandTypeTraits* traits = FindBandTypeTraits(type);
+  if (traits && !traits->slope) {
     mBandMenu.AddItem("Slope", -1, Item::kDisabled);
   } else {
     mBandMenu.AddItem("Slope", TextsSubmenu(slopeParam, slope));
@@ -92,7 +88,7 @@ void SpectrumControlBase::OpenBandMenu(int k) {
   mMenuResetItem = mBandMenu.NItems();
   mBandMenu.AddItem("Reset");
   mBandMenu.AddSeparator();
-  const int gainFlags = TypeIn(type, kNoGainTypes) ? Item::kDisabled : Item::kNoFlags;
+  const int gainFlags = traits && !BandTypeGainEditable(type) ? Item::kDisabled : Item::kNoFlags;
   mMenuInvertItem = mBandMenu.NItems();
   mBandMenu.AddItem("Invert Gain", -1, gainFlags);
   mMenuInvertAllItem = mBandMenu.NItems();

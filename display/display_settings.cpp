@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <iterator>
 
+#include "core/editor_size.h"
 #include "core/plendor_v4.h"
 #include "core/ui_command.h"
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
+#include "display/spectrum_view_rect.h"
 
 namespace {
 
@@ -21,7 +23,6 @@ bool InTable(int i, const T (&)[N]) {
   return i >= 0 && i < int(N);
 }
 
-const IRECT kDisplayBounds(92.f, 84.f, 790.f, 428.f);
 constexpr int kDefaultAnalyserBins = 4096;
 
 using DisplayFrame = ISpectrumFrame<3, kSpectrumFrameSamples>;
@@ -39,11 +40,6 @@ IVSpectrumControlExt<3, 1024>* PlendorV4::DisplayControl() const {
 
 BandDataView PlendorV4::MakeBandDataView() {
   BandDataView v;
-  v.eventCommand = kCmdDisplayEvent;
-  v.typeParam = kFilter_Type;
-  v.channelParam = kFilter_Source;
-  v.slopeParam = kFilter_Slope;
-  v.modeParam = -1;
   v.selectedBand = mCache.currentFilterNr;
   v.bandCount = kNumBands;
   v.active = mCache.bandActive;
@@ -77,7 +73,9 @@ IVSpectrumControlExt<3, 1024>* PlendorV4::MakeSpectrumControl(const IVStyle& sty
     return type;
   };
   BandDataView view = MakeBandDataView();
-  return new IVSpectrumControlExt<3, 1024>(0, kDisplayBounds, {kFOffset, kFScale, kGOffset, kGScale, kEQScale},
+  // Made at the base size; the editor moves it to its place.
+  const IRECT bounds = SpectrumViewRect(kEditorBaseWidth, kEditorBaseHeight, false);
+  return new IVSpectrumControlExt<3, 1024>(0, bounds, {kFOffset, kFScale, kGOffset, kGScale, kEQScale},
                                            response, reference, float(mCachedSampleRate), SpareDisplayFunc(), &view,
                                            typeIndex, this, "IVSpectrumControlQV1", style, true, false,
                                            kDefaultAnalyserBins);

@@ -6,6 +6,20 @@
 
 #include "display/display_levels.h"
 
+namespace {
+
+// Two rows show the same when their pixels are equal or both fully transparent (whatever
+// colour a transparent pixel carries, it draws nothing).
+bool LookTheSame(const uint8_t* a, const uint8_t* b, int width) {
+  for (int j = 0; j < width; ++j, a += 4, b += 4) {
+    if (a[3] == 0 && b[3] == 0) continue;
+    if (std::memcmp(a, b, 4) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SpectrogramImage::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -13,7 +27,9 @@ bool SpectrogramImage::Resize(int width, int height) {
   mWidth = width;
   mHeight = height;
   mTop = 0;
+  mSameRows = height;  // cleared: every row the same
   mPixels.assign(size_t(width) * 4 * size_t(height) * 2, 0);
+  mScratchRow.assign(size_t(width) * 4, 0);
   mColumnMax.assign(size_t(width), 0.f);
   mColumnFreq.assign(size_t(width), 0.f);
   mColumnHasData.assign(size_t(width), 0);
@@ -30,7 +46,26 @@ void SpectrogramImage::AddRow(const SpectrogramRowSource& src, const FrequencyAx
   const int bottom = mTop + mHeight - 1;
   uint8_t* row = mPixels.data() + stride * size_t(bottom);
   if (mHeight > 1) std::memcpy(row, row - stride, stride);
+  MakeRow(src, axis, maps, row);
+  const bool same = mHeight > 1 && LookTheSame(row, row - stride, mWidth);
+  mSameRows = same ? std::min(mSameRows + 1, mHeight) : 1;
+  const int twin = bottom >= mHeight ? bottom - mHeight : bottom + mHeight;
+  std::memcpy(mPixels.data() + stride * size_t(twin), row, stride);
+}
 
+bool SpectrogramImage::RowWouldRepeat(const SpectrogramRowSource& src, const FrequencyAxis& axis,
+                                      const SpectrogramColorMaps& maps) {
+  if (mWidth < 1 || mHeight < 1 || !src.data || src.count < 2) return true;  // AddRow does nothing
+  if (mSameRows < mHeight) return false;
+  const size_t stride = size_t(mWidth) * 4;
+  const uint8_t* bottom = mPixels.data() + stride * size_t(NewRow());
+  std::memcpy(mScratchRow.data(), bottom, stride);
+  MakeRow(src, axis, maps, mScratchRow.data());
+  return LookTheSame(mScratchRow.data(), bottom, mWidth);
+}
+
+void SpectrogramImage::MakeRow(const SpectrogramRowSource& src, const FrequencyAxis& axis,
+                               const SpectrogramColorMaps& maps, uint8_t* row) {
   std::fill(mColumnMax.begin(), mColumnMax.end(), 0.f);
   std::fill(mColumnFreq.begin(), mColumnFreq.end(), 0.f);
   std::fill(mColumnHasData.begin(), mColumnHasData.end(), 0);
@@ -63,6 +98,4 @@ void SpectrogramImage::AddRow(const SpectrogramRowSource& src, const FrequencyAx
     p[2] = uint8_t(c.B);
     p[3] = uint8_t(c.A);
   }
-  const int twin = bottom >= mHeight ? bottom - mHeight : bottom + mHeight;
-  std::memcpy(mPixels.data() + stride * size_t(twin), row, stride);
 }

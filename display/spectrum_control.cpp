@@ -121,7 +121,8 @@ void SpectrumControlBase::EnsureBucketScratch(int count) {
 }
 
 void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate) {
-  if (sampleRate != mSampleRate || std::isnan(sampleRate) || std::isnan(mSampleRate)) {
+  const bool newRate = sampleRate != mSampleRate || std::isnan(sampleRate) || std::isnan(mSampleRate);
+  if (newRate) {
     mSampleRate = sampleRate;
     mAnalyser.mSampleRate = sampleRate;
     mAnalyser.UpdateCoefficients();
@@ -133,7 +134,36 @@ void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int 
     if (float* slot = mAnalyser.NewestFrame(c)) std::copy(channels[c], channels[c] + hop, slot);
   }
   mAnalyser.AnalyseFrame(0.f, 0.f);
-  SetDirty(false);
+  if (newRate || FrameChangesPicture()) SetDirty(false);
+}
+
+bool SpectrumControlBase::FrameChangesPicture() {
+  // The delta curve is a ratio of two spectra: tiny changes of both can move it.
+  if (mShowDelta) return true;
+  const int analysed = std::min(int(mAnalyser.mNumChannels), kMaxDisplayChannels);
+  if (mShowSpectrogram) {
+    // Every frame scrolls the image, which shows nothing new only while all its rows are
+    // the same and the frame's row would be that row too.
+    if (mBypassed || !mShowChannel[2] || analysed < 3 || mSpectrogram.Width() < 1 || !(mSampleRate > 0.f) ||
+        !std::isfinite(mSampleRate))
+      return true;
+    SpectrogramRowSource src;
+    src.data = mAnalyser.mSmoothed[2].data();
+    src.count = mAnalyser.mNumBins;
+    src.sampleRate = mSampleRate;
+    src.levelMax = mLevelAxis.visMax;
+    src.levelMin = mLevelAxis.visMin;
+    src.slope = mSlope;
+    src.scheme = mSpectrogramColorSet;
+    src.invert = mSpectrogramInverted;
+    return !mSpectrogram.RowWouldRepeat(src, mFreqAxis, mColorMaps);
+  }
+  if (mBypassed) return false;
+  for (int c = 0; c < analysed; ++c) {
+    if (!mShowChannel[c]) continue;
+    if (mAnalyser.SmoothedChanged(c) || (mShowMax && mAnalyser.PeakChanged(c))) return true;
+  }
+  return false;
 }
 
 void SpectrumControlBase::SetRealValue(int valueIndex, float realValue) {

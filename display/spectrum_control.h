@@ -12,7 +12,8 @@
 //   - The plug-in's settings push writes the display fields (public below) directly and
 //     marks the control dirty; nothing else writes them.
 //   - Frames arrive through OnDelegateMessage (message tag 0), each copied whole and
-//     analysed at once.
+//     analysed at once; a frame marks the control dirty only when it changes what the
+//     display shows: a spectrum drawn, the sample rate, or the spectrogram's image.
 //   - Nothing allocates per frame: the analyser, the per-column and per-bucket scratch
 //     arrays and the spectrogram image are sized at construction, on resize and when the
 //     analyser resolution changes. Only display mode 0 is built.
@@ -160,6 +161,7 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   SpectrogramImage mSpectrogram;
   ILayerPtr mSpectrogramLayer;
   float mSpectrogramScale = 0.f;  // the total scale the layer was made at
+  bool mSpectrogramLayerCurrent = false;  // the layer holds the image's whole store
   int32_t mInplaceMode = 0;
   int32_t mCheatSheetIndex = 0;
   std::vector<CheatSheet> mCheatSheets;
@@ -181,6 +183,9 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   // Frame reception after the copy: the rate, the shown channels into the ring, one
   // analysis step. `channels` holds the frame's channel arrays of `hop` samples.
   void AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate);
+  // Whether the frame just analysed changes what the display draws: a settled analyser
+  // (silence, or a steady tone) leaves the picture as it is.
+  bool FrameChangesPicture();
 
  private:
   // mouse_model.cpp

@@ -7,6 +7,7 @@
 
 #include "core/plendor_v4.h"
 #include "display/control_tags.h"
+#include "display/spectrum_view_rect.h"
 #include "editor/band_control_states.h"
 #include "editor/switch_controls.h"
 #include "editor/meter_display.h"
@@ -15,10 +16,12 @@
 
 namespace {
 
+// A value that does not change draws nothing new, so it costs no redraw.
 void SetValueAndRedraw(IControl* c, double value) {
   if (!c) return;
+  const double before = c->GetValue();
   c->SetValue(value);
-  c->SetDirty(false);
+  if (c->GetValue() != before) c->SetDirty(false);
 }
 
 // Sets a two-state indicator only when it changes.
@@ -62,9 +65,7 @@ void PlendorV4::UpdateBandControlState(int band, unsigned type) {
 void PlendorV4::SetSpectrumViewRect(IGraphics& g) const {
   IControl* view = g.GetControlWithTag(kCtrlTagSpectrum);
   if (!view) return;
-  const float right = float(g.Width() - 174) + 92.f;
-  const float bottom = float(g.Height() - (mCache.largeScope != 0 ? 112 : 288)) + 84.f;
-  view->SetTargetAndDrawRECTs(IRECT(92.f, 84.f, right, bottom));
+  view->SetTargetAndDrawRECTs(SpectrumViewRect(g.Width(), g.Height(), mCache.largeScope != 0));
   view->ClearMouseOver();
   view->OnResize();
 }

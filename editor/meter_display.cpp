@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/round_to.h"
+
 double MeterFraction(double linear, double dbFactor) {
   double db = std::log(linear) * dbFactor;
   if (std::isnan(db) || db < kMeterFloorDb) db = kMeterFloorDb;
@@ -11,7 +13,7 @@ double MeterFraction(double linear, double dbFactor) {
 }
 
 std::string MeterReadoutText(double linear, double dbFactor) {
-  const double r = std::floor(std::log(linear) * dbFactor * 10.0 + 0.5) / 10.0;
+  const double r = RoundTo(std::log(linear) * dbFactor, 10.0);
   if (!(r > -99.9)) return "-inf";
   char text[32];
   std::snprintf(text, sizeof text, "%.1lf", r);

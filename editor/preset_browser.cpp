@@ -5,6 +5,7 @@
 #include "core/plendor_v4.h"
 #include "editor/menu_param.h"
 #include "editor/truncate_middle.h"
+#include "platform/files/path_rule.h"
 #include "platform/graphics/igraphics.h"
 #include "platform/plug/utf8_repair.h"
 #include "state/preset_library.h"
@@ -76,20 +77,21 @@ void IBPresetMenuNewQV<N>::SendCommand(int command) {
 }
 
 template <int N>
-bool IBPresetMenuNewQV<N>::SendFileCommand(int command) {
+bool IBPresetMenuNewQV<N>::SendFileCommand(int command, const std::string& path) {
   SendCommand(command);
-  if (mFilePath.empty() || !mPlugin) return false;
+  if (path.empty() || !mPlugin) return false;
   const bool load = command == mLoadFileCommand;
   if (load ? mPlugin->TakeMenuPresetLoaded() : mPlugin->TakeMenuPresetSaved()) return true;
   if (IGraphics* ui = GetUI())
-    ui->ShowMessageBox(RepairUtf8(mFilePath).c_str(), load ? "Error Load" : "Error Save", kMB_OK);
+    ui->ShowMessageBox(FileMessage(RepairUtf8(path), mPlugin->MenuPresetError()).c_str(),
+                       load ? "Error Load" : "Error Save", kMB_OK);
   return false;
 }
 
 template <int N>
 void IBPresetMenuNewQV<N>::LoadFilePath() {
   // Only a load that happened makes the history meaningless.
-  if (SendFileCommand(mLoadFileCommand)) SendCommand(mAfterRecallCommand);
+  if (SendFileCommand(mLoadFileCommand, mFilePath)) SendCommand(mAfterRecallCommand);
 }
 
 template <int N>
@@ -167,8 +169,10 @@ void IBPresetMenuNewQV<N>::OnMouseOut() {
 template <int N>
 void IBPresetMenuNewQV<N>::OnDrop(const char* path) {
   if (!path || !*path) return;
-  mFilePath = std::string(path).substr(0, kPresetBrowserMaxPath);
+  // Taken whole: a path too long for the system is refused by the load, with its reason.
+  mFilePath = path;
   LoadFilePath();
+  SetDirty(false);  // the name shows the loaded preset at once
 }
 
 template <int N>
@@ -244,9 +248,9 @@ void IBPresetMenuNewQV<N>::OnPopupSelection(IPopupMenu* menu, int valIdx) {
         // Saving changes no parameter: the history stays.
         mFilePath.clear();
         if (GetUI()) GetUI()->PromptForFile(mFilePath, mDialogFolder, EFileAction::Save, mSaveExtension.c_str());
-        SendFileCommand(mSaveFileCommand);
+        SendFileCommand(mSaveFileCommand, mFilePath);
       } else if (chosen == mSaveDefaultItem) {
-        SendCommand(mSaveDefaultCommand);
+        if (mPlugin && mSaveDefaultCommand >= 0) SendFileCommand(mSaveDefaultCommand, mPlugin->DefaultPresetFilePath());
       } else if (chosen > mSaveDefaultItem + 1) {
         // Anything past the inline presets (a separator, a submenu's parent) does nothing.
         const size_t n = size_t(chosen - mSaveDefaultItem - 2);

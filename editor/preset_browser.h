@@ -20,9 +20,6 @@ class PlendorV4;
 struct PresetLibrary;
 struct PresetRecord;
 
-// Longest path a drop stores.
-constexpr size_t kPresetBrowserMaxPath = 2048;
-
 template <int N>
 class IBPresetMenuNewQV : public IControl {
  public:
@@ -62,9 +59,10 @@ class IBPresetMenuNewQV : public IControl {
   PresetRecord* RecordAt(int position) const;
   void Recall(const PresetRecord& record);
   void SendCommand(int command);
-  // Sends the load or the save command for mFilePath; true when the file was loaded or
-  // saved. A path that failed is reported in a message box ("Error Load", "Error Save").
-  bool SendFileCommand(int command);
+  // Sends the load, save or save-default command for `path`; true when the file was loaded
+  // or saved. A failure is reported in a message box ("Error Load", "Error Save") with the
+  // path shortened in the middle and the plug-in's reason.
+  bool SendFileCommand(int command, const std::string& path);
   // Sends the load command for mFilePath, then the after-recall command when it loaded.
   void LoadFilePath();
   void StepLeft();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/round_to.h"
 #include "editor/control_helpers.h"
 #include "editor/value_steps.h"
 #include "platform/graphics/igraphics.h"
@@ -179,7 +180,7 @@ void IVParameterControlQV::SetDisabled(bool disable) { IKnobControlBase::SetDisa
 // ---- IVParameterControlHzQV ----
 
 std::string IVParameterControlHzQV::FormatHz(double value) {
-  const double rounded = std::floor(value * 1000.0 + 0.5) / 1000.0;
+  const double rounded = RoundTo(value, 1000.0);
   const int decimals = rounded < 100.0 ? 3 : rounded < 1000.0 ? 2 : rounded < 10000.0 ? 1 : 0;
   char text[400];  // the widest double in fixed notation
   const auto result = std::to_chars(text, text + sizeof text - 1, rounded, std::chars_format::fixed, decimals);

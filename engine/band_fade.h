@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+// How long a band takes to fade in or out when switched (the whole 20 dB).
+constexpr double kBandFadeSeconds = 0.05;
+
 struct BandFade {
   enum Mode { kOff = 0, kOn = 1, kFading = 2 };
   static constexpr double kSnap = 1e-12;

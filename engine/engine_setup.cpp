@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/plendor_v4.h"
+#include "core/reference_load_state.h"
 #include "engine/ballistic_coefficient.h"
 
 namespace {
@@ -15,16 +16,14 @@ constexpr int kMaxOversamplingFactor = 4;
 // largest factor, three impulse lengths.
 const int kDryDelayCapacity = 3 * FirLength(6, kMaxOversamplingFactor);
 constexpr int kInitialFirLength = 2048;
-constexpr double kBandFadeSeconds = 0.05;
 constexpr double kBypassFadeSeconds = 0.05;
-constexpr double kLoudnessRangeDb = 12.0;
 constexpr double kOverReleaseSeconds = 0.1;
 constexpr double kOverHoldSeconds = 3.0;
 
 }  // namespace
 
 void PlendorV4::InitDsp() {
-  mReferenceLoadState = 0;
+  mReferenceLoadState = kReferenceLoadIdle;
   mReferenceLoadTicks = 0;
   mReferencePath.clear();
   mFrameTimeMs = 1000.0 / mFrameRate;

@@ -21,6 +21,9 @@ enum LoudnessMatchMode : int32_t {
   kLoudnessMatchSlow = 2,  // "Levmatch Lite slow"
 };
 
+// The range the plug-in hands to Setup(): the matched gain stays within +/- 12 dB.
+constexpr double kLoudnessRangeDb = 12.0;
+
 class LoudnessMatcher {
  public:
   LoudnessMatcher();

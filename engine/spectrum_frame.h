@@ -42,7 +42,11 @@ class SpectrumFrameQueue {
   }
   void RequestDiscard() { mDiscard.store(1, std::memory_order_relaxed); }
 
-  // Reader (idle tick).
+  // Reader (idle tick). The frames waiting now (0 to kSlots - 1).
+  int Waiting() const {
+    const uint64_t r = mRead.load(std::memory_order_relaxed);
+    return int((mWrite.load(std::memory_order_acquire) + kSlots - r) % kSlots);
+  }
   bool Pop(SpectrumFrame& out) {
     const uint64_t r = mRead.load(std::memory_order_relaxed);
     if (r == mWrite.load(std::memory_order_acquire)) return false;

@@ -21,7 +21,8 @@ std::string Fixed(double value, int decimals) {
   return std::string(text, r.ptr);
 }
 
-// "Format: AU x64 (INTEL)": interface, architecture, the build's flags.
+// "Format: AU x64 (INTEL, CAIRO, IMAGE)": interface, architecture, the build's flags, then
+// the drawing layer's library and back-end.
 std::string FormatLine(const char* api) {
   std::string line = "Format: ";
   line += api;
@@ -34,7 +35,7 @@ std::string FormatLine(const char* api) {
     line += flag;
     first = false;
   }
-  return line + ")";
+  return line + ", " + kGraphicsLibraryName + ", " + kGraphicsBackendName + ")";
 }
 
 }  // namespace

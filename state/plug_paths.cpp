@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/outside_file.h"
+
 namespace {
 
 constexpr const char* kProductFolderName = "PlendorV4";
 constexpr const char* kPresetFolderName = "AU";
 constexpr int kIniLineLimit = 2048;
+constexpr uint64_t kMaxIniBytes = 1u << 20;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -58,8 +61,10 @@ int IMPlugPaths::ReadIniInt(const char* section, const char* key, int defaultVal
   (void)section;
   int result = defaultValue;
   if (mDataFolder.empty()) return result;  // no user folder: never the file system's root
-  const std::string path = mDataFolder + "/plugin.ini";
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // Opened as every outside file is: a named pipe under that name must not hang the start.
+  OutsideFile ini;
+  if (!ini.Open(mDataFolder + "/plugin.ini", kMaxIniBytes).empty()) return result;
+  FILE* file = fdopen(dup(ini.Fd()), "rb");
   if (!file) return result;
   const size_t keyLen = std::strlen(key);
   char line[kIniLineLimit];

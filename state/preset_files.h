@@ -3,9 +3,8 @@
 //
 // Reading checks the whole file before anything changes: a file that cannot be opened, is
 // larger than any real preset, does not parse, names another maker, or a product other than
-// this one or one of the compatible names, changes no parameter. Saving writes a temporary
-// file beside the target and renames it over the target only when every byte reached the
-// disk, so a failed save leaves the old file as it was. Main thread.
+// this one or one of the compatible names, changes no parameter. Saving follows the rule of
+// replacing_file.h, so a failed save leaves the old file as it was. Main thread.
 #pragma once
 
 #include <string>
@@ -23,10 +22,13 @@ class IXMLPreset {
   // parameter to its default, then the file's values, and then by mode: start-up stores the
   // state into preset slot 0; normal stores it, recalls the slot (which replays every
   // parameter), stores it once more and tells the host the preset changed.
-  bool LoadPresetFile(IPlugAU& plugin, const std::string& path, std::string& name, LoadMode mode) const;
+  // On false, `why` (when given) says why in plain words ("not a preset file").
+  bool LoadPresetFile(IPlugAU& plugin, const std::string& path, std::string& name, LoadMode mode,
+                      std::string* why = nullptr) const;
   // Writes every parameter's live value under the given preset name. False, the old file
-  // untouched, when anything fails.
-  bool SavePresetFile(IPlugAU& plugin, const std::string& path, const std::string& presetName) const;
+  // untouched and `why` set, when anything fails.
+  bool SavePresetFile(IPlugAU& plugin, const std::string& path, const std::string& presetName,
+                      std::string* why = nullptr) const;
   // Reads a preset file into `values` (one per parameter, prefilled by the caller; the named
   // parameters are set to their defaults first) without touching the parameters. Values are
   // stored as read; with `namedOnly`, only those of named parameters.
@@ -36,7 +38,7 @@ class IXMLPreset {
   // <folder>/default.qvp, loaded in start-up mode; a missing or unreadable file changes nothing.
   void LoadDefaultPreset(IPlugAU& plugin, const std::string& presetFolder) const;
   // Saves the live values to <folder>/default.qvp under the name "Init".
-  bool SaveDefaultPreset(IPlugAU& plugin, const std::string& presetFolder) const;
+  bool SaveDefaultPreset(IPlugAU& plugin, const std::string& presetFolder, std::string* why = nullptr) const;
   static std::string DefaultPresetPath(const std::string& presetFolder);
 
   // The named-parameter table and the compatible product names (constructor).
@@ -49,9 +51,7 @@ class IXMLPreset {
 void StoreCurrentPreset(IPlugAU& plugin, const std::string& name);
 bool RecallCurrentPreset(IPlugAU& plugin);
 
-// Reads a whole file of at most `maxBytes` into `text`; false when it cannot be opened, is
-// not a regular file, is larger, or a read fails.
-bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& text);
-// Writes `text` to `path` through a temporary file in the same folder renamed over it; never
-// replaces anything but a regular file or nothing; on failure removes the temporary file.
-bool WriteFileAtomically(const std::string& path, const std::string& text);
+// Reads a whole file of at most `maxBytes` into `text` (the rule of outside_file.h); false
+// when it cannot be opened, is not a regular file, is larger, or a read fails; `why` then
+// says which.
+bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& text, std::string* why = nullptr);

@@ -13,6 +13,7 @@
 
 #include "platform/plug/byte_chunk.h"
 #include "state/named_preset_params.h"
+#include "state/preset_folder_memory.h"
 
 class IPlugAU;
 
@@ -40,6 +41,8 @@ struct PresetLibrary {
   // reader applies only the parameters of mNamedParams.
   bool mRestoreNamedOnly = false;
   const NamedPresetParam* mNamedParams = kNamedPresetParams;
+  // The files behind mFolder, so that a rescan reads only what changed.
+  PresetFolderMemory mFolderMemory;
 
   // Scans the list in order up to the first record not marked initialised; returns it, or
   // null when the list holds none.

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "core/plendor_v4.h"
 #include "state/state_container.h"
@@ -64,21 +67,48 @@ void PlendorV4::CopyPresetToSlot(const PresetRecord& record, int slotIndex) {
 }
 
 void PlendorV4::RescanUserPresets() {
+  // The old records are taken over for files that did not change since they were read.
+  std::vector<std::unique_ptr<PresetRecord>> old = std::move(mPresets.mFolder);
+  PresetFolderMemory memory = std::move(mPresets.mFolderMemory);
   mPresets.mFolder.clear();
+  mPresets.mFolderMemory = PresetFolderMemory();
+  std::unordered_map<std::string, size_t> oldIndex;
+  if (memory.listed.size() == old.size())
+    for (size_t i = 0; i < old.size(); ++i) oldIndex.emplace(memory.listed[i].first, i);
+
   const std::string& folder = DataFolder();
   dirent** entries = nullptr;
   const int count = scandir(folder.c_str(), &entries, nullptr, alphasort);
   if (count < 0) return;
+  std::set<std::pair<uint64_t, uint64_t>> seen;  // (device, inode): a file reached twice is listed once
+  const bool namedOnly = mPresets.mRestoreNamedOnly;
   for (int i = 0; i < count; ++i) {
     const std::string name = entries[i]->d_name;
     std::free(entries[i]);
-    if (count < 2 || name.find(".qvp") == std::string::npos) continue;
+    if (count < 2 || !HasPresetExtension(name, ".qvp")) continue;
     const std::string path = folder + "/" + name;
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (!seen.emplace(uint64_t(info.st_dev), uint64_t(info.st_ino)).second) continue;
+    const PresetFileStamp stamp = PresetFileStamp::Of(info, namedOnly);
+    if (auto it = oldIndex.find(name); it != oldIndex.end() && old[it->second] &&
+                                       memory.listed[it->second].second == stamp) {
+      mPresets.mFolder.push_back(std::move(old[it->second]));
+      mPresets.mFolderMemory.listed.emplace_back(name, stamp);
+      continue;
+    }
+    if (auto it = memory.refused.find(name); it != memory.refused.end() && it->second == stamp) {
+      mPresets.mFolderMemory.refused.emplace(name, stamp);
+      continue;
+    }
     auto record = std::make_unique<PresetRecord>();
     // A file that does not read (bad, foreign, removed meanwhile) is skipped.
-    if (MakePresetFromFile(record.get(), path, mPresets.mRestoreNamedOnly)) mPresets.mFolder.push_back(std::move(record));
+    if (MakePresetFromFile(record.get(), path, namedOnly)) {
+      mPresets.mFolder.push_back(std::move(record));
+      mPresets.mFolderMemory.listed.emplace_back(name, stamp);
+    } else {
+      mPresets.mFolderMemory.refused.emplace(name, stamp);
+    }
   }
   std::free(entries);
 }
@@ -99,17 +129,22 @@ std::string PresetNameFromPath(const std::string& path) {
 
 void PlendorV4::LoadPresetFromMenu() {
   mMenuPresetLoaded = false;
+  mMenuPresetError.clear();
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
   std::string name;
-  mMenuPresetLoaded = LoadPresetFile(*this, path, name, kLoadNormal);
+  mMenuPresetLoaded = LoadPresetFile(*this, path, name, kLoadNormal, &mMenuPresetError);
 }
 
 void PlendorV4::SavePresetFromMenu() {
   mMenuPresetSaved = false;
+  mMenuPresetError.clear();
   const std::string path = PresetMenuPath();
   if (path.empty()) return;
-  mMenuPresetSaved = SavePresetFile(*this, path, PresetNameFromPath(path));
+  mMenuPresetSaved = SavePresetFile(*this, path, PresetNameFromPath(path), &mMenuPresetError);
 }
 
-void PlendorV4::SaveDefaultPreset() { IXMLPreset::SaveDefaultPreset(*this, PresetFolder()); }
+void PlendorV4::SaveDefaultPreset() {
+  mMenuPresetError.clear();
+  mMenuPresetSaved = IXMLPreset::SaveDefaultPreset(*this, PresetFolder(), &mMenuPresetError);
+}

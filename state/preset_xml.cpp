@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/plug/iplug_au.h"
 #include "platform/plug/utf8_repair.h"
@@ -18,10 +20,37 @@ std::string PackedVersionText(int packed) {
          std::to_string(packed & 0xFF);
 }
 
-void AddTextElement(TiXmlElement& parent, const char* name, const char* text) {
-  auto* element = new TiXmlElement(name);
-  element->LinkEndChild(new TiXmlText(text));
-  parent.LinkEndChild(element);
+std::string Encoded(const std::string& text) {
+  std::string out;
+  TiXmlBase::EncodeString(text, &out);
+  return out;
+}
+
+// ` name="value"`; in single quotes when the value holds a double quote, as TinyXML prints.
+void AppendAttribute(std::string& out, const char* name, const std::string& value) {
+  const char quote = value.find('"') == std::string::npos ? '"' : '\'';
+  out += ' ';
+  out += Encoded(name);
+  out += '=';
+  out += quote;
+  out += Encoded(value);
+  out += quote;
+}
+
+// An element holding only text, on one line. TinyXML leaves an empty text out: <Name />.
+void AppendTextElement(std::string& out, const char* indent, const char* name, const char* text) {
+  out += indent;
+  out += '<';
+  out += name;
+  if (!text || !*text) {
+    out += " />\n";
+    return;
+  }
+  out += '>';
+  out += Encoded(text);
+  out += "</";
+  out += name;
+  out += ">\n";
 }
 
 // The text of the element's first child when that child is text; null otherwise.
@@ -34,40 +63,52 @@ bool IsAcceptedProduct(const char* name, const IPlugAU& plugin, const char* cons
   return false;
 }
 
-int FindParamByName(const IPlugAU& plugin, const char* name) {
-  for (int i = 0; i < plugin.NParams(); ++i)
-    if (std::strcmp(plugin.GetParam(i)->Name(), name) == 0) return i;
-  return -1;
-}
+// Each parameter name with the first index that carries it.
+class ParamsByName {
+ public:
+  explicit ParamsByName(const IPlugAU& plugin) {
+    mIndex.reserve(size_t(plugin.NParams()));
+    for (int i = 0; i < plugin.NParams(); ++i) mIndex.emplace(plugin.GetParam(i)->Name(), i);
+  }
+  int Find(const char* name) const {
+    const auto it = mIndex.find(name);
+    return it == mIndex.end() ? -1 : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, int> mIndex;
+};
 
 }  // namespace
 
 std::string BuildPresetXmlText(const IPlugAU& plugin, const double* values, const std::string& presetName) {
-  TiXmlDocument doc;
-  doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-  auto* root = new TiXmlElement("PresetXMLTree");
-  root->SetAttribute("version", "1");
-  doc.LinkEndChild(root);
-  AddTextElement(*root, "PluginVendor", plugin.Config().mfrName);
-  AddTextElement(*root, "PluginName", plugin.Config().productName);
-  AddTextElement(*root, "PluginVersion", PackedVersionText(plugin.Config().vendorVersion).c_str());
-  auto* preset = new TiXmlElement("Preset");
-  preset->SetAttribute("name", presetName.c_str());
-  root->LinkEndChild(preset);
-  auto* parameters = new TiXmlElement("Parameter");
-  preset->LinkEndChild(parameters);
-  for (int i = 0; i < plugin.NParams(); ++i) {
-    auto* param = new TiXmlElement("Param");
-    param->SetAttribute("name", plugin.GetParam(i)->Name());
-    // TinyXML prints doubles with "%g" and the C locale; the document wants "%f" always.
-    param->SetAttribute("val", FormatFixed6(values[i]).c_str());
-    parameters->LinkEndChild(param);
+  // Printed directly, byte for byte as TinyXML's printer prints the document (four-space
+  // indent, "\n"), with TinyXML's own escaping: building the tree first costs more than
+  // the rescan of a folder of presets can afford.
+  std::string out;
+  out.reserve(size_t(plugin.NParams()) * 64 + 512);
+  out += "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n";
+  AppendTextElement(out, "    ", "PluginVendor", plugin.Config().mfrName);
+  AppendTextElement(out, "    ", "PluginName", plugin.Config().productName);
+  AppendTextElement(out, "    ", "PluginVersion", PackedVersionText(plugin.Config().vendorVersion).c_str());
+  out += "    <Preset";
+  AppendAttribute(out, "name", presetName);
+  out += ">\n";
+  if (plugin.NParams() == 0) {
+    out += "        <Parameter />\n";
+  } else {
+    out += "        <Parameter>\n";
+    for (int i = 0; i < plugin.NParams(); ++i) {
+      out += "            <Param";
+      AppendAttribute(out, "name", plugin.GetParam(i)->Name());
+      // The document wants "%f" in every locale (TinyXML itself would print "%g").
+      AppendAttribute(out, "val", FormatFixed6(values[i]));
+      out += " />\n";
+    }
+    out += "        </Parameter>\n";
   }
-  TiXmlPrinter printer;
-  printer.SetIndent("    ");
-  printer.SetLineBreak("\n");
-  doc.Accept(&printer);
-  return printer.Str();
+  out += "    </Preset>\n</PresetXMLTree>\n";
+  return out;
 }
 
 PresetXmlContent ParsePresetXml(const IPlugAU& plugin, const char* text, size_t length,
@@ -96,6 +137,7 @@ PresetXmlContent ParsePresetXml(const IPlugAU& plugin, const char* text, size_t 
   if (!parameters || !parameters->FirstChild() || !parameters->FirstChild()->ToElement()) return content;
 
   std::vector<std::pair<int, double>> values;
+  const ParamsByName byName(plugin);
   for (const TiXmlElement* e = parameters->FirstChildElement(); e; e = e->NextSiblingElement()) {
     if (std::strcmp(e->Value(), "Param") != 0) return content;
     const char* name = e->Attribute("name");
@@ -104,11 +146,15 @@ PresetXmlContent ParsePresetXml(const IPlugAU& plugin, const char* text, size_t 
     // a damaged document, which is refused whole.
     const char* valText = e->Attribute("val");
     double value = 0.0;
-    if (valText && !ParseFiniteNumber(valText, value)) return content;
-    const int index = FindParamByName(plugin, name);
+    if (valText && !ParseFiniteNumber(valText, value)) {
+      content.problem = "a value is not a number";
+      return content;
+    }
+    const int index = byName.Find(name);
     if (index >= 0) values.emplace_back(index, value);
   }
   content.verdict = ours ? PresetXmlContent::kOurs : PresetXmlContent::kForeign;
+  content.problem = ours ? "" : "a preset of another product";
   if (ours) {
     content.presetName = RepairUtf8(preset->FirstAttribute()->Value());
     content.values = std::move(values);

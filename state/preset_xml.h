@@ -26,6 +26,8 @@ struct PresetXmlContent {
     kOurs,
   };
   Verdict verdict = kBad;
+  // Why a document is not ours, in plain words for a message box; empty for kOurs.
+  std::string problem = "not a preset file";
   std::string presetName;  // valid UTF-8: each byte that was not became U+FFFD
   // (parameter index, value as read) in document order; unknown names are left out.
   std::vector<std::pair<int, double>> values;

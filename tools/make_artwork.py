@@ -20,13 +20,32 @@ import sys
 
 import cairo
 
+# The editor's base size, in which every position is given, and the largest unscaled size
+# it may be resized to.
+BASE_W, BASE_H = 872, 632
+MAX_W, MAX_H = 2616, 1896
+# The right column's overlays keep their distance to the right edge; the rest of the
+# overlays above the band strip stay where they are and the panels between them grow.
+RIGHT_COLUMN_X = 796
+RIGHT_COLUMN_W = BASE_W - RIGHT_COLUMN_X
+# An overlay that stays put is drawn as large as the largest editor needs (the editor crops
+# it), so no panel colour shows where the editor has grown. Where a later overlay lies
+# beside an earlier one the later one reaches OVERLAP px further and repeats what is under
+# it: at a fractional scale both edges fall inside one device pixel, and without the
+# overlap that pixel would mix in the panel colour below.
+OVERLAP = 2
+TOP_W = MAX_W - RIGHT_COLUMN_W + OVERLAP - 88
+COLUMN_H = MAX_H - 36
+
 # Frame sizes in base pixels of the 872 x 632 editor. A control's rectangle is its
 # position plus one frame, so each size is bounded by its neighbours' positions.
 # (file, frames, frame width, frame height, what bounds the size)
 ARTWORK = [
     # Header row, y 0..35.
     ("button_resize.png", 2, 16, 16, "bottom-right corner square; the band strip's margin right of 829 is empty"),
-    ("main_ovl.png", 1, 872, 36, "(0,0): the header row only, transparent but for the preset well"),
+    ("main_ovl.png", 1, MAX_W, 36 + OVERLAP,
+     "(0,0): the header row, transparent but for the preset well; OVERLAP rows of the "
+     "body below it, under the overlays that start at 36"),
     ("quorvane_logo.png", 1, 156, 26, "(689,5): up to the update icon at 854, inside the 35-px header"),
     ("pluginmenu.png", 2, 118, 22, "(3,7): free up to undo at 291; 22 rows centred in the header"),
     ("iconupdateavailable.png", 2, 16, 22, "(854,7): at most 18 wide before the editor's edge at 872"),
@@ -35,9 +54,9 @@ ARTWORK = [
     ("button_previous.png", 2, 24, 24, "(548,6): at most 28 wide before the next arrow at 576"),
     ("button_next.png", 2, 24, 24, "(576,6): must end at the browser's right edge 600"),
     # Toolbar, y 36..80, above the display's panel.
-    ("top_ovl.png", 1, 708, 596,
-     "(88,36): between the left column (88) and the right one (796), down to the bottom; "
-     "clear over the display's panel, panel-coloured below y 428 where both views meet"),
+    ("top_ovl.png", 1, TOP_W, COLUMN_H,
+     "(88,36), fixed: the toolbar and the display's panel, as far right as the right column "
+     "of the widest editor and down to the bottom of the tallest"),
     ("selector_os.png", 3, 64, 22, "(125,50): 22 rows like every selector, ending above the panel at 80"),
     ("selector_filtermode.png", 7, 130, 22, "(270,50): before phase at 410"),
     ("selector_phaseinvert.png", 2, 56, 22, "(410,50): leaves 466..510 for the analyser mode's label"),
@@ -45,13 +64,15 @@ ARTWORK = [
     ("Reset.png", 2, 44, 33, "(630,39): 48 apart from bypass"),
     ("bypass.png", 2, 44, 33, "(678,39): same as freeze and reset"),
     # Left column, x 0..88.
-    ("left_ovl.png", 1, 88, 596, "(0,36): left of the panel at 88, down to the bottom for the large view"),
+    ("left_ovl.png", 1, 88 + OVERLAP, COLUMN_H,
+     "(0,36), fixed: left of the panel at 88, down to the bottom of the tallest editor"),
     ("selector_analyzerspeed.png", 6, 60, 22, "(16,68): 60 wide like the slope field 16..76"),
     ("scale.png", 101, 60, 28, "(16,419): above the band strip at 452 (at most 33); 60 wide like the column"),
     ("offset.png", 101, 60, 28, "(802,92): above the meter channel selector at 121 (at most 29)"),
     # Right column, x 796..872.
-    ("right_ovl.png", 1, 76, 596, "(796,36): to the right edge, down to the bottom for the large view"),
-    ("right1_ovl.png", 1, 76, 596, "(796,36): same place, the two-gain variant"),
+    ("right_ovl.png", 1, RIGHT_COLUMN_W, COLUMN_H,
+     "(796,36), follows the right edge: to that edge, down to the bottom of the tallest editor"),
+    ("right1_ovl.png", 1, RIGHT_COLUMN_W, COLUMN_H, "(796,36): same place, the two-gain variant"),
     ("mastermetechannelrmode.png", 6, 55, 20, "(805,121): above the mode selector at 143 (at most 22)"),
     ("mastermetermode.png", 5, 44, 18, "(811,143): above the over LEDs at 163 (at most 20)"),
     ("meter_bg_full_left.png", 1, 30, 216,
@@ -61,7 +82,8 @@ ARTWORK = [
     ("meter_full_led.png", 1, 14, 216, "(800,145)/(835,145): the bar's trough inside the background"),
     ("peak_LED.png", 11, 30, 14, "(x,163): below the mode selector, above the 0 dB row at 181"),
     ("gainmatch.png", 2, 14, 14, "(850,376): below the readouts (375), before the LED at 865"),
-    ("led_levmatchgainactive.png", 2, 6, 12, "(865,377): at most 7 wide before the editor's edge"),
+    ("led_levmatchgainactive.png", 2, 6, 12,
+     "(865,377): at most 7 wide before the editor's edge; a round lamp, which reads as whole"),
     ("link.png", 2, 30, 16,
      "(819,417): down to levmatch at 433; its top rows overlap the gain fields (397..419) "
      "at any size, so they stay clear"),
@@ -76,7 +98,8 @@ ARTWORK = [
     ("showcurvemid.png", 2, 16, 16, "(757,435)"),
     ("showcurveside.png", 2, 16, 16, "(773,435): ends at 789, inside the panel"),
     # Band strip, y 452..632, twelve columns of 64 from x 61.
-    ("bottom_ovl.png", 1, 872, 180, "(0,452): the band strip to the bottom"),
+    ("bottom_ovl.png", 1, MAX_W, 180,
+     "(0,452), follows the bottom: the band strip to the bottom, as wide as the widest editor"),
     ("bandframe.png", 2, 64, 180, "(61+64b,452): the column pitch, to the bottom"),
     ("simple_knob.png", 2, 36, 16, "(64,458): before solo at 103, above type at 476"),
     ("solo_knob.png", 2, 19, 12, "(103,460): at most 22 to the column's end; centred on the active switch"),
@@ -267,6 +290,9 @@ def draw_main_overlay(ctx, i, n, w, h, name):
     # The header panel shows through; only the preset name gets a well.
     box(ctx, 356, 6, 184, 24, 4, (27, 24, 24), (22, 19, 19))
     line(ctx, 360, 29.5, 536, 29.5, (58, 52, 52))
+    ctx.rectangle(0, 36, w, h - 36)
+    rgb(ctx, BODY)
+    ctx.fill()
 
 
 @Artwork.draws("quorvane_logo.png")
@@ -383,29 +409,32 @@ def draw_corner_resizer(ctx, i, n, w, h, name):
 # ---------------------------------------------------------------------------------------
 # Toolbar.
 
+def fixed_scene(ctx):
+    """What the overlays that never move show, in editor coordinates from y 36 down: the
+    toolbar, the display's panel and the left column.
+
+    The display draws no background of its own, so the panel is its plot's background: it
+    runs on, one colour, under every size of the display, the gap above the band strip and
+    the large view's bottom row. Only the corner at (88, 80) is shaped; the panel meets the
+    right column, whose place changes with the width, square."""
+    rgb(ctx, BODY)
+    ctx.rectangle(0, 36, MAX_W, MAX_H)
+    ctx.fill()
+    rgb(ctx, PANEL)
+    rrect(ctx, 88, 80, MAX_W, MAX_H, 6)
+    ctx.fill()
+    line(ctx, 88, 36.5, MAX_W, 36.5, (24, 25, 28))
+    label(ctx, "Oversampling", 125, 39, 64)
+    label(ctx, "Filter mode", 270, 39, 130)
+    label(ctx, "Phase", 410, 39, 56)
+    text(ctx, "Analyzer", 467, 44, 40, 22, LABEL_SIZE, LABEL, align="r")
+    left_column(ctx)
+
+
 @Artwork.draws("top_ovl.png")
 def draw_top_overlay(ctx, i, n, w, h, name):
-    ox, oy = 88, 36  # local = absolute - origin
-    rgb(ctx, BODY)
-    ctx.paint()
-    # Below y 428 both views are panel: the compact view's gap above the band strip and
-    # the large view's display, which draws no background of its own.
-    ctx.rectangle(0, 428 - oy, 794 - ox, h - (428 - oy))
-    rgb(ctx, PANEL)
-    ctx.fill()
-    # The panel's own anti-aliased edge would let the layout's panel colour through, so
-    # the edge is drawn here in the panel's colour and only the inside is left clear.
-    rrect(ctx, 88 - ox, 80 - oy, 706, 354, 6)
-    ctx.fill()
-    ctx.set_operator(cairo.OPERATOR_CLEAR)
-    rrect(ctx, 90 - ox, 82 - oy, 702, 350, 4)
-    ctx.fill()
-    ctx.set_operator(cairo.OPERATOR_OVER)
-    line(ctx, 0, 0.5, w, 0.5, (24, 25, 28))
-    label(ctx, "Oversampling", 125 - ox, 39 - oy, 64)
-    label(ctx, "Filter mode", 270 - ox, 39 - oy, 130)
-    label(ctx, "Phase", 410 - ox, 39 - oy, 56)
-    text(ctx, "Analyzer", 467 - ox, 44 - oy, 40, 22, LABEL_SIZE, LABEL, align="r")
+    ctx.translate(-88, -36)
+    fixed_scene(ctx)
 
 
 def button_tile(ctx, w, h, title, lit, icon, lit_colour=ACCENT):
@@ -494,23 +523,30 @@ def well(ctx, x, y, w, h):
     box(ctx, x, y, w, h, 3, WELL, WELL_EDGE)
 
 
+def left_column(ctx):
+    ctx.rectangle(0, 36, 88, MAX_H)
+    rgb(ctx, BODY)
+    ctx.fill()
+    line(ctx, 87.5, 36, 87.5, MAX_H, (22, 23, 26))
+    w = 88
+    label(ctx, "Speed", 16, 56, 60)
+    group_rule(ctx, 104, w)
+    label(ctx, "Freq scale", 16, 119, 60)
+    label(ctx, "Freq offset", 16, 167, 60)
+    group_rule(ctx, 224, w)
+    label(ctx, "Level scale", 16, 239, 60)
+    label(ctx, "Level offset", 16, 287, 60)
+    label(ctx, "Slope", 16, 335, 60)
+    well(ctx, 16, 347, 60, 22)
+    group_rule(ctx, 392, w)
+    label(ctx, "EQ scale", 16, 407, 60)
+
+
 @Artwork.draws("left_ovl.png")
 def draw_left_overlay(ctx, i, n, w, h, name):
-    oy = 36
-    rgb(ctx, BODY)
-    ctx.paint()
-    line(ctx, w - 0.5, 0, w - 0.5, h, (22, 23, 26))
-    label(ctx, "Speed", 16, 56 - oy, 60)
-    group_rule(ctx, 104 - oy, w)
-    label(ctx, "Freq scale", 16, 119 - oy, 60)
-    label(ctx, "Freq offset", 16, 167 - oy, 60)
-    group_rule(ctx, 224 - oy, w)
-    label(ctx, "Level scale", 16, 239 - oy, 60)
-    label(ctx, "Level offset", 16, 287 - oy, 60)
-    label(ctx, "Slope", 16, 335 - oy, 60)
-    well(ctx, 16, 347 - oy, 60, 22)
-    group_rule(ctx, 392 - oy, w)
-    label(ctx, "EQ scale", 16, 407 - oy, 60)
+    # Drawn after the toolbar's overlay, so it reaches into it and repeats it there.
+    ctx.translate(0, -36)
+    fixed_scene(ctx)
 
 
 def knob(ctx, w, h, v, colour):
@@ -661,10 +697,15 @@ def draw_gain_match(ctx, i, n, w, h, name):
 
 @Artwork.draws("led_levmatchgainactive.png")
 def draw_gain_led(ctx, i, n, w, h, name):
-    if i == 1:
-        box(ctx, 0, 0, w, h, 2, HIGHLIGHT, (255, 255, 255))
-    else:
-        box(ctx, 0, 0, w, h, 2, (30, 32, 36), (48, 51, 57))
+    # A round lamp centred on the freeze button's row: a tall bar this narrow at the
+    # editor's edge reads as a button cut off by the edge.
+    cx, cy, r = w / 2.0, h / 2.0, w / 2.0 - 0.25
+    rgb(ctx, (255, 255, 255) if i == 1 else (48, 51, 57))
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    ctx.fill()
+    rgb(ctx, HIGHLIGHT if i == 1 else (30, 32, 36))
+    ctx.arc(cx, cy, r - 1, 0, 2 * math.pi)
+    ctx.fill()
 
 
 @Artwork.draws("link.png")
@@ -890,9 +931,12 @@ def png_bytes(surface):
     return out.getvalue()
 
 
-def pixels(data):
-    surface = cairo.ImageSurface.create_from_png(io.BytesIO(data))
+def surface_pixels(surface):
     return surface.get_width(), surface.get_height(), bytes(surface.get_data())
+
+
+def pixels(data):
+    return surface_pixels(cairo.ImageSurface.create_from_png(io.BytesIO(data)))
 
 
 def main():
@@ -912,18 +956,21 @@ def main():
     differ = []
     for name, frames, w, h, _why in ARTWORK:
         for file_name, scale in file_names(name):
-            data = png_bytes(render(name, frames, w, h, scale))
+            surface = render(name, frames, w, h, scale)
             path = os.path.join(args.out, file_name)
             if args.check:
                 if not os.path.exists(path):
                     differ.append(file_name + " (missing)")
                 else:
                     with open(path, "rb") as f:
-                        if pixels(f.read()) != pixels(data):
-                            differ.append(file_name)
+                        stored = pixels(f.read())
+                    # The drawn pixels as they are first; through a PNG only when they
+                    # differ, since storing rounds the colour of a pixel that is not opaque.
+                    if stored != surface_pixels(surface) and stored != pixels(png_bytes(surface)):
+                        differ.append(file_name)
             else:
                 with open(path, "wb") as f:
-                    f.write(data)
+                    f.write(png_bytes(surface))
     for s, advance, room in TOO_WIDE:
         print("make_artwork: text %r is %.1f px wide in %d px" % (s, advance, room), file=sys.stderr)
     if differ:

@@ -40,22 +40,25 @@ def contact_sheet(res, out, scale):
     rows = []
     for name, frames, w, h, _ in art.ARTWORK:
         strip = load(res, name, scale)
-        fw, fh = w * scale, h * scale
+        # Overlays drawn for the largest editor show the part the base editor shows.
+        fw, fh = min(w, art.BASE_W) * scale, min(h, art.BASE_H - 36) * scale
         per_row = max(1, min(frames, (width - 2 * gap) // (fw + gap)))
         lines = (frames + per_row - 1) // per_row
-        rows.append((name, frames, strip, fw, fh, per_row, lines))
+        rows.append((name, frames, strip, fw, fh, per_row, lines, w, h))
     height = sum(18 * scale + r[6] * (r[4] + gap) + gap for r in rows) + gap
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
     ctx = cairo.Context(surface)
     ctx.set_source_rgb(0.09, 0.09, 0.10)
     ctx.paint()
     y = gap
-    for name, frames, strip, fw, fh, per_row, lines in rows:
+    for name, frames, strip, fw, fh, per_row, lines, w, h in rows:
         ctx.set_source_rgb(0.75, 0.75, 0.78)
         ctx.select_font_face("DejaVu Sans")
         ctx.set_font_size(11 * scale)
         ctx.move_to(gap, y + 13 * scale)
-        ctx.show_text("%s  %d x %d, %d frames" % (name, fw // scale, fh // scale, frames))
+        ctx.show_text("%s  %d x %d, %d frames%s" % (name, w, h, frames,
+                                                     "" if (fw, fh) == (w * scale, h * scale) else
+                                                     ", the base editor's part"))
         y += 18 * scale
         for i in range(frames):
             x = gap + (i % per_row) * (fw + gap)
@@ -70,7 +73,7 @@ def contact_sheet(res, out, scale):
             ctx.save()
             ctx.rectangle(x, yy, fw, fh)
             ctx.clip()
-            ctx.set_source_surface(strip, x, yy - i * fh)
+            ctx.set_source_surface(strip, x, yy - i * h * scale)
             ctx.paint()
             ctx.restore()
         y += lines * (fh + gap) + gap

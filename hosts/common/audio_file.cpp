@@ -1,13 +1,16 @@
 #include "hosts/common/audio_file.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include "platform/files/outside_file.h"
 
 namespace {
 
@@ -20,11 +23,14 @@ struct SndFileCloser {
 }  // namespace
 
 AudioData ReadAudioFile(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw std::runtime_error("cannot read audio file '" + path + "': it is a folder");
+  // Opened as every outside file is: a named pipe is refused instead of waited on.
+  OutsideFile outside;
+  const std::string why = outside.Open(path, UINT64_MAX);
+  if (!why.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + why);
   SF_INFO info{};
-  SNDFILE* raw = sf_open(path.c_str(), SFM_READ, &info);
+  const int fd = dup(outside.Fd());
+  // The sound file owns the copy from here on, and closes it even when it fails to open.
+  SNDFILE* raw = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!raw) throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
   const std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
   if (info.channels < 1 || info.channels > 2)

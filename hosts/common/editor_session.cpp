@@ -1,5 +1,6 @@
 #include "hosts/common/editor_session.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -63,7 +64,12 @@ int32_t EditorSession::OnPrompt(void* self, uint32_t action, const char* folder,
   std::string chosen;
   if (!session->mPrompt || !session->mPrompt(action, folder ? folder : "", extensions ? extensions : "", chosen))
     return 0;
-  if (chosen.size() + 1 > pathSize) return 0;
+  if (chosen.size() + 1 > pathSize) {
+    // Refused whole rather than cut: a cut path names another file.
+    std::fprintf(stderr, "the chosen path (%zu bytes) is longer than the plug-in takes (%u bytes); not used\n",
+                 chosen.size(), unsigned(pathSize - 1));
+    return 0;
+  }
   std::memcpy(path, chosen.c_str(), chosen.size() + 1);
   return 1;
 }

@@ -3,24 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "hosts/common/pending_file.h"
+#include "platform/files/outside_file.h"
+
+namespace {
+
+// Far beyond any state the plug-in writes (tens of kilobytes).
+constexpr size_t kMaxStateFileBytes = size_t(64) << 20;
+
+}  // namespace
 
 std::vector<char> ReadWholeFile(const std::string& path, const char* what) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::runtime_error(std::string("cannot open ") + what + " '" + path + "': " + std::strerror(errno));
-  std::vector<char> bytes;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  const bool failed = std::ferror(f) != 0;
-  const int why = errno;
-  std::fclose(f);
-  if (failed) throw std::runtime_error(std::string("cannot read ") + what + " '" + path + "': " + std::strerror(why));
-  return bytes;
+  std::string bytes;
+  const std::string why = ReadOutsideFile(path, kMaxStateFileBytes, bytes);
+  if (!why.empty()) throw std::runtime_error(std::string("cannot open ") + what + " '" + path + "': " + why);
+  return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<char>& bytes, const char* what) {

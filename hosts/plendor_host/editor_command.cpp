@@ -48,7 +48,8 @@ void RenderWhileOpen(PluginInstance& plugin, EditorSession& session, AudioData& 
   discarded.rate = input.rate;
   discarded.channels.assign(input.channels.size(), std::vector<float>(input.Frames(), 0.0f));
   IdleTimer timer(plugin, automations, input.Frames(), [&session] { session.Draw(); });
-  RenderWithTicks(plugin, input, discarded, o.block, o.deterministic, timer);
+  RenderWithTicks(plugin, input, discarded, o.block, o.deterministic ? RenderMode::kDeterministic : RenderMode::kPaced,
+                  timer);
   session.Tick();
 }
 

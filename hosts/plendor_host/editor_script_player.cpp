@@ -36,12 +36,13 @@ bool HasLevel(const std::vector<EditorSession::MenuItem>& items, int level) {
 
 EditorSession::PromptFunc ScriptPlayer::PromptFunction() {
   return [this](uint32_t, const std::string&, const std::string&, std::string& path) {
+    // The plug-in waits for an answer inside this call: nothing may throw through it, so
+    // a prompt without an answer is cancelled here and the line fails once the event returns.
     if (mPromptAnswers.empty()) {
-      std::fprintf(stderr, "plendor-host: %s:%d: the plug-in asked for a file and no 'prompt' answer was "
-                   "queued; the prompt is cancelled\n", mScriptPath.c_str(), mLine);
+      mUnansweredPrompt = true;
       return false;
     }
-    const std::optional<std::string> answer = mPromptAnswers.front();
+    const std::optional<std::string> answer = mPromptAnswers.front().answer;
     mPromptAnswers.pop_front();
     if (!answer) return false;
     path = *answer;
@@ -54,10 +55,16 @@ void ScriptPlayer::Play(EditorSession& session, const std::vector<ScriptEvent>& 
     mLine = e.line;
     try {
       PlayOne(session, e);
+      if (mUnansweredPrompt)
+        throw LineError("the plug-in asked for a file and no 'prompt' line before this one answers it");
     } catch (const LineError& error) {
       throw std::runtime_error(mScriptPath + ":" + std::to_string(e.line) + ": " + error.what());
     }
   }
+  if (!mPromptAnswers.empty())
+    throw std::runtime_error(mScriptPath + ":" + std::to_string(mPromptAnswers.front().line) +
+                             ": no file prompt took this answer (a 'prompt' line goes before the event "
+                             "that opens the prompt)");
 }
 
 void ScriptPlayer::SendPointer(EditorSession& session, uint32_t kind, float x, float y, uint32_t modifiers,
@@ -86,8 +93,8 @@ void ScriptPlayer::PlayOne(EditorSession& session, const ScriptEvent& e) {
     case ScriptEventKind::Key: Check(session.SendKey(e.code, e.modifiers), "the key"); break;
     case ScriptEventKind::Text: Check(session.SendText(e.text), "the text"); break;
     case ScriptEventKind::Menu: ChooseFromMenu(session, e.menuPath); break;
-    case ScriptEventKind::Prompt: mPromptAnswers.push_back(e.text); return;
-    case ScriptEventKind::PromptCancel: mPromptAnswers.push_back(std::nullopt); return;
+    case ScriptEventKind::Prompt: mPromptAnswers.push_back({e.line, e.text}); return;
+    case ScriptEventKind::PromptCancel: mPromptAnswers.push_back({e.line, std::nullopt}); return;
     case ScriptEventKind::Drop: Check(session.Drop(e.text, e.x, e.y), "the dropped file"); break;
     case ScriptEventKind::Answer:
       if (session.Answer(e.code) != kPvNoErr) throw LineError("no message box is open to answer");

@@ -3,8 +3,10 @@
 // keys and text, menu choices found by the items' texts through the menu property, answers
 // to message boxes, idle ticks and snapshots. Every event is followed by one idle tick and a
 // redraw, as a host's timer runs between a user's actions. The answers to file prompts are
-// queued and handed out in order; a prompt with none queued is cancelled (with a note on
-// stderr). A line the editor cannot carry out throws std::runtime_error "FILE:LINE: problem".
+// queued and handed out in order. A line the editor cannot carry out throws
+// std::runtime_error "FILE:LINE: problem": a menu item not there, a message box not open,
+// an event that opens a file prompt no queued answer is left for (the prompt is
+// cancelled), and at the end an answer no prompt took.
 #pragma once
 
 #include <deque>
@@ -31,7 +33,12 @@ class ScriptPlayer {
                    float delta = 0.f);
 
   std::string mScriptPath;
-  std::deque<std::optional<std::string>> mPromptAnswers;  // nullopt: cancel
+  struct PromptAnswer {
+    int line;
+    std::optional<std::string> answer;  // nullopt: cancel
+  };
+  std::deque<PromptAnswer> mPromptAnswers;
+  bool mUnansweredPrompt = false;
   int mLine = 0;
   float mPointerX = 0.f, mPointerY = 0.f;
 };

@@ -1,7 +1,8 @@
 #include "hosts/plendor_host/parameter_text.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,20 +11,57 @@
 
 namespace {
 
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A finite number and nothing else, read alike in every process locale.
+bool IsFiniteNumber(const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
+  double value = 0.0;
+  const auto read = std::from_chars(begin, end, value);
+  return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
+}
+
 // The text is a number and nothing more, as the plug-in's kilo reading takes it: the
 // first "k" (else "K") stands for the decimal point ("1k2"); one at the end after a
 // number with its own point multiplies it ("1.2k").
 bool TextIsNumber(const std::string& text) {
-  std::string copy = text;
-  size_t k = copy.find('k');
-  if (k == std::string::npos) k = copy.find('K');
-  if (k != std::string::npos) copy[k] = '.';
-  const char* begin = copy.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return false;
-  const size_t used = size_t(end - begin);
-  return used == copy.size() || (k == copy.size() - 1 && used == k);
+  size_t k = text.find('k');
+  if (k == std::string::npos) k = text.find('K');
+  if (k == std::string::npos) return IsFiniteNumber(text);
+  if (k + 1 == text.size() && IsFiniteNumber(text.substr(0, k))) return true;
+  std::string point = text;
+  point[k] = '.';
+  return IsFiniteNumber(point);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// "1.2 kHz" -> "1.2k", "6 dB" -> "6" for a parameter whose unit is Hz or dB: the number as
+// the plug-in's own parsing reads it. A unit that is not the parameter's is refused
+// naming the right one.
+std::string WithoutUnit(const std::string& text, const std::string& unit, const std::string& refusal) {
+  size_t start = text.size();
+  while (start > 0 && (std::isalpha(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '%'))
+    --start;
+  const std::string word = text.substr(start);
+  if (word.empty() || SameIgnoringCase(word, "k")) return text;
+  const std::string number = Trimmed(text.substr(0, start));
+  if (!unit.empty() && SameIgnoringCase(word, unit)) return number;
+  if (SameIgnoringCase(unit, "Hz") && SameIgnoringCase(word, "kHz") && !number.empty()) return number + "k";
+  if (unit.empty()) throw std::runtime_error(refusal + ": it takes a number without a unit");
+  throw std::runtime_error(refusal + ": its unit is " + unit + (unit == "Hz" ? " (or kHz)" : ""));
 }
 
 // "0", "1", ... without sign, blanks or decimals.
@@ -60,24 +98,34 @@ int FindIndex(const PluginInstance& plugin, const std::string& name) {
   return index;
 }
 
-double ParseValue(const PluginInstance& plugin, int index, const std::string& name, const std::string& text) {
-  const double value = plugin.ValueFromText(index, text);
-  if (plugin.ValueText(index, value) == text) return value;
-  const std::string refusal = "'" + text + "' is no value of parameter '" + name + "'";
+const PvParameterInfo& InfoOf(const std::vector<HostParameter>& parameters, int index) {
+  for (const auto& p : parameters)
+    if (p.index == index) return p.info;
+  throw std::runtime_error("no parameter with index " + std::to_string(index));
+}
+
+double ParseValue(const PluginInstance& plugin, int index, const std::string& name, const std::string& typed) {
+  const double value = plugin.ValueFromText(index, typed);
+  if (plugin.ValueText(index, value) == typed) return value;
+  const std::string text = Trimmed(typed);
+  const std::string refusal = "'" + typed + "' is no value of parameter '" + name + "'";
+  const std::vector<HostParameter> parameters = plugin.Parameters();
+  const PvParameterInfo& info = InfoOf(parameters, index);
   const std::vector<std::string> entries = plugin.ListEntries(index);
   if (!entries.empty()) {
+    // Entries are matched whatever their padding (" 6 dB" is typed "6 dB").
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (Trimmed(entries[i]) == text) return info.minValue + double(i);
     size_t entry = 0;
-    if (TextIsIndex(text, entry) && entry < entries.size()) {
-      for (const auto& p : plugin.Parameters())
-        if (p.index == index) return p.info.minValue + double(entry);
-    }
+    if (TextIsIndex(text, entry) && entry < entries.size()) return info.minValue + double(entry);
     throw std::runtime_error(refusal + ": give one of " + ListOf(entries) + ", or its index 0 to " +
                              std::to_string(entries.size() - 1));
   }
-  if (!TextIsNumber(text))
+  const std::string number = WithoutUnit(text, Trimmed(info.unitName), refusal);
+  if (!TextIsNumber(number))
     throw std::runtime_error(refusal + ": give a number with '.' as the decimal point (0.5), "
                              "or with k for thousands (1k2 or 1.2k)");
-  return value;
+  return plugin.ValueFromText(index, number);
 }
 
 }  // namespace

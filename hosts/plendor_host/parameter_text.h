@@ -1,10 +1,13 @@
 // Parameters named on the command line: "NAME=TEXT" for a value, "NAME=FROM:TO" for a sweep.
 // A text is one of the parameter's display texts ("on", "2x", "A - Peak"); for a list
 // parameter also the index of an entry ("Active 1=1" is "on", "OS Mode=1" is "2x"); for
-// any other a number and nothing else, with '.' as the decimal point or a "k" that stands
-// for it and multiplies by 1000 ("1k2", "1.2k"), read by the parameter's own parsing.
-// Anything else is refused, as is an unknown name: std::runtime_error naming the
-// parameter and the accepted form (UsageError when the shape is wrong).
+// any other a number, with '.' as the decimal point or a "k" that stands for it and
+// multiplies by 1000 ("1k2", "1.2k"), optionally followed by the parameter's own unit
+// ("6 dB", "1200 Hz", and "1.2 kHz" for Hz), read by the parameter's own parsing in any
+// process locale. List entries match whatever their padding ("6 dB" is " 6 dB").
+// Anything else is refused, as is an unknown name or a unit not the parameter's:
+// std::runtime_error naming the parameter and the accepted form (UsageError when the
+// shape is wrong).
 #pragma once
 
 #include <string>

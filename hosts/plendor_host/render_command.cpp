@@ -46,7 +46,8 @@ void RunRender(const RenderOptions& o) {
   rendered.channels.assign(input.channels.size(), std::vector<float>(total, 0.0f));
 
   IdleTimer timer(plugin, automations, total);
-  const double cpu = RenderWithTicks(plugin, input, rendered, o.block, o.deterministic, timer);
+  const double cpu = RenderWithTicks(plugin, input, rendered, o.block,
+                                     o.deterministic ? RenderMode::kDeterministic : RenderMode::kFree, timer);
 
   if (o.latencyCompensate && latencyChanges.load(std::memory_order_relaxed) != changesBefore) {
     const int now = plugin.Latency();

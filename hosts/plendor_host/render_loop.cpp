@@ -61,28 +61,41 @@ class BlockRenderer {
   throw std::runtime_error("the plug-in failed to render (error " + std::to_string(status) + ")");
 }
 
-// Everything on this thread; an idle tick after every ceil(rate / 60 / block) blocks.
-void RenderBetweenTicks(BlockRenderer& renderer, IdleTimer& timer, size_t total, unsigned block, double rate) {
-  const size_t blocksPerTick = size_t(std::ceil(rate / kIdleRate / block));
-  size_t blocks = 0;
+// Frames between two idle ticks: 1/60 s of audio rounded up to whole blocks, in both modes,
+// so that both fire their ticks at the same positions.
+size_t FramesPerTick(double rate, unsigned block) {
+  return std::max<size_t>(1, size_t(std::ceil(rate / kIdleRate / block))) * block;
+}
+
+// Everything on this thread; an idle tick after every FramesPerTick frames.
+void RenderBetweenTicks(BlockRenderer& renderer, IdleTimer& timer, size_t total, unsigned block,
+                        size_t framesPerTick) {
   for (size_t pos = 0; pos < total; pos += block) {
     const uint32_t n = uint32_t(std::min<size_t>(block, total - pos));
     const PvStatus status = renderer.Render(pos, n);
     if (status != kPvNoErr) RenderFailed(status);
-    if (++blocks % blocksPerTick == 0 && pos + n < total) timer.Fire(pos + n);
+    if ((pos + n) % framesPerTick == 0 && pos + n < total) timer.Fire(pos + n);
   }
 }
 
-// The render thread renders as fast as it can and publishes its progress; this thread
-// fires the timer whenever another 1/60 s of audio has been rendered (ticks that it is too
-// busy to fire in time fold into one, as a host's timer does).
-void RenderOnThread(BlockRenderer& renderer, IdleTimer& timer, size_t total, unsigned block, double rate) {
+// The render thread renders and publishes its progress; this thread fires the timer
+// whenever another tick's worth of audio has been rendered. Free: the render thread never
+// waits, and ticks this thread is too busy to fire in time fold into one, as a host's timer
+// does. Paced: the render thread stops at each tick's position until the tick's idle call
+// has taken what the audio left for it, then renders the next tick's audio while the editor
+// redraws; every idle call sees the audio up to its own position, as while playing in real
+// time, so the editor's picture does not depend on how fast the audio renders.
+void RenderOnThread(BlockRenderer& renderer, IdleTimer& timer, size_t total, unsigned block,
+                    size_t framesPerTick, bool paced) {
   std::atomic<size_t> rendered{0};
+  std::atomic<size_t> allowed{paced ? framesPerTick : SIZE_MAX};
   std::atomic<bool> finished{false};
   std::atomic<bool> stop{false};
   PvStatus failure = kPvNoErr;  // read only after join
   std::thread audio([&] {
     for (size_t pos = 0; pos < total && !stop.load(std::memory_order_relaxed); pos += block) {
+      while (pos >= allowed.load(std::memory_order_acquire) && !stop.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
       const uint32_t n = uint32_t(std::min<size_t>(block, total - pos));
       const PvStatus status = renderer.Render(pos, n);
       if (status != kPvNoErr) {
@@ -102,15 +115,18 @@ void RenderOnThread(BlockRenderer& renderer, IdleTimer& timer, size_t total, uns
     }
   } joiner{audio, stop};
 
-  const double framesPerTick = rate / kIdleRate;
-  double nextTick = framesPerTick;
+  size_t nextTick = framesPerTick;
   for (;;) {
     const bool done = finished.load(std::memory_order_acquire);
     const size_t position = rendered.load(std::memory_order_acquire);
-    if (done) break;
-    if (double(position) >= nextTick) {
-      timer.Fire(position);
-      nextTick = (std::floor(double(position) / framesPerTick) + 1.0) * framesPerTick;
+    if (position >= nextTick && nextTick < total) {
+      nextTick = (position / framesPerTick + 1) * framesPerTick;
+      if (paced)
+        timer.Fire(position, [&] { allowed.store(nextTick, std::memory_order_release); });
+      else
+        timer.Fire(position);
+    } else if (done) {
+      break;
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -125,21 +141,23 @@ IdleTimer::IdleTimer(PluginInstance& plugin, const std::vector<Automation>& auto
                      std::function<void()> afterTick)
     : mPlugin(plugin), mAutomations(automations), mTotal(total), mAfterTick(std::move(afterTick)) {}
 
-void IdleTimer::Fire(size_t rendered) {
+void IdleTimer::Fire(size_t rendered, const std::function<void()>& afterIdle) {
   const double progress = mTotal > 0 ? double(rendered) / double(mTotal) : 1.0;
   for (const auto& a : mAutomations) mPlugin.SetParameter(a.index, a.from + (a.to - a.from) * progress);
   mPlugin.RunIdle();
+  if (afterIdle) afterIdle();
   if (mAfterTick) mAfterTick();
   ++mTicks;
 }
 
 double RenderWithTicks(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block,
-                       bool deterministic, IdleTimer& timer) {
+                       RenderMode mode, IdleTimer& timer) {
   BlockRenderer renderer(plugin, in, out, block);
   const size_t total = in.Frames();
-  if (deterministic)
-    RenderBetweenTicks(renderer, timer, total, block, in.rate);
+  const size_t framesPerTick = FramesPerTick(in.rate, block);
+  if (mode == RenderMode::kDeterministic)
+    RenderBetweenTicks(renderer, timer, total, block, framesPerTick);
   else
-    RenderOnThread(renderer, timer, total, block, in.rate);
+    RenderOnThread(renderer, timer, total, block, framesPerTick, mode == RenderMode::kPaced);
   return renderer.CpuSeconds();
 }

@@ -2,11 +2,15 @@
 // render selector block by block while the host's main-thread timer fires once per 1/60 s
 // of rendered audio. Shared by `render` and by `editor --render`.
 //
-// Threaded (the default): a render thread renders as fast as it can and publishes its
-// progress; the calling thread fires the timer as another 1/60 s is rendered (ticks it is
-// too busy to fire in time fold into one, as a host's timer does), never making the render
-// thread wait. Deterministic: everything on the calling thread, a tick after every
-// ceil(rate / 60 / block) blocks, so that runs repeat exactly.
+// Ticks fall after every ceil(rate / 60 / block) blocks in every mode.
+// kFree (render's default): a render thread renders as fast as it can and publishes its
+// progress; the calling thread fires the timer as another tick's worth is rendered (ticks
+// it is too busy to fire in time fold into one, as a host's timer does), never making the
+// render thread wait. kPaced (the editor's default): the same two threads, but the render
+// thread waits at each tick's position for the tick's idle call and renders the next
+// tick's audio during the redraw, so that the editor sees every tick as it would while
+// the audio plays. kDeterministic: everything on the calling thread, so
+// that runs repeat exactly.
 #pragma once
 
 #include <cstddef>
@@ -18,12 +22,13 @@
 #include "hosts/common/plugin_instance.h"
 
 // The host's main-thread timer: sets the swept parameters for the rendered position, lets
-// the plug-in run its idle tick, then runs `afterTick` (the editor's redraw, for instance).
+// the plug-in run its idle tick, runs `afterIdle` (given to Fire), then runs `afterTick`
+// (the editor's redraw, for instance).
 class IdleTimer {
  public:
   IdleTimer(PluginInstance& plugin, const std::vector<Automation>& automations, size_t total,
             std::function<void()> afterTick = nullptr);
-  void Fire(size_t rendered);
+  void Fire(size_t rendered, const std::function<void()>& afterIdle = nullptr);
   int Ticks() const { return mTicks; }
 
  private:
@@ -37,5 +42,7 @@ class IdleTimer {
 // Renders every frame of `in` into the same frames of `out` (same shape); returns the thread
 // CPU seconds spent inside the render calls. Throws std::runtime_error when the plug-in
 // refuses a block.
+enum class RenderMode { kFree, kPaced, kDeterministic };
+
 double RenderWithTicks(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block,
-                       bool deterministic, IdleTimer& timer);
+                       RenderMode mode, IdleTimer& timer);

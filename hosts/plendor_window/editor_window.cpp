@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "hosts/common/png_file.h"
@@ -42,6 +43,7 @@ void EditorWindow::FitTo(const PvEditorSize& size, const PvEditorSurface& surfac
   SDL_SetWindowMinimumSize(mWindow.get(), w, h);
   SDL_SetWindowMaximumSize(mWindow.get(), w, h);
   SDL_SetWindowSize(mWindow.get(), w, h);
+  PlaceInside(w, h);
   if (surface.width != mWidth || surface.height != mHeight) {
     mTexture = MakeTexture(mRenderer.get(), surface.width, surface.height);
     mOverlay.reset();
@@ -50,6 +52,48 @@ void EditorWindow::FitTo(const PvEditorSize& size, const PvEditorSurface& surfac
     mHeight = surface.height;
   }
   SDL_ShowWindow(mWindow.get());
+  mShown = true;
+}
+
+namespace {
+
+// The usable bounds of the window's display and the window's frame (0 where unknown).
+bool Area(SDL_Window* window, SDL_Rect* area, int* top, int* left, int* bottom, int* right) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, area) != 0 || area->w <= 0 || area->h <= 0) return false;
+  if (SDL_GetWindowBordersSize(window, top, left, bottom, right) != 0) *top = *left = *bottom = *right = 0;
+  return true;
+}
+
+}  // namespace
+
+bool EditorWindow::UsableArea(int* width, int* height) const {
+  SDL_Rect area{};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!Area(mWindow.get(), &area, &top, &left, &bottom, &right)) return false;
+  *width = area.w - left - right;
+  *height = area.h - top - bottom;
+  return true;
+}
+
+void EditorWindow::PlaceInside(int width, int height) {
+  SDL_Rect area{};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!Area(mWindow.get(), &area, &top, &left, &bottom, &right)) return;
+  const int x0 = area.x + left, y0 = area.y + top;
+  const int x1 = area.x + area.w - right - width, y1 = area.y + area.h - bottom - height;  // the last fitting
+  int x = 0, y = 0;
+  if (!mShown) {
+    x = x0 + std::max(0, x1 - x0) / 2;
+    y = y0 + std::max(0, y1 - y0) / 2;
+  } else {
+    SDL_GetWindowPosition(mWindow.get(), &x, &y);
+    // The top-left corner wins when the window is larger than the area: the title bar stays
+    // in reach.
+    x = std::max(x0, std::min(x, x1));
+    y = std::max(y0, std::min(y, y1));
+  }
+  SDL_SetWindowPosition(mWindow.get(), x, y);
 }
 
 bool EditorWindow::Update(const PvEditorSurface& s) {

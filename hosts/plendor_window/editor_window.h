@@ -21,8 +21,13 @@ class EditorWindow {
 
   // The screen's backing scale: the drawable's size over the window's.
   float ScreenScale() const;
+  // The usable area of the display the window is on (the screen less panels and docks), in
+  // window units, less the window's frame where the window manager tells it; false when
+  // SDL cannot tell.
+  bool UsableArea(int* width, int* height) const;
   // Sizes the window to the editor (base size times its own scale, in window units) and the
-  // texture to the surface, then shows the window.
+  // texture to the surface, places it inside the display's usable area (centred when it is
+  // first shown, else moved no more than needed), then shows the window.
   void FitTo(const PvEditorSize& size, const PvEditorSurface& surface);
   // Copies the surface's redrawn region into the window's picture; true when there was one.
   bool Update(const PvEditorSurface& surface);
@@ -50,7 +55,10 @@ class EditorWindow {
   SdlRenderer mRenderer;
   void Compose();
 
+  void PlaceInside(int width, int height);
+
   SdlTexture mTexture, mOverlay;
+  bool mShown = false;
   bool mOverlayShown = false;
   int mOverlayWidth = 0, mOverlayHeight = 0;
   int mWidth = 0, mHeight = 0;  // the texture's, in device pixels

@@ -1,5 +1,7 @@
 #include "hosts/plendor_window/input_router.h"
 
+#include <cmath>
+
 namespace {
 
 uint32_t ButtonFlag(Uint8 button) {
@@ -45,10 +47,20 @@ PvEditorEvent InputRouter::Pointer(uint32_t kind, float x, float y, uint32_t mod
 
 void InputRouter::SetLocked(bool locked) {
   if (locked && !mLocked) {
-    mLockX = mX;
-    mLockY = mY;
+    mLockX = mPointerX = mX;
+    mLockY = mPointerY = mY;
+    mPutBack = false;
   }
   mLocked = locked;
+}
+
+void InputRouter::PointerPutBack() {
+  if (!mLocked) return;
+  mBeforeX = mPointerX;
+  mBeforeY = mPointerY;
+  mPointerX = mLockX;
+  mPointerY = mLockY;
+  mPutBack = true;
 }
 
 RoutedEvents InputRouter::Route(const SDL_Event& e, SDL_Keymod keyMods) {
@@ -57,10 +69,26 @@ RoutedEvents InputRouter::Route(const SDL_Event& e, SDL_Keymod keyMods) {
   switch (e.type) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      const float dx = float(e.motion.xrel) * mScale, dy = float(e.motion.yrel) * mScale;
+      const float px = float(e.motion.x) * mScale, py = float(e.motion.y) * mScale;
+      float dx = float(e.motion.xrel) * mScale, dy = float(e.motion.yrel) * mScale;
       if (!mLocked) {
-        mX = float(e.motion.x) * mScale;
-        mY = float(e.motion.y) * mScale;
+        mX = px;
+        mY = py;
+      } else {
+        float fromX = mPointerX, fromY = mPointerY;
+        // The motion the put-back itself makes (at the lock point) is no movement.
+        if (mPutBack && !(px == mLockX && py == mLockY)) {
+          mPutBack = false;
+          const float nearBefore = std::hypot(px - mBeforeX, py - mBeforeY);
+          if (nearBefore < std::hypot(px - mPointerX, py - mPointerY)) {
+            fromX = mBeforeX;
+            fromY = mBeforeY;
+          }
+        }
+        dx = px - fromX;
+        dy = py - fromY;
+        mPointerX = px;
+        mPointerY = py;
       }
       const float x = mLocked ? mLockX : mX, y = mLocked ? mLockY : mY;
       if (mButtons != 0) {

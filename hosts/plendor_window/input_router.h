@@ -4,8 +4,13 @@
 // button), a second press in quick succession as a double click, wheel turns in notches
 // (positive away from the user), the keys the editor knows and typed text. While the editor
 // has the pointer locked, drags keep the position where the lock began and carry only the
-// movement. A leave while a button is held waits for the release, as the drag goes on
-// outside the window. Plain state, no SDL calls: the caller captures the mouse and locks it.
+// movement: that of the (hidden) pointer from one position to the next, so that a mouse's
+// relative motion and a tablet's, a remote desktop's or a virtual machine's absolute motion
+// move alike. When the caller puts the pointer back at the lock point (before it is stopped
+// by the screen's edge), the next position is taken from there, or, for a device that sets
+// the pointer where it wants (it lands nearer where it was than the lock point), from where
+// it was. A leave while a button is held waits for the release, as the drag goes on outside
+// the window. Plain state, no SDL calls: the caller captures the mouse, hides and moves it.
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +33,8 @@ class InputRouter {
   // The pointer locked at its last position, or freed.
   void SetLocked(bool locked);
   bool Locked() const { return mLocked; }
+  // The caller put the pointer back at the lock point while it was locked.
+  void PointerPutBack();
   // Where the lock began, in window units (to put the pointer back when it is freed).
   float LockX() const { return mLockX / mScale; }
   float LockY() const { return mLockY / mScale; }
@@ -46,6 +53,9 @@ class InputRouter {
   float mX = 0.f, mY = 0.f;
   bool mLocked = false;
   float mLockX = 0.f, mLockY = 0.f;
+  float mPointerX = 0.f, mPointerY = 0.f;  // the hidden pointer while locked
+  bool mPutBack = false;
+  float mBeforeX = 0.f, mBeforeY = 0.f;  // where it was when put back
   uint32_t mButtons = 0;  // kPvModLeft | kPvModRight held
   bool mLeavePending = false;
 };

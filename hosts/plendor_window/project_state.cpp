@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "hosts/common/pending_file.h"
 #include "hosts/common/plugin_state.h"
 
 ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(plugin), mPath(std::move(path)) {
+  WarnIfUnwritable();
   struct stat st {};
   if (stat(mPath.c_str(), &st) != 0) return;
   const std::vector<char> defaults = GetState(mPlugin);
@@ -24,6 +26,16 @@ ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(p
                  e.what());
   }
   mStartState = GetState(mPlugin);
+}
+
+// Saving only at exit would lose the whole session to a folder that cannot be written; the
+// trial goes the same way as the save, through a temporary file beside the state file.
+void ProjectState::WarnIfUnwritable() const {
+  try {
+    const PendingFile trial(mPath, "state file");
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "plendor-window: %s; nothing you change in this session can be saved there\n", e.what());
+  }
 }
 
 std::string ProjectState::SaveAtExit() {

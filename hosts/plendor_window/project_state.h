@@ -3,6 +3,7 @@
 // read or that the plug-in refuses is reported and left alone: the plug-in keeps its
 // defaults (the state it had before is handed back), and at exit the file is overwritten
 // only when the state changed since the start, that is, when the user changed something.
+// A state file that cannot be written is reported at the start, not first at exit.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class ProjectState {
   std::string SaveAtExit();
 
  private:
+  void WarnIfUnwritable() const;
+
   enum class Start { NoFile, Restored, Refused };
   PluginInstance& mPlugin;
   std::string mPath;

@@ -22,6 +22,7 @@ void Install(int signal, void (*handler)(int)) {
 void InstallSignalHandlers() {
   Install(SIGINT, &OnQuit);
   Install(SIGTERM, &OnQuit);
+  Install(SIGHUP, &OnQuit);
   Install(SIGUSR1, &OnScreenshot);
 }
 

@@ -9,6 +9,7 @@
 #include "hosts/common/audio_file.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_window/block_player.h"
+#include "hosts/plendor_window/editor_fit.h"
 #include "hosts/plendor_window/editor_window.h"
 #include "hosts/plendor_window/live_audio.h"
 #include "hosts/plendor_window/project_state.h"
@@ -57,12 +58,16 @@ void RunWindowHost(const WindowOptions& o) {
     audio = ReadAudioFile(o.audioFile);
     channels = int(audio.channels.size());
     rate = audio.rate;
+    if (audio.Frames() == 0)
+      std::fprintf(stderr, "plendor-window: '%s' holds no audio frames: the plug-in runs on silence\n",
+                   o.audioFile.c_str());
   }
 
+  const unsigned block = DeviceBlock(o, rate);
   PluginInstance plugin(o.plugin);
   plugin.SetHostIdentifier(o.hostName, 1, 0, 0);
   plugin.SetSampleRate(rate);
-  plugin.SetMaximumFrames(o.block);
+  plugin.SetMaximumFrames(block);
   plugin.SetChannels(channels);
   plugin.Initialize();
   std::unique_ptr<ProjectState> project;
@@ -70,15 +75,20 @@ void RunWindowHost(const WindowOptions& o) {
   plugin.RunIdle();
   if (!plugin.HasEditor()) throw std::runtime_error(o.plugin + ": the plug-in offers no editor");
 
-  // Ctrl-C and SIGTERM are ours (signal_flags.h): the loop ends and everything is saved.
+  // Ctrl-C, SIGTERM and SIGHUP are ours (signal_flags.h): the loop ends and everything is saved.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
   EditorWindow window("PlendorV4");
-  BlockPlayer player(plugin, audio, channels, rate, o.block);
+  int areaWidth = 0, areaHeight = 0;
+  if (window.UsableArea(&areaWidth, &areaHeight)) {
+    const std::string fitted = FitEditorToArea(plugin, areaWidth, areaHeight);
+    if (!fitted.empty()) std::printf("%s\n", fitted.c_str());
+  }
+  BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
   loop.OpenEditor();
   {
-    LiveAudio live(player, o.block);
+    LiveAudio live(player, block);
     std::printf("%s\n", live.Description().c_str());
     std::fflush(stdout);
     loop.Run();
@@ -95,9 +105,10 @@ void RunWindowHost(const WindowOptions& o) {
   }
   std::printf("late blocks\t%llu of %llu\n", static_cast<unsigned long long>(player.LateBuffers()),
               static_cast<unsigned long long>(player.Buffers()));
+  std::printf("underruns\t%llu\n", static_cast<unsigned long long>(player.Underruns()));
   if (player.FailedRenders() > 0)
     std::printf("failed renders\t%llu\n", static_cast<unsigned long long>(player.FailedRenders()));
-  if (o.stats) PrintFigures(loop, player, o.block);
+  if (o.stats) PrintFigures(loop, player, block);
   std::fflush(stdout);
   plugin.Uninitialize();
   if (!saveError.empty()) throw std::runtime_error(saveError);

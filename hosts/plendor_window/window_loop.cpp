@@ -40,10 +40,7 @@ void WindowLoop::OpenEditor() {
 
 void WindowLoop::CloseEditor() {
   if (!mSession) return;
-  if (mCursorFlags != 0) {
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    SDL_ShowCursor(SDL_ENABLE);
-  }
+  if (mCursorFlags != 0) SDL_ShowCursor(SDL_ENABLE);
   SDL_CaptureMouse(SDL_FALSE);
   mSession.reset();
 }
@@ -160,6 +157,23 @@ void WindowLoop::Handle(const SDL_Event& e) {
   }
   if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT) mSwallowSpace = false;
   Send(mRouter.Route(e, SDL_GetModState()));
+  if (e.type == SDL_MOUSEMOTION && mRouter.Locked()) PutBackBeforeTheEdge(e.motion.x, e.motion.y);
+}
+
+// A locked pointer that reached the screen's edge would move no further: it goes back to
+// the lock point first.
+void WindowLoop::PutBackBeforeTheEdge(int x, int y) {
+  constexpr int kMargin = 32;
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow.Window()), &screen) != 0) return;
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(mWindow.Window(), &wx, &wy);
+  const int gx = wx + x, gy = wy + y;
+  if (gx >= screen.x + kMargin && gx < screen.x + screen.w - kMargin && gy >= screen.y + kMargin &&
+      gy < screen.y + screen.h - kMargin)
+    return;
+  SDL_WarpMouseInWindow(mWindow.Window(), int(mRouter.LockX()), int(mRouter.LockY()));
+  mRouter.PointerPutBack();
 }
 
 void WindowLoop::Send(const RoutedEvents& routed) {
@@ -186,15 +200,15 @@ void WindowLoop::FollowPointerState() {
   if (flags == mCursorFlags) return;
   const bool lock = (flags & kPvCursorLocked) != 0, wasLocked = (mCursorFlags & kPvCursorLocked) != 0;
   if (lock != wasLocked) {
+    // Not SDL's relative mode: it passes on no absolute motion (router: input_router.h).
     mRouter.SetLocked(lock);
-    SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
     // The pointer comes back where the drag began, as if it had never moved.
     if (!lock) {
       SDL_WarpMouseInWindow(mWindow.Window(), int(mRouter.LockX()), int(mRouter.LockY()));
       mSettleUntil = Clock::now() + std::chrono::milliseconds(100);
     }
   }
-  SDL_ShowCursor((flags & kPvCursorHidden) != 0 && !lock ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowCursor((flags & kPvCursorHidden) != 0 || lock ? SDL_DISABLE : SDL_ENABLE);
   mCursorFlags = flags;
 }
 

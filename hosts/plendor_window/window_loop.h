@@ -45,6 +45,7 @@ class WindowLoop {
   void Drop(const char* path);
   void Frame(bool first);
   void FollowPointerState();
+  void PutBackBeforeTheEdge(int x, int y);
   // Releases, for the editor, buttons that came up while a prompt had the window.
   void ReleaseLostButtons();
   bool Prompt(uint32_t action, const std::string& folder, const std::string& extensions, std::string& path);

@@ -9,13 +9,15 @@ const char* const kWindowUsage =
     "stereo) through the plug-in to the default output device, in a loop. Without a file the\n"
     "plug-in runs on silence. Space pauses and resumes while no text field, menu or message\n"
     "box of the editor is open. Without an audio device the audio is rendered unheard, paced\n"
-    "by the clock. Closing the window or Ctrl-C ends it; the number of late blocks (a render\n"
-    "that took longer than the block lasts) is printed then.\n"
+    "by the clock. Closing the window, Ctrl-C or a closed terminal ends it; the numbers of late\n"
+    "blocks (a render that took longer than the block lasts) and of underruns (the device ran\n"
+    "dry: a dropout) are printed then.\n"
     "\n"
     "Options:\n"
     "  --plugin PATH      the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
     "  --state FILE       the project's state: restored at start when FILE exists, saved at exit\n"
-    "  --block FRAMES     frames per audio buffer (default 512)\n"
+    "  --block FRAMES     frames per audio buffer (default: at least 40 ms, 2048 at 48 kHz);\n"
+    "                     fewer for less latency, at the risk of dropouts on a busy machine\n"
     "  --rate HZ          sample rate without a file (default 48000)\n"
     "  --channels 1|2     channels without a file (default 2)\n"
     "  --host-name NAME   the host name the plug-in is told (default \"plendor-window\")\n"
@@ -23,6 +25,13 @@ const char* const kWindowUsage =
     "  --seconds S        close by itself after S seconds\n"
     "  --stats            print the main thread's and the audio render's CPU use at exit\n"
     "  --help             this text\n";
+
+unsigned DeviceBlock(const WindowOptions& options, double rate) {
+  if (options.block != 0) return options.block;
+  unsigned frames = 16;
+  while (frames < rate * 0.040 && frames < 8192) frames *= 2;
+  return frames;
+}
 
 WindowOptions ParseWindowOptions(int argc, char** argv, const std::string& defaultPlugin) {
   WindowOptions o;

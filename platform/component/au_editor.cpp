@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component/property_values.h"
+#include "platform/files/path_rule.h"
 #include "platform/graphics/igraphics.h"
 #include "platform/plug/iplug_au.h"
 
@@ -16,7 +17,8 @@ namespace {
 // scale would only carry the fault into the controls.
 constexpr float kMaxDeviceCoordinate = 1e5f;
 constexpr float kMaxWheelNotches = 1e3f;
-constexpr uint32_t kMaxPathBytes = 4096;
+// A prompt's answer: the system's longest path and its terminating zero.
+constexpr uint32_t kPromptPathBytes = uint32_t(kMaxPathBytes) + 1;
 
 bool Sane(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 
@@ -62,16 +64,23 @@ IGraphicsHostHooks MakeHooks(IGraphics& ui, AUHostLink& link) {
   hooks.cursor = [&link](bool hide, bool lock) {
     SetCursorFlags(link, (hide ? uint32_t(kPvCursorHidden) : 0u) | (lock ? uint32_t(kPvCursorLocked) : 0u));
   };
-  hooks.promptForFile = [&link](std::string& path, const std::string& folder, EFileAction action,
-                                const std::string& extensions) {
+  hooks.promptForFile = [&ui, &link](std::string& path, const std::string& folder, EFileAction action,
+                                     const std::string& extensions) {
     path.clear();
     const PvEditorHostCallbacks& c = link.Editor().callbacks;
     if (!c.promptForFile) return false;
-    std::vector<char> chosen(kMaxPathBytes, '\0');
+    std::vector<char> chosen(kPromptPathBytes, '\0');
     const uint32_t kind = action == EFileAction::Save ? kPvFileSave : kPvFileOpen;
-    if (c.promptForFile(c.userData, kind, folder.c_str(), extensions.c_str(), chosen.data(), kMaxPathBytes) == 0)
+    if (c.promptForFile(c.userData, kind, folder.c_str(), extensions.c_str(), chosen.data(), kPromptPathBytes) == 0)
       return false;
-    chosen.back() = '\0';
+    // A host that filled the whole buffer gave a path too long for the system: it is
+    // refused, never cut and used.
+    if (chosen.back() != '\0') {
+      const std::string cut(chosen.begin(), chosen.end());
+      ui.ShowMessageBox(FileMessage(cut + "...", "the path is longer than " + std::to_string(kMaxPathBytes) + " bytes").c_str(),
+                        "Error", kMB_OK);
+      return false;
+    }
     path = chosen.data();
     return !path.empty();
   };

@@ -39,11 +39,19 @@ int SpectrumStride(int bins) { return (bins + 3) / 4 * 8; }  // doubles
 fftw_complex* AsComplex(double* p) { return reinterpret_cast<fftw_complex*>(p); }
 
 // acc (=/+=) h0 x0 (+ h1 x1) over n complex bins, interleaved. Compiled for several
-// instruction sets, picked at load time; the products may be fused.
+// instruction sets, picked at load time; the products may be fused (each compiler has its
+// own way to allow that for one function).
+#if defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#else
 __attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=fast")))
+#endif
 void MultiplyAccumulate(const double* __restrict h0, const double* __restrict x0,
                         const double* __restrict h1, const double* __restrict x1,
                         double* __restrict acc, int n, bool assign) {
+#if defined(__clang__)
+#pragma clang fp contract(fast)
+#endif
   if (h1) {
     if (assign) {
       for (int k = 0; k < 2 * n; k += 2) {

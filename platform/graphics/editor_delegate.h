@@ -17,6 +17,11 @@ class IGEditorDelegate {
   // A control changed a parameter: set it from the normalised value, tell the host, update
   // the other controls bound to it and run the plug-in's handler as an editor change.
   virtual void SendParameterValueFromUI(int paramIdx, double normalizedValue) = 0;
+  // Around a value the user typed or chose from a parameter's list: a control that sends
+  // this value's normalised form in between sets the parameter to `value` itself, not to
+  // the normalised round trip a few ulps beside it ("1k2" is 1200, not 1199.9999999999998).
+  virtual void BeginTypedValueFromUI(int paramIdx, double value) { (void)paramIdx; (void)value; }
+  virtual void EndTypedValueFromUI() {}
   // A control sends a command code above the parameters (the handler with the editor as
   // source and sample offset -1). Codes below 0 are never sent.
   virtual void SendCommandFromUI(int code) = 0;

@@ -66,6 +66,11 @@ struct IGraphicsHostHooks {
   std::function<bool(const std::string& url)> openURL;
 };
 
+// What the context draws with, as the About text names it: the library, and its back-end
+// (the pixels live in an image surface in memory; the host copies them out).
+constexpr const char* kGraphicsLibraryName = "CAIRO";
+constexpr const char* kGraphicsBackendName = "IMAGE";
+
 // The host's view of the pixels.
 struct ISurfaceInfo {
   const uint8_t* pixels = nullptr;  // premultiplied ARGB32 in native byte order (Cairo's)
@@ -238,6 +243,15 @@ class IGraphics {
   virtual void ReplaceLayerPixels(ILayer& layer, const uint8_t* rgba, int w, int h);
   // Draws the layer at its bounds, one layer pixel to one device pixel, no filtering.
   virtual void DrawLayer(const ILayerPtr& layer, const IBlend* blend = nullptr);
+  // A cleared layer of pixelW x pixelH pixels whose top left sits at bounds' (nothing is
+  // drawn into it: its pixels come from ReplaceLayerRows). Null for a size out of range.
+  ILayerPtr MakeLayer(const IRECT& bounds, int pixelW, int pixelH);
+  // Replaces `rows` rows of the layer from firstRow on, as ReplaceLayerPixels does for
+  // all of them; w must be the layer's pixel width and the rows inside the layer.
+  virtual void ReplaceLayerRows(ILayer& layer, const uint8_t* rgba, int w, int firstRow, int rows);
+  // Draws `rows` rows of the layer from firstRow on at its bounds' top left, as DrawLayer
+  // draws a whole layer.
+  virtual void DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend = nullptr);
 
   // ---- Prompts, menus, boxes ----
   // A parameter with display texts gets a popup menu of them (current one checked),

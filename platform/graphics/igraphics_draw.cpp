@@ -518,16 +518,33 @@ ILayerPtr IGraphics::EndLayer() {
 }
 
 void IGraphics::ReplaceLayerPixels(ILayer& layer, const uint8_t* rgba, int w, int h) {
+  if (h != layer.PixelHeight()) return;
+  IGraphics::ReplaceLayerRows(layer, rgba, w, 0, h);
+}
+
+ILayerPtr IGraphics::MakeLayer(const IRECT& bounds, int pixelW, int pixelH) {
+  if (pixelW < 0 || pixelH < 0 || pixelW > 16384 || pixelH > 32768) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelW, pixelH);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return std::make_unique<ILayer>(std::make_unique<LayerData>(s), bounds, pixelW, pixelH);
+}
+
+void IGraphics::ReplaceLayerRows(ILayer& layer, const uint8_t* rgba, int w, int firstRow, int rows) {
   LayerData* data = layer.GetData();
-  if (!data || !rgba || w != layer.PixelWidth() || h != layer.PixelHeight() || w <= 0 || h <= 0) return;
+  if (!data || !rgba || w != layer.PixelWidth() || w <= 0 || rows <= 0 || firstRow < 0 ||
+      firstRow > layer.PixelHeight() - rows)
+    return;
   cairo_surface_t* s = data->surface;
   cairo_surface_flush(s);
   unsigned char* dst = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   if (!dst) return;
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < rows; ++y) {
     const uint8_t* src = rgba + size_t(y) * size_t(w) * 4;
-    uint32_t* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
+    uint32_t* row = reinterpret_cast<uint32_t*>(dst + size_t(firstRow + y) * size_t(stride));
     for (int x = 0; x < w; ++x, src += 4) {
       const uint32_t a = src[3];
       // Premultiplied, rounded: c * a / 255.
@@ -538,7 +555,25 @@ void IGraphics::ReplaceLayerPixels(ILayer& layer, const uint8_t* rgba, int w, in
       row[x] = (a << 24) | (pm(src[0]) << 16) | (pm(src[1]) << 8) | pm(src[2]);
     }
   }
-  cairo_surface_mark_dirty(s);
+  cairo_surface_mark_dirty_rectangle(s, 0, firstRow, w, rows);
+}
+
+void IGraphics::DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend) {
+  if (!layer || !layer->GetData() || rows <= 0 || firstRow < 0 || firstRow > layer->PixelHeight() - rows) return;
+  cairo_t* cr = DrawState().cr;
+  double x = layer->Bounds().L, y = layer->Bounds().T;
+  cairo_user_to_device(cr, &x, &y);
+  x = std::round(x);
+  y = std::round(y);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x, y, layer->PixelWidth(), rows);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, layer->GetData()->surface, x, y - firstRow);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint_with_alpha(cr, Weight(blend));
+  cairo_restore(cr);
 }
 
 void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* blend) {

@@ -132,10 +132,12 @@ void IGraphics::ClosePopupMenu(IPopupMenu* chosenIn) {
     const IParam* param = mDelegate.GetParam(promptParam);
     const int chosen = chosenIn ? chosenIn->GetChosenItemIdx() : -1;
     if (param && chosen >= 0 && chosen < param->NDisplayTexts()) {
-      const double normalized = param->ToNormalized(param->DisplayTextAt(chosen).value);
+      const double value = param->DisplayTextAt(chosen).value;
+      mDelegate.BeginTypedValueFromUI(promptParam, value);
       mDelegate.BeginInformHostOfParamChangeFromUI(promptParam);
-      control->OnTextEntryValue(normalized, valIdx);
+      control->OnTextEntryValue(param->ToNormalized(value), valIdx);
       mDelegate.EndInformHostOfParamChangeFromUI(promptParam);
+      mDelegate.EndTypedValueFromUI();
     }
     return;
   }

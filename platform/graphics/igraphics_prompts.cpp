@@ -125,10 +125,12 @@ void IGraphics::CloseTextEntry(bool commit) {
       ShowMessageBox(text.c_str(), param->Name(), kMB_OK);
       return;
     }
-    const double normalized = param->ToNormalized(param->ParseValueText(str.c_str()));
+    const double value = param->ParseValueText(str.c_str());
+    mDelegate.BeginTypedValueFromUI(paramIdx, value);
     mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
-    control->OnTextEntryValue(normalized, valIdx);
+    control->OnTextEntryValue(param->ToNormalized(value), valIdx);
     mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
+    mDelegate.EndTypedValueFromUI();
   } else {
     control->OnTextEntryCompletion(str.c_str(), valIdx);
   }

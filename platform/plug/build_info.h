@@ -1,7 +1,6 @@
 // What this build of the framework is: the processor architecture it was compiled for
-// and the build's flags, as the About text names them ("x64", "(INTEL)").
-//
-// The drawing layer adds its library and back-end names to the flags when it arrives.
+// and the build's flags, as the About text names them ("x64", "INTEL"). The drawing
+// layer's library and back-end follow the flags there (platform/graphics/igraphics.h).
 #pragma once
 
 #if defined(__x86_64__)

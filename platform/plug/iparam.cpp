@@ -38,8 +38,9 @@ void PrintFixed(double value, int precision, bool withSign, char* out) {
                                     std::chars_format::fixed, precision);
   char* end = result.ec == std::errc() ? result.ptr : buffer;
   *end = '\0';
-  std::strncpy(out, buffer, IParam::kMaxTextLen - 1);
-  out[IParam::kMaxTextLen - 1] = '\0';
+  const size_t length = std::min<size_t>(size_t(end - buffer), IParam::kMaxTextLen - 1);
+  std::memcpy(out, buffer, length);
+  out[length] = '\0';
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ IPlugAU::~IPlugAU() = default;
 void IPlugAU::SetParameterFromUI(int idx, double normalizedValue, bool callHandler) {
   IParam* param = GetParam(idx);
   if (!param) return;
-  param->Set(param->Constrain(param->FromNormalized(normalizedValue)));
+  const bool typed = idx == mTyped.param && normalizedValue == param->ToNormalized(mTyped.value);
+  param->Set(param->Constrain(typed ? mTyped.value : param->FromNormalized(normalizedValue)));
   if (mHostLink) mHostLink->ParameterChanged(idx);
   SendParameterValueFromDelegate(idx, param->ToNormalized(param->Value()));
   if (callHandler) HandleParamChange(idx, kFromEditor, 0);
@@ -111,9 +112,8 @@ void IPlugAU::SetHost(const char* name, int version) {
 }
 
 void IPlugAU::SetLatency(int samples) {
-  if (!mHostLink || !mHostLink->HasLatencyListener()) return;
   mLatency.store(samples, std::memory_order_relaxed);
-  mHostLink->LatencyChanged();
+  if (mHostLink && mHostLink->HasLatencyListener()) mHostLink->LatencyChanged();
 }
 
 bool IPlugAU::OpenEditor(float screenScale) {

@@ -116,7 +116,8 @@ class IPlugAU : public IGEditorDelegate {
   const IParam* GetParam(int idx) const final {
     return idx >= 0 && idx < NParams() ? mParams[size_t(idx)].get() : nullptr;
   }
-  // Sets a parameter as the editor does: from a normalised value, tells the host and the
+  // Sets a parameter as the editor does: from a normalised value (or, when that is the
+  // normalised form of the value being typed, that value itself), tells the host and the
   // controls bound to it, and calls HandleParamChange(idx, kFromEditor) when asked.
   void SetParameterFromUI(int idx, double normalizedValue, bool callHandler);
   // Sends a parameter's normalised value to the controls bound to it (none without an editor).
@@ -167,8 +168,8 @@ class IPlugAU : public IGEditorDelegate {
   int NInChansConnected() const { return mInChannels; }
   int NOutChansConnected() const { return mOutChannels; }
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
-  // Records the latency and tells the host's latency listeners; does nothing while the
-  // host has registered none (the plug-in offers it again later).
+  // Records the latency, which the host reads when it asks, and tells the host's latency
+  // listeners (a host with none learns it when it asks).
   void SetLatency(int samples);
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   bool GetRenderingOffline() const { return mOffline.load(std::memory_order_relaxed); }
@@ -212,6 +213,8 @@ class IPlugAU : public IGEditorDelegate {
   void GestureBeginFromUI() override { GestureBegin(); }
   void GestureEndFromUI() override { GestureEnd(); }
   void SetLastTouchedParamFromUI(int paramIdx) override { SetLastTouchedParamIdx(paramIdx); }
+  void BeginTypedValueFromUI(int paramIdx, double value) override { mTyped = {paramIdx, value}; }
+  void EndTypedValueFromUI() override { mTyped = TypedValue{}; }
   void LayoutUI(IGraphics* graphics) override;
 
   // ---- Called by the component layer ----
@@ -276,6 +279,11 @@ class IPlugAU : public IGEditorDelegate {
 
   IPlugHostLink* mHostLink = nullptr;
   int mLastTouchedParam = -1;
+  // The value the user is typing into a parameter's field (param -1: none).
+  struct TypedValue {
+    int param = -1;
+    double value = 0.0;
+  } mTyped;
 
   // Double-precision copies of the host's float buffers, one array per channel.
   std::vector<double> mProcessStorage;

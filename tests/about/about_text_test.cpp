@@ -68,7 +68,7 @@ void ExpectAllLines(const std::string& text, const char* hostName) {
   EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(Format: AU [a-z0-9]+ \([A-Z0-9]+(, [A-Z0-9]+)*\))")))
       << lines[6];
 #if defined(__x86_64__)
-  EXPECT_EQ(lines[6], "Format: AU x64 (INTEL)");
+  EXPECT_EQ(lines[6], "Format: AU x64 (INTEL, CAIRO, IMAGE)");
 #endif
   EXPECT_EQ(lines[7], std::string("Host: ") + hostName);
   EXPECT_EQ(lines[8], "Channels: 2-2 (2-2)");
@@ -168,6 +168,22 @@ TEST(AboutText, MonoInstanceShowsItsConnectionsBesideTheWidestLayout) {
   EXPECT_EQ(lines[8], "Channels: 1-1 (2-2)");
   EXPECT_EQ(lines[9], "Plugin delay: 0 smp (0.0 ms)");
   EXPECT_EQ(lines[10], "Sample Rate: 44100.00 Hz");
+}
+
+// The plug-in knows its own latency whether or not the host listens for it.
+TEST(AboutBox, ShowsTheLatencyWithoutALatencyListener) {
+  testsupport::ScopedUserDataHome home;
+  PlendorV4 plug{InstanceInfo{}};  // no host link: no listener
+  plug.SetHost("REAPER", 0);
+  ASSERT_TRUE(plug.SetSampleRate(48000.0));
+  ASSERT_TRUE(plug.OnHostInitialize());
+  ASSERT_TRUE(plug.SetParameterFromHost(kFilterMode, 6.0, 0));  // LinearPhase Max
+  plug.OnIdle();
+  const int latency = plug.ComputedLatency();
+  ASSERT_GT(latency, 0);
+  const std::vector<std::string> lines = testsupport::SplitLines(MakeAboutText(plug));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[9].substr(0, lines[9].find(" smp")), "Plugin delay: " + std::to_string(latency));
 }
 
 TEST(AboutBox, ShowsTheTextTitledAboutWithAnOkButton) {

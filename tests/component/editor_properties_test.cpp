@@ -31,6 +31,7 @@ struct ListenerLog {
 };
 
 // The host's side of the file prompt and URL callbacks, answering as told.
+constexpr const char* kFillWhole = "(fill the whole buffer)";
 struct HostAnswers {
   int prompts = 0, urls = 0;
   uint32_t action = 99;
@@ -43,6 +44,10 @@ struct HostAnswers {
     h->action = action;
     h->extensions = extensions;
     if (!h->choose) return 0;
+    if (std::strcmp(h->choose, kFillWhole) == 0) {
+      std::memset(path, 'a', size);  // a host that writes past the end of its answer
+      return 1;
+    }
     std::snprintf(path, size, "%s", h->choose);
     return 1;
   }
@@ -368,7 +373,11 @@ TEST_F(SceneEditor, FilePromptsGoToTheHostsCallback) {
     bool registered;
     const char* choose;
     const char* chosen;
-  } cases[] = {{true, "/music/take 2.wav", "/music/take 2.wav"}, {true, nullptr, "(none)"}, {false, nullptr, "(none)"}};
+  } cases[] = {{true, "/music/take 2.wav", "/music/take 2.wav"},
+               {true, nullptr, "(none)"},
+               {false, nullptr, "(none)"},
+               // An answer without its end is refused, never cut and used.
+               {true, kFillWhole, "(none)"}};
   for (const auto& c : cases) {
     HostAnswers host;
     host.choose = c.choose;

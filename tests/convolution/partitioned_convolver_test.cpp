@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/support/alloc_counter.h"
@@ -111,7 +112,8 @@ TEST_P(ConvolverMatchesDirect, EveryBlockSizeDelayedByExactlyTheLatency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirLengths, ConvolverMatchesDirect,
-                         ::testing::Values(2048, 4096, 8192, 16384, 32768, 65536));
+                         ::testing::Values(2048, 4096, 8192, 16384, 32768, 65536),
+                         [](const auto& info) { return "Taps" + std::to_string(info.param); });
 
 TEST(PartitionedConvolver, IrregularBlocksIncludingEmptyOnes) {
   const int length = 4096;

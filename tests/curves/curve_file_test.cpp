@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/curve_file.h"
+#include "platform/files/path_rule.h"
 #include "state/state_container.h"
 #include "tests/curves/curve_fixture.h"
 
@@ -188,7 +189,7 @@ TEST(CurveFile, RefusedLoadByCommandShowsErrorLoadAndKeepsTheReference) {
   ExpectSameCurve(host->Reference(), before, "count 67");
   host->IdleTick();
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].text, host->loadPath);
+  EXPECT_EQ(host.shown[0].text, FileMessage(host->loadPath, "the curve has another number of points or is cut short"));
   EXPECT_EQ(host.shown[0].title, "Error Load");
 }
 
@@ -218,9 +219,11 @@ TEST(CurveFile, NeverReplacesWhatIsNotARegularFile) {
   const std::string link = dir / "link.ref";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
 
-  for (const std::string& path : {folder, fifo, link, dir / "no-folder/curve.ref"}) {
+  for (const std::string& path : {folder, fifo, dir / "no-folder/curve.ref"}) {
     EXPECT_FALSE(WriteCurveFile(path.c_str(), curve)) << path;
   }
+  // A link is followed: the file it names is replaced, the link stays.
+  EXPECT_TRUE(WriteCurveFile(link.c_str(), curve));
   struct stat st {};
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -228,7 +231,7 @@ TEST(CurveFile, NeverReplacesWhatIsNotARegularFile) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{9, 9, 9}));
+  EXPECT_EQ(ReadBytes(target), EncodeCurveFile(curve));
   EXPECT_EQ(FolderEntries(dir.Path()).size(), 4u) << "a temporary file was left";
 }
 
@@ -254,7 +257,7 @@ TEST(CurveFile, FailedWriteReportsErrorSaveAndKeepsTheOldFile) {
     host.Command(kCmdSaveReference);
     host->IdleTick();
     const bool reported = host.shown.size() == 1 && host.shown[0].title == "Error Save" &&
-                          host.shown[0].text == host->savePath;
+                          host.shown[0].text == FileMessage(host->savePath, "file too large");
     _exit(reported ? 0 : 1);
   }
   int status = 0;
@@ -285,7 +288,7 @@ TEST(CurveFile, SaveCommandNeedsTheGraphicsAndAPath) {
   host->IdleTick();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].title, "Error Save");
-  EXPECT_EQ(host.shown[0].text, host->savePath);
+  EXPECT_EQ(host.shown[0].text, FileMessage(host->savePath, "the folder does not exist"));
 }
 
 }  // namespace

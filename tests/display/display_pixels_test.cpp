@@ -224,3 +224,42 @@ TEST(DisplayPixels, AFullViewAtScaleTwo) {
 }
 
 }  // namespace
+
+// The spectrogram's layer follows the image row by row: a new analysis replaces the two
+// layer rows it wrote and nothing else, and after the image has scrolled round more than
+// once the picture is the one a layer made afresh from the whole image shows.
+TEST(DisplayPixels, TheSpectrogramLayerTakesOnlyTheNewRow) {
+  ControlRig r;
+  r.ShowChannels(false, true);
+  r.control->mShowSpectrogram = true;
+  r.control->mShowResponse = false;
+  auto chirp = [](int, int64_t n) { return float(0.4 * std::sin(2.0 * kPi * (200.0 + double(n) * 0.02) * double(n) / 48000.0)); };
+  r.Feed(chirp);
+  r.Draw();
+  const SpectrogramImage& img = r.control->mSpectrogram;
+  ASSERT_GT(img.Height(), 100);
+  for (int i = 0; i < img.Height() + 40; ++i) {
+    r.Feed(chirp);
+    r.Draw();
+    std::vector<std::vector<float>> replaced;
+    for (const auto& c : r.graphics->calls) {
+      if (c.name == "ReplaceLayerRows") replaced.push_back(c.nums);
+      EXPECT_NE(c.name, "ReplaceLayerPixels");
+    }
+    ASSERT_EQ(replaced.size(), 2u) << i;
+    EXPECT_EQ(replaced[0], (std::vector<float>{float(img.Width()), float(img.NewRow()), 1.f})) << i;
+    EXPECT_EQ(replaced[1], (std::vector<float>{float(img.Width()), float(img.NewRowTwin()), 1.f})) << i;
+  }
+  const IRECT p = r.control->mPlotRect;
+  auto picture = [&] {
+    std::vector<uint32_t> px;
+    for (int y = int(p.T); y < int(p.B); y += 3)
+      for (int x = int(p.L); x < int(p.R); x += 2) px.push_back(testsupport::PixelAt(*r.g, x, y));
+    return px;
+  };
+  r.Draw();
+  const std::vector<uint32_t> kept = picture();
+  r.control->mSpectrogramLayer.reset();  // a new layer takes the whole image
+  r.Draw();
+  EXPECT_EQ(picture(), kept);
+}

@@ -84,6 +84,49 @@ TEST(Frames, EveryWaitingFrameReachesTheDisplayOnATick) {
   EXPECT_EQ((r.control->mAnalyser.mFrameOrder[0] - before + 8) % 8, 4);
 }
 
+// A display that, by the time it has analysed a frame, finds the next one queued: a render
+// faster than real time without the offline flag. It stops the render after `limit` frames
+// so that a tick that drains for ever fails instead of hanging.
+class RefillingDisplay : public IControl {
+ public:
+  RefillingDisplay(PlendorV4& plug, int limit) : IControl(IRECT(0.f, 0.f, 10.f, 10.f)), mPlug(plug), mLimit(limit) {}
+  void Draw(IGraphics&) override {}
+  void OnDelegateMessage(int, int, const void*) override {
+    if (++received < mLimit) RenderBlock(mPlug);
+  }
+  static void RenderBlock(PlendorV4& plug) {
+    std::vector<float> in(1024, 0.1f), out(1024);
+    const float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), out.data()};
+    plug.ProcessBuffers(ins, outs, 1024);
+  }
+  int received = 0;
+
+ private:
+  PlendorV4& mPlug;
+  int mLimit;
+};
+
+TEST(Frames, ATickTakesOnlyTheFramesWaitingAsItStarts) {
+  testsupport::ScopedUserDataHome home;
+  PlendorV4 plug{InstanceInfo{}};
+  plug.SetSampleRate(48000.0);
+  plug.SetBlockSize(1024);
+  ASSERT_TRUE(plug.OnHostInitialize());
+  plug.GetParam(kOnlineUpdateCheck)->Set(0.0);
+  plug.mLayoutFunc = nullptr;  // the display below is the only control
+  std::vector<testsupport::ShownMessageBox> shown;
+  ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
+  auto* display = static_cast<RefillingDisplay*>(
+      plug.GetUI()->AttachControl(new RefillingDisplay(plug, 64), kCtrlTagSpectrum));
+  // A frame goes out with the sample after its last: five blocks fill the ring's four.
+  for (int b = 0; b < 5; ++b) RefillingDisplay::RenderBlock(plug);
+  plug.OnIdle();
+  EXPECT_EQ(display->received, 4);
+  plug.OnIdle();  // what came during the last tick
+  EXPECT_EQ(display->received, 8);
+}
+
 TEST(Frames, ResetSpectrumClearsTheAnalyser) {
   PlugRig r;
   r.Render([](int64_t n) { return Sine(n); }, 8192);
@@ -91,6 +134,51 @@ TEST(Frames, ResetSpectrumClearsTheAnalyser) {
   EXPECT_GT(*std::max_element(s.begin(), s.end()), 0.01f);
   r.Set(kResetSpectrum, 1);
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 0.f);
+}
+
+// A frame dirties the display only when it changes what the display draws.
+TEST(Frames, OnlyAFrameThatChangesThePictureDirtiesTheDisplay) {
+  struct Case {
+    const char* what;
+    bool spectrogram, bypassed;
+    float pre, post;  // the next frame's sine amplitudes on channels 0 and 2
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"silence on a settled analyser", false, false, 0.f, 0.f, false},
+      {"a tone on the shown channel", false, false, 0.f, 0.3f, true},
+      {"a tone on the hidden channel only", false, false, 0.3f, 0.f, false},
+      {"silence on a settled spectrogram", true, false, 0.f, 0.f, false},
+      {"a tone on the spectrogram", true, false, 0.f, 0.3f, true},
+      {"a tone on the spectrogram's hidden channel", true, false, 0.3f, 0.f, false},
+      {"a tone while the display is bypassed", false, true, 0.f, 0.3f, false},
+  };
+  for (const Case& c : cases) {
+    ControlRig r;
+    r.ShowChannels(false, true);
+    r.control->mShowMax = true;
+    r.Feed([](int, int64_t) { return 0.f; }, 40);
+    r.control->mShowSpectrogram = c.spectrogram;
+    r.control->mSpectrogramColorSet = 3;  // transparent at the bottom level, but not black
+    r.control->mBypassed = c.bypassed;
+    r.Draw();
+    ASSERT_FALSE(r.control->IsDirty()) << c.what;
+    r.Feed([&c](int ch, int64_t n) { return (ch == 0 ? c.pre : ch == 2 ? c.post : 0.f) * Sine(n) / 0.3f; });
+    EXPECT_EQ(r.control->IsDirty(), c.dirty) << c.what;
+  }
+}
+
+// With silence in and no input, once the analyser has settled an idle tick leaves
+// nothing to redraw: neither the display nor the meters.
+TEST(Frames, ASilentPlugInRedrawsNothing) {
+  PlugRig r(872, 632, 1.f, 48000.0, false);
+  r.Render([](int64_t) { return 0.0; }, 96000);
+  IRECT region;
+  r.g->DrawDirty(region);
+  r.Render([](int64_t) { return 0.0; }, 24000);
+  EXPECT_FALSE(r.g->DrawDirty(region)) << region.L << " " << region.T << " " << region.R << " " << region.B;
+  r.Render([](int64_t n) { return Sine(n); }, 4096);
+  EXPECT_TRUE(r.g->DrawDirty(region));
 }
 
 // ---- Bad input ----

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <cctype>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -128,7 +129,13 @@ TEST_P(DumpCommandUnderLocale, BandOneLinesCarryItsValues) {
   EXPECT_EQ(text.find('@'), std::string::npos) << "the earlier dump was not replaced";
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, DumpCommandUnderLocale, ::testing::Values("C", "de_DE.UTF-8"));
+INSTANTIATE_TEST_SUITE_P(Locales, DumpCommandUnderLocale, ::testing::Values("C", "de_DE.UTF-8"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 // Layout line by line for random settings under the decimal-comma locale, every value as
 // printf with the entry's own format prints it in the "C" locale.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "core/param_ids.h"
 #include "core/ui_command.h"
 #include "display/control_tags.h"
+#include "platform/files/path_rule.h"
 #include "tests/editor_controls/control_fixture.h"
 
 namespace {
@@ -153,7 +155,9 @@ TEST_F(OptionMenu, BadCurveFilesAreReportedWhereTheUserActed) {
   const std::string damaged = rig.files / "damaged.ref";
   std::ofstream(damaged) << "not a curve";
   const std::string missing = rig.files / "missing.ref";
-  for (const std::string& path : {damaged, missing, rig.files.Path() + "/"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {damaged, "not a curve file"}, {missing, "no such file or folder"}, {rig.files.Path() + "/", ""}};
+  for (const auto& [path, reason] : cases) {
     rig.shown.clear();
     rig.prompts.answers.push_back(path);
     Choose("Load Reference File (ref/wav/aiff)");
@@ -164,7 +168,7 @@ TEST_F(OptionMenu, BadCurveFilesAreReportedWhereTheUserActed) {
     }
     ASSERT_EQ(rig.shown.size(), 1u) << path;
     EXPECT_EQ(rig.shown[0].title, "Error Load");
-    EXPECT_EQ(rig.shown[0].text, path);
+    EXPECT_EQ(rig.shown[0].text, FileMessage(path, reason));
   }
   rig.shown.clear();
   const std::string unwritable = rig.files / "no/such/folder/curve.ref";
@@ -173,6 +177,7 @@ TEST_F(OptionMenu, BadCurveFilesAreReportedWhereTheUserActed) {
   rig.plug->IdleTick();
   ASSERT_EQ(rig.shown.size(), 1u);
   EXPECT_EQ(rig.shown[0].title, "Error Save");
+  EXPECT_EQ(rig.shown[0].text, FileMessage(unwritable, "the folder does not exist"));
 }
 
 TEST_F(OptionMenu, SeparatorsAndListParentsAreNeverActed) {

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/param_ids.h"
 #include "core/ui_command.h"
 #include "display/control_tags.h"
+#include "platform/files/path_rule.h"
 #include "platform/plug/utf8_repair.h"
 #include "state/preset_library.h"
 #include "tests/editor_controls/control_fixture.h"
@@ -222,16 +224,37 @@ TEST_F(PresetBrowser, FilesThatDoNotLoadAreReportedAndChangeNothing) {
   const std::string picture = edtest::StripFile(rig.files, "picture.qvp", 8, 8, 1);  // another kind
   const std::string missing = rig.files / "missing.qvp";
   const std::string folder = rig.files.Path();
+  const std::string nan = rig.files / "nan.qvp";
+  {
+    ASSERT_TRUE(rig.plug->SavePresetFile(*rig.plug, rig.files / "good.qvp", "Good"));
+    std::ifstream in(rig.files / "good.qvp");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.insert(text.find("val=\"") + 5, "x");
+    std::ofstream(nan) << text;
+  }
+  const std::string pipe = rig.files / "pipe.qvp";
+  mkfifo(pipe.c_str(), 0666);
   Edit(2.0);
-  for (const std::string& path : {damaged, picture, missing, folder}) {
+  // The reason stays visible however long the path: the path is shortened in the middle.
+  const std::string deep = rig.files.Path() + "/" + std::string(200, 'd') + "/far.qvp";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {damaged, "not a preset file"},        {picture, "not a preset file"},
+      {missing, "no such file or folder"},   {folder, "it is a folder"},
+      {nan, "a value is not a number"},      {pipe, "it is not a regular file"},
+      {deep, "no such file or folder"},
+  };
+  for (const auto& c : cases) {
     rig.shown.clear();
-    rig.prompts.answers.push_back(path);
-    EXPECT_EQ(Choose("Load preset ..."), std::vector<int>{kCmdLoadPresetFile}) << path;
-    EXPECT_EQ(rig.plug->UndoCount(), 1) << path;
+    rig.prompts.answers.push_back(c.path);
+    EXPECT_EQ(Choose("Load preset ..."), std::vector<int>{kCmdLoadPresetFile}) << c.path;
+    EXPECT_EQ(rig.plug->UndoCount(), 1) << c.path;
     EXPECT_EQ(rig.Value(kGain), 2.0);
-    ASSERT_EQ(rig.shown.size(), 1u) << path;
+    ASSERT_EQ(rig.shown.size(), 1u) << c.path;
     EXPECT_EQ(rig.shown[0].title, "Error Load");
-    EXPECT_EQ(rig.shown[0].text, path);
+    EXPECT_EQ(rig.shown[0].text, ShortenPathMiddle(c.path) + "\n" + c.reason);
   }
   if (geteuid() != 0) {  // root reads everything
     const std::string locked = SavePreset(rig.files / "locked.qvp", 9.0);
@@ -247,6 +270,7 @@ TEST_F(PresetBrowser, FilesThatDoNotLoadAreReportedAndChangeNothing) {
   Choose("Save preset ...");
   ASSERT_EQ(rig.shown.size(), 1u);
   EXPECT_EQ(rig.shown[0].title, "Error Save");
+  EXPECT_EQ(rig.shown[0].text, FileMessage(rig.files / "no/such/folder/x.qvp", "the folder does not exist"));
 }
 
 TEST_F(PresetBrowser, DroppedFilesLoadAsTheLoadItemDoes) {
@@ -267,7 +291,40 @@ TEST_F(PresetBrowser, DroppedFilesLoadAsTheLoadItemDoes) {
   EXPECT_EQ(rig.plug->UndoCount(), 1);
   EXPECT_EQ(rig.plug->Take(), std::vector<int>{kCmdLoadPresetFile});
   ASSERT_EQ(rig.shown.size(), 1u);
-  EXPECT_EQ(rig.shown[0].text, gone);
+  EXPECT_EQ(rig.shown[0].text, ShortenPathMiddle(gone) + "\nno such file or folder");
+}
+
+TEST_F(PresetBrowser, DroppedPathsAreUsedWholeOrRefused) {
+  // A preset whose path is 2048 bytes long, and a missing file whose path starts with it.
+  std::string folder = rig.files.Path();
+  while (folder.size() < 2048 - 300) folder += "/" + std::string(200, 'f');
+  fs::create_directories(folder);
+  const std::string kept = SavePreset(folder + "/" + std::string(2048 - folder.size() - 5, 'v') + ".qvp", 7.0);
+  ASSERT_EQ(kept.size(), 2048u);
+  std::string tooLong = folder;
+  while (tooLong.size() <= 4095) tooLong += "/" + std::string(200, 'x');
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {kept + ".old", "no such file or folder"},
+      {tooLong + "/a.qvp", "the path is longer than 4095 bytes"},
+  };
+  for (const auto& c : cases) {
+    Edit(1.0);
+    rig.shown.clear();
+    browser->OnDrop(c.path.c_str());
+    EXPECT_EQ(browser->GetFilePath(), c.path);
+    EXPECT_EQ(rig.Value(kGain), 1.0);
+    ASSERT_EQ(rig.shown.size(), 1u);
+    EXPECT_EQ(rig.shown[0].text, ShortenPathMiddle(c.path) + "\n" + c.reason);
+  }
+  // The one that exists loads, and the name shows it without waiting for the pointer.
+  browser->SetClean();
+  browser->OnDrop(kept.c_str());
+  EXPECT_EQ(rig.Value(kGain), 7.0);
+  EXPECT_EQ(Current(), std::string(2048 - folder.size() - 5, 'v'));
+  EXPECT_TRUE(browser->IsDirty());
 }
 
 TEST_F(PresetBrowser, ResetAndSaveAsDefault) {
@@ -277,6 +334,16 @@ TEST_F(PresetBrowser, ResetAndSaveAsDefault) {
   EXPECT_EQ(rig.plug->UndoCount(), 0);
   EXPECT_EQ(Choose("Save as default"), std::vector<int>{kCmdSaveDefaultPreset});
   EXPECT_TRUE(fs::exists(rig.plug->PresetFolder() + "/default.qvp"));
+  EXPECT_TRUE(rig.shown.empty());
+
+  // A folder that cannot take the file is reported as "Save preset ..." reports it.
+  fs::remove_all(rig.plug->PresetFolder());
+  std::ofstream(rig.plug->PresetFolder()) << "a file where the folder was";
+  Choose("Save as default");
+  ASSERT_EQ(rig.shown.size(), 1u);
+  EXPECT_EQ(rig.shown[0].title, "Error Save");
+  EXPECT_EQ(rig.shown[0].text,
+            FileMessage(rig.plug->PresetFolder() + "/default.qvp", "a part of the path is not a folder"));
 }
 
 TEST_F(PresetBrowser, UserPresetsFromTheFolder) {

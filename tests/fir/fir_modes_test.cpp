@@ -181,7 +181,8 @@ TEST_P(MinimumPhaseImpulse, EqualsTheBandsSectionsOnAUnitImpulseTimesTheWindow) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Oversampling, MinimumPhaseImpulse, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Oversampling, MinimumPhaseImpulse, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "x"; });
 
 TEST(FirModes, SoloAndRoutingDecideWhichImpulseABandShapes) {
   const double fs = 48000.0;

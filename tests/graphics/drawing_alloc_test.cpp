@@ -19,6 +19,8 @@ TEST(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
   ASSERT_TRUE(b.IsValid());
   g.StartLayer(nullptr, IRECT(0.f, 0.f, 20.f, 20.f));
   ILayerPtr layer = g.EndLayer();
+  ILayerPtr rows = g.MakeLayer(IRECT(30.f, 0.f, 50.f, 20.f), 20, 40);
+  ASSERT_TRUE(rows);
   std::vector<uint8_t> rgba(20 * 20 * 4, 200);
   auto* label = g.AttachControl(new ITextControl(IRECT(0.f, 0.f, 100.f, 20.f), "-12.5 dB", IText(12.f, COLOR_WHITE, "Verdana Bold")));
   auto* sw = g.AttachControl(new IBSwitchControl(150.f, 10.f, b));
@@ -39,6 +41,8 @@ TEST(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
     g.DrawBitmap(b, IRECT(200.f, 100.f, 208.f, 108.f), 2);
     g.ReplaceLayerPixels(*layer, rgba.data(), 20, 20);
     g.DrawLayer(layer);
+    g.ReplaceLayerRows(*rows, rgba.data(), 20, 25, 2);
+    g.DrawLayerRows(rows, 7, 20);
     g.DrawHorizontalLine(COLOR_WHITE, IRECT(0.f, 0.f, 100.f, 100.f), 0.5f);
     g.PathClipRegion();
   };

@@ -302,3 +302,35 @@ TEST(DrawingPixels, CubicBezierPassesThroughItsMidpoint) {
   EXPECT_GT(Channel(PixelAt(c.g, 50, 50), 16), 200);
   EXPECT_EQ(Rgb(PixelAt(c.g, 50, 20)), 0u);
 }
+
+// A window of a layer's rows lands at the layer's place: row firstRow at its top, and
+// nothing of the rows outside the window.
+TEST(DrawingPixels, LayerRowsDrawTheirWindowOnly) {
+  for (float scale : {1.f, 2.f}) {
+    Ctx c(64, 64, scale);
+    const int w = int(10 * scale), h = int(8 * scale);
+    ILayerPtr layer = c.g.MakeLayer(IRECT(10.f, 12.f, 20.f, 20.f), w, 2 * h);
+    ASSERT_TRUE(layer);
+    std::vector<uint8_t> row(size_t(w) * 4);
+    for (int y = 0; y < 2 * h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &row[size_t(x) * 4];
+        p[0] = uint8_t(5 * y), p[1] = uint8_t(x), p[2] = 7, p[3] = 255;
+      }
+      c.g.ReplaceLayerRows(*layer, row.data(), w, y, 1);
+    }
+    const int first = h / 2 + 1;
+    c.g.DrawLayerRows(layer, first, h);
+    const int x0 = int(10 * scale), y0 = int(12 * scale);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(Rgb(PixelAt(c.g, x0 + x, y0 + y)), (uint32_t(5 * (first + y)) << 16) | uint32_t(x) << 8 | 7u)
+            << "scale " << scale << " at " << x << "," << y;
+    EXPECT_EQ(Rgb(PixelAt(c.g, x0, y0 - 1)), 0u);
+    EXPECT_EQ(Rgb(PixelAt(c.g, x0, y0 + h)), 0u);
+    // Rows outside the layer change nothing.
+    c.g.ReplaceLayerRows(*layer, row.data(), w, 2 * h, 1);
+    c.g.DrawLayerRows(layer, h + 1, h);
+    EXPECT_EQ(Rgb(PixelAt(c.g, x0, y0 + h)), 0u);
+  }
+}

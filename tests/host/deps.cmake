@@ -4,3 +4,5 @@ list(APPEND TEST_EXTRA_LIBS PkgConfig::SNDFILE)
 # The editor tests read the PNG files the host writes with libpng.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 list(APPEND TEST_EXTRA_LIBS PkgConfig::PNG)
+# The host's reading of typed values, run in-process under a decimal-comma locale.
+list(APPEND TEST_EXTRA_LIBS plendor_host_parameter_text)

@@ -157,10 +157,10 @@ TEST_F(EditorCommandTest, FilePromptsTakeTheQueuedAnswerAndURLsAreNamed) {
       Editor("prompt /music/a.wav\ndown 370 35\nup 370 35\nmenu Load file...\n");
   ASSERT_EQ(answered.exitCode, 0) << answered.err;
   EXPECT_EQ(answered.err, "");
-  const CommandResult unanswered = Editor("down 370 35\nup 370 35\nmenu Load file...\n");
-  ASSERT_EQ(unanswered.exitCode, 0) << unanswered.err;
-  EXPECT_NE(unanswered.err.find("events.txt:3: the plug-in asked for a file and no 'prompt' answer was queued"),
-            std::string::npos) << unanswered.err;
+  // A path longer than the plug-in takes is refused with a word, not cut.
+  const CommandResult tooLong =
+      Editor("prompt /" + std::string(4200, 'p') + ".wav\ndown 370 35\nup 370 35\nmenu Load file...\n");
+  EXPECT_NE(tooLong.err.find("is longer than the plug-in takes (4095 bytes)"), std::string::npos) << tooLong.err;
   const CommandResult url = Editor("down 370 35\nup 370 35\nmenu Open website\n");
   ASSERT_EQ(url.exitCode, 0) << url.err;
   EXPECT_NE(url.err.find(std::string("asks to open ") + kSceneURL), std::string::npos) << url.err;
@@ -211,6 +211,14 @@ TEST_F(EditorCommandTest, RefusesBadScriptsByLineAndWritesNoPicture) {
       {"down 370 35\nup 370 35\nmenu Factory>Master:Phone\n",
        "events.txt:3: the menu has no item 'Master:Phone' (its items: 'Master:Telephone', 'Master:Radio', 'Mix:Wide')"},
       {"answer ok\n", "events.txt:1: no message box is open to answer"},
+      // File prompts: the answer is queued before the event that opens the prompt.
+      {"down 370 35\nup 370 35\nmenu Load file...\n",
+       "events.txt:3: the plug-in asked for a file and no 'prompt' line before this one answers it"},
+      {"down 370 35\nup 370 35\nmenu Load file...\nprompt /music/a.wav\n",
+       "events.txt:3: the plug-in asked for a file and no 'prompt' line before this one answers it"},
+      {"prompt /music/a.wav\nwait 2\n", "events.txt:1: no file prompt took this answer"},
+      {"prompt cancel\nprompt /music/a.wav\ndown 370 35\nup 370 35\nmenu Load file...\n",
+       "events.txt:2: no file prompt took this answer"},
   };
   for (const auto& c : cases) {
     const CommandResult r = Editor(c.script);

@@ -72,6 +72,17 @@ TEST_F(HostTest, SetTakesTypedTextThroughTheParametersOwnParsing) {
       {"Gain 4=-3.456", "-3.456", "-3.46"},  // real parameters are not stepped
       {"Analyzer Speed=AVG", "9999", "AVG"},
       {"Q 1=k5", "100", "100.000"},
+      // List entries whatever their padding, and a number with the parameter's own unit.
+      {"Slope 3=6 dB", "0", " 6 dB"},
+      {"Slope 3=  12 dB ", "1", "12 dB"},
+      {"Freq 3=1200 Hz", "1200", "1200.000"},
+      {"Freq 3=1200Hz", "1200", "1200.000"},
+      {"Freq 3=1.2 kHz", "1200", "1200.000"},
+      {"Freq 3=1k2 Hz", "1200", "1200.000"},
+      {"Gain 3=6 dB", "6", "6.00"},
+      {"Gain 3=-3.5dB", "-3.5", "-3.50"},
+      {"Analyzer Speed=250 ms", "250", "250"},
+      {"Gain 3=+2", "2", "2.00"},
   };
   for (const auto& c : cases) {
     const CommandResult r = Host({"set", c.spec});
@@ -97,7 +108,11 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
       {{"set", "Active 2=1.0"}, "give one of 'off', 'on', or its index 0 to 1"},
       {{"set", "Gain 1=0,5"}, "'0,5' is no value of parameter 'Gain 1': give a number with '.' as the decimal point"},
       {{"set", "Freq 1=1,2k"}, "'1,2k' is no value of parameter 'Freq 1': give a number"},
-      {{"set", "Freq 1=1000 Hz"}, "'1000 Hz' is no value of parameter 'Freq 1'"},
+      {{"set", "Freq 1=1000 dB"}, "'1000 dB' is no value of parameter 'Freq 1': its unit is Hz"},
+      {{"set", "Gain 1=6 Hz"}, "'6 Hz' is no value of parameter 'Gain 1': its unit is dB"},
+      {{"set", "Gain 1=6 kHz"}, "its unit is dB"},
+      {{"set", "Q 1=2 dB"}, "'2 dB' is no value of parameter 'Q 1': it takes a number without a unit"},
+      {{"set", "Freq 1=Hz"}, "'Hz' is no value of parameter 'Freq 1'"},
       {{"set", "Gain 2=inf"}, "'inf' is no value of parameter 'Gain 2'"},
       {{"set", "Freq 3"}, "is not NAME=TEXT"},
       {{"params", "--set", "Gain 1=loud"}, "'loud' is no value of parameter 'Gain 1'"},
@@ -116,7 +131,7 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
 TEST_F(HostTest, HelpListsTheCommands) {
   const CommandResult r = Host({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* word : {"params", "set NAME=TEXT", "info", "render IN OUT", "--plugin", "--latency-compensate", "--automate"})
+  for (const char* word : {"params", "set NAME=TEXT", "Nothing lasts", "info", "render IN OUT", "--plugin", "--latency-compensate", "--automate"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

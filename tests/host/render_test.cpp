@@ -314,13 +314,16 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
   const std::string folder = Path("in");
   const std::string out = Path("out") + "/result.wav";
   const std::string noFolder = Path("no-such-folder") + "/result.wav";
+  const std::string pipe = Path("in") + "/pipe.wav";  // nobody writes: a reader that waits never returns
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
 
   const struct {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
       {{"render", missing, out}, "cannot read audio file '" + missing + "'"},
-      {{"render", folder, out}, "cannot read audio file '" + folder + "'"},
+      {{"render", folder, out}, "cannot read audio file '" + folder + "': it is a folder"},
+      {{"render", pipe, out}, "cannot read audio file '" + pipe + "': it is not a regular file"},
       {{"render", text, out}, "cannot read audio file '" + text + "'"},
       {{"render", three, out}, "audio file '" + three + "' has 3 channels"},
       {{"render", slow, out}, "sample rate 7999 Hz is outside 8000-768000"},
@@ -344,7 +347,8 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
     EXPECT_FALSE(Exists(noFolder));
   }
   EXPECT_EQ(testsupport::DirectoryEntries(Path("in")),
-            (std::vector<std::string>{"48M.wav", "7999.wav", "absurd.wav", "good.wav", "notes.wav", "three.wav"}));
+            (std::vector<std::string>{"48M.wav", "7999.wav", "absurd.wav", "good.wav", "notes.wav", "pipe.wav",
+                                      "three.wav"}));
 }
 
 }  // namespace

@@ -99,16 +99,51 @@ TEST(IPlugAU, ChangesFromTheEditorTellTheHost) {
   EXPECT_EQ(plug.log, (std::vector<std::string>{"param 0 from 3"}));
 }
 
-TEST(IPlugAU, LatencyIsRecordedOnlyWhileTheHostListens) {
+// A value typed into a field is set as typed: the control's normalised value goes through
+// the framework, which must not hand the plug-in its round trip a few ulps off.
+TEST(IPlugAU, ATypedValueIsSetExactly) {
+  struct Case {
+    const char* what;
+    double typed;
+  } cases[] = {
+      {"1k2 Hz", 1200.0}, {"9k Hz", 9000.0}, {"47k9 Hz", 47900.0}, {"33.3 Hz", 33.3}, {"10 Hz", 10.0},
+  };
+  for (const Case& k : cases) {
+    RecordingPlug plug;
+    plug.GetParam(0)->InitFrequency("Freq", 1000.0, 10.0, 48000.0, 0.001);
+    plug.BeginTypedValueFromUI(0, k.typed);
+    plug.SendParameterValueFromUI(0, plug.GetParam(0)->ToNormalized(k.typed));
+    plug.EndTypedValueFromUI();
+    EXPECT_EQ(plug.GetParam(0)->Value(), k.typed) << k.what;
+    EXPECT_EQ(plug.log, (std::vector<std::string>{"param 0 from 3"})) << k.what;
+  }
+  // Another value sent while typing (a control that snaps it), another parameter, or after
+  // the typing: the normalised value as it is.
   RecordingPlug plug;
+  IParam& freq = *plug.GetParam(0);
+  freq.InitFrequency("Freq", 1000.0, 10.0, 48000.0, 0.001);
+  plug.BeginTypedValueFromUI(0, 1200.0);
+  plug.SendParameterValueFromUI(0, 0.5);
+  EXPECT_EQ(freq.Value(), freq.Constrain(freq.FromNormalized(0.5)));
+  plug.SendParameterValueFromUI(1, freq.ToNormalized(1200.0));
+  EXPECT_EQ(plug.GetParam(1)->Value(), plug.GetParam(1)->Constrain(freq.ToNormalized(1200.0)));
+  plug.EndTypedValueFromUI();
+  plug.SendParameterValueFromUI(0, freq.ToNormalized(1200.0));
+  EXPECT_EQ(freq.Value(), freq.Constrain(freq.FromNormalized(freq.ToNormalized(1200.0))));
+}
+
+TEST(IPlugAU, LatencyIsRecordedAlwaysAndToldToListeners) {
+  RecordingPlug plug;
+  plug.SetLatency(256);  // no host link at all
+  EXPECT_EQ(plug.GetLatency(), 256);
   FakeHostLink link;
   plug.SetHostLink(&link);
   plug.SetLatency(512);
-  EXPECT_EQ(plug.GetLatency(), 0);
+  EXPECT_EQ(plug.GetLatency(), 512);
   EXPECT_EQ(link.latencyNotices, 0);
   link.listening = true;
-  plug.SetLatency(512);
-  EXPECT_EQ(plug.GetLatency(), 512);
+  plug.SetLatency(1024);
+  EXPECT_EQ(plug.GetLatency(), 1024);
   EXPECT_EQ(link.latencyNotices, 1);
 }
 

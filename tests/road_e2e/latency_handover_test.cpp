@@ -1,7 +1,7 @@
 // When each kind of host is told a new latency: at once from a reset, at once from the
 // handler for the hosts that need it, from the idle tick for all but Pro Tools, and for
-// Pro Tools from the audio thread. Nothing reaches a host that has no latency listener or
-// that has not been identified.
+// Pro Tools from the audio thread. Nothing reaches a host that has not been identified; a
+// host with no latency listener is told nothing but reads the latency when it asks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -101,7 +101,7 @@ TEST(LatencyHandover, EachHostIsToldWhenItNeedsIt) {
   }
 }
 
-TEST(LatencyHandover, NothingIsRecordedWithoutALatencyListener) {
+TEST(LatencyHandover, WithoutALatencyListenerTheLatencyIsKnownButNotTold) {
   for (const char* name : {"REAPER", "ProTools", "Logic Pro"}) {
     SCOPED_TRACE(name);
     RoadConfig config;
@@ -115,13 +115,18 @@ TEST(LatencyHandover, NothingIsRecordedWithoutALatencyListener) {
     road.Plug().SetSampleRate(44100.0);
     road.Plug().OnIdle();
     EXPECT_EQ(road.host.latencyNotifications, 0);
-    EXPECT_EQ(road.Plug().GetLatency(), 0);
     EXPECT_GT(road.Plug().PendingLatency(), 0);
-    // Once a listener exists, the next idle tick (or block, for Pro Tools) offers it again.
+    EXPECT_EQ(road.Plug().GetLatency(), road.Plug().PendingLatency());
+    // Once a listener exists, the next change is told (by the idle tick, or a block for
+    // Pro Tools).
     road.host.listener = true;
     road.Plug().OnIdle();
     ProcessOneBlock(road);
-    EXPECT_EQ(road.host.latencyNotifications, 1);
+    EXPECT_EQ(road.host.latencyNotifications, 0);
+    road.Set(kFilterMode, 1);
+    road.Plug().OnIdle();
+    ProcessOneBlock(road);
+    EXPECT_GE(road.host.latencyNotifications, 1);
     EXPECT_EQ(road.Plug().GetLatency(), road.Plug().PendingLatency());
   }
 }

@@ -79,7 +79,7 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
 
   // Band 4's frequency field: "1k2" is 1200 Hz, and typing into a band that is off turns it on.
   c = Step("06-type-1k2", "down 285 564\nup 285 564\ndouble 285 564\ntext 1k2\nkey Return\n");
-  EXPECT_DOUBLE_EQ(c["Freq 4"], 1200.0);
+  EXPECT_EQ(c["Freq 4"], 1200.0);  // as typed, not its normalised round trip
   EXPECT_EQ(c["Active 4"], 1.0);
 
   // A factory preset from the browser's menu: the bands of a telephone line.
@@ -95,7 +95,7 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
   std::ifstream saved(file);
   ASSERT_TRUE(saved.good());
   c = Step("09-change", "down 285 564\nup 285 564\ndouble 285 564\ntext 9k\nkey Return\n");
-  EXPECT_DOUBLE_EQ(c["Freq 4"], 9000.0);
+  EXPECT_EQ(c["Freq 4"], 9000.0);
   c = Step("10-load-preset", "prompt " + file + "\ndown 400 18\nup 400 18\nmenu Load preset ...\n");
   for (const auto& [name, value] : preset) EXPECT_DOUBLE_EQ(c[name], value) << name;
 
@@ -103,6 +103,35 @@ TEST_F(EditorSessionTest, OpenDragUndoTypePresetsAndResize) {
   c = Step("11-resize", "down 866 626\ndrag 966 686\nup 966 686\nwait 2\n");
   EXPECT_EQ(c["GUI Width"], 966.0);
   EXPECT_EQ(c["GUI Height"], 686.0);
+}
+
+// Band 7's gain field dragged up switches the band on; every way of recalling a preset
+// whose band 7 is off then leaves it off: the recall's own replay of the gain is not the
+// user turning the field, however recently the field was the one operated.
+TEST_F(EditorSessionTest, RecallsApplyWhatTheyCarry) {
+  const std::string file = File("init.qvp");
+  Step("recall-00-save-init", "prompt " + file + "\ndown 450 18\nup 450 18\nmenu Save preset ...\n");
+  ASSERT_TRUE(std::ifstream(file).good());
+  const std::string dragGain = "down 477 588\ndrag 477 566\nup 477 566\n";
+  const struct {
+    const char* name;
+    std::string recall;
+  } recalls[] = {
+      {"recall-01-reset-to-default", "down 450 18\nup 450 18\nmenu Reset to default\n"},
+      {"recall-02-browser-arrows", "down 590 18\nup 590 18\ndown 590 18\nup 590 18\n"},  // Brickwall 20k
+      {"recall-03-factory-preset", "down 450 18\nup 450 18\nmenu Factory>Master:Brickwall 20k\n"},
+      {"recall-04-load-preset", "prompt " + file + "\ndown 450 18\nup 450 18\nmenu Load preset ...\n"},
+      {"recall-05-dropped-preset", "drop 450 18 " + file + "\n"},
+  };
+  mScript.clear();
+  Changes c = Step("recall-00-drag-gain", dragGain);
+  ASSERT_EQ(c["Active 7"], 1.0);
+  for (const auto& r : recalls) {
+    mScript.clear();
+    c = Step(r.name, dragGain + r.recall);
+    EXPECT_EQ(c.count("Active 7"), 0u) << r.name;
+    EXPECT_EQ(c.count("Gain 7"), 0u) << r.name;
+  }
 }
 
 }  // namespace

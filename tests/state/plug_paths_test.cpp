@@ -76,4 +76,13 @@ TEST(PlugPaths, IniReaderTakesTheLastWholeMatch) {
   EXPECT_EQ(paths.ReadIniInt("ignored", "Other", 5), 5);
 }
 
+TEST(PlugPaths, IniThatIsNoRegularFileIsPassedOverWithoutWaiting) {
+  testsupport::ScopedUserDataHome home;
+  IMPlugPaths paths;
+  paths.CreateFolders();
+  // Nobody writes into the pipe: a reader that waits for it never returns.
+  ASSERT_EQ(mkfifo((home.ProductFolder() + "/plugin.ini").c_str(), 0666), 0);
+  EXPECT_EQ(paths.ReadIniInt("", "HasUI", 7), 7);
+}
+
 }  // namespace

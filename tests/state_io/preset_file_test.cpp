@@ -14,7 +14,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <tinyxml.h>
+
 #include "core/ui_command.h"
+#include "state/preset_xml.h"
 #include "tests/state_io/state_fixture.h"
 #include "tests/support/recording_graphics.h"
 
@@ -176,10 +179,13 @@ TEST_F(PresetFiles, SaveNeverReplacesWhatIsNotARegularFile) {
   struct stat info {};
   ASSERT_EQ(lstat(Path("folder.qvp").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
+  // A link is followed: its target is replaced and the link stays.
   WriteText(Path("target"), "target");
   ASSERT_EQ(symlink(Path("target").c_str(), Path("link.qvp").c_str()), 0);
-  EXPECT_FALSE(plug->SavePresetFile(*plug, Path("link.qvp"), "x"));
-  EXPECT_EQ(ReadText(Path("target")), "target");
+  EXPECT_TRUE(plug->SavePresetFile(*plug, Path("link.qvp"), "x"));
+  EXPECT_NE(ReadText(Path("target")).find("<Preset name=\"x\">"), std::string::npos);
+  ASSERT_EQ(lstat(Path("link.qvp").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_FALSE(plug->SavePresetFile(*plug, Path("no-such-folder/x.qvp"), "x"));
   // A named pipe is neither waited on nor replaced.
   ASSERT_EQ(mkfifo(Path("pipe.qvp").c_str(), 0666), 0);
@@ -300,6 +306,51 @@ TEST(PresetMakers, PairsSetTheirParametersAndEverythingElseIsDefault) {
     EXPECT_NEAR(plug->GetParam(i)->Value(), plug->GetParam(i)->Constrain(plug->GetParam(i)->GetDefault()), 5e-7);
 }
 
+// The document as TinyXML prints the tree of it: the independent account of the bytes.
+std::string PrintedByTinyXml(const IPlugAU& plug, const std::vector<double>& values, const std::string& name) {
+  TiXmlDocument doc;
+  doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+  auto* root = new TiXmlElement("PresetXMLTree");
+  root->SetAttribute("version", "1");
+  doc.LinkEndChild(root);
+  const char* texts[][2] = {{"PluginVendor", "Quorvane"}, {"PluginName", "PlendorV4"}, {"PluginVersion", "v4.4.16"}};
+  for (const auto& t : texts) {
+    auto* e = new TiXmlElement(t[0]);
+    e->LinkEndChild(new TiXmlText(t[1]));
+    root->LinkEndChild(e);
+  }
+  auto* preset = new TiXmlElement("Preset");
+  preset->SetAttribute("name", name.c_str());
+  root->LinkEndChild(preset);
+  auto* parameters = new TiXmlElement("Parameter");
+  preset->LinkEndChild(parameters);
+  for (int i = 0; i < plug.NParams(); ++i) {
+    auto* param = new TiXmlElement("Param");
+    param->SetAttribute("name", plug.GetParam(i)->Name());
+    char val[64];
+    std::snprintf(val, sizeof val, "%f", values[size_t(i)]);
+    param->SetAttribute("val", val);
+    parameters->LinkEndChild(param);
+  }
+  TiXmlPrinter printer;
+  printer.SetIndent("    ");
+  printer.SetLineBreak("\n");
+  doc.Accept(&printer);
+  return printer.Str();
+}
+
+TEST(PresetXml, PrintedByteForByteAsTinyXmlPrintsTheDocument) {
+  HostedPlug plug;
+  stateio::Randomise(*plug, 21);
+  const std::vector<double> values = Snapshot(*plug);
+  const std::string names[] = {
+      "Init", "", "Say \"hi\"", "it's", "both ' and \"", "a & b < c > d", "tab\there", "Caf\xC3\xA9 \xE2\x99\xAB",
+      "&#x41; kept", "&amp; twice",
+  };
+  for (const std::string& name : names)
+    EXPECT_EQ(BuildPresetXmlText(*plug, values.data(), name), PrintedByTinyXml(*plug, values, name)) << name;
+}
+
 TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   HostedPlug plug;
   const std::string folder = plug.home.ProductFolder();
@@ -315,7 +366,7 @@ TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   plug->RescanUserPresets();
   std::vector<std::string> names;
   for (const auto& r : plug->Presets().mFolder) names.push_back(r->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Ay", "Bee", "Bee"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Bee", "Bee"}));  // a.qvp.bak ends in another extension
   for (const auto& r : plug->Presets().mFolder) {
     EXPECT_TRUE(r->initialized);
     EXPECT_EQ(r->tag, -1);
@@ -323,8 +374,52 @@ TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   // The rescan rebuilds the list.
   ASSERT_EQ(unlink((folder + "/b.qvp").c_str()), 0);
   plug->RescanUserPresets();
-  EXPECT_EQ(plug->Presets().mFolder.size(), 2u);
+  EXPECT_EQ(plug->Presets().mFolder.size(), 1u);
   EXPECT_EQ(PresetLibrary::FindUninitializedRecord(plug->Presets().mFolder), nullptr);
+}
+
+std::vector<std::string> FolderNames(const PlendorV4& plug) {
+  std::vector<std::string> names;
+  for (const auto& r : plug.Presets().mFolder) names.push_back(r->name);
+  return names;
+}
+
+TEST(PresetLibrary, RescanListsEachFileOnceAndReadsOnlyWhatChanged) {
+  HostedPlug plug;
+  const std::string folder = plug.home.ProductFolder();
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/a.qvp", "Ay"));
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/b.qvp", "Bee"));
+  ASSERT_EQ(symlink("a.qvp", (folder + "/z-link.qvp").c_str()), 0);
+  ASSERT_EQ(link((folder + "/b.qvp").c_str(), (folder + "/y-hard.qvp").c_str()), 0);
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/c.qvp.old", "Old"));
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/d.qvpx", "Ex"));
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ay", "Bee"}));
+  ASSERT_EQ(plug->Presets().mFolder.size(), 2u);
+  const PresetRecord* ay = plug->Presets().mFolder[0].get();
+  const PresetRecord* bee = plug->Presets().mFolder[1].get();
+
+  plug->RescanUserPresets();  // nothing changed: the records are kept, not read again
+  ASSERT_EQ(plug->Presets().mFolder.size(), 2u);
+  EXPECT_EQ(plug->Presets().mFolder[0].get(), ay);
+  EXPECT_EQ(plug->Presets().mFolder[1].get(), bee);
+
+  // Rewritten in place with the same size, and replaced by a save: both read again.
+  const std::string a = ReadText(folder + "/a.qvp");
+  WriteText(folder + "/a.qvp", Replace(a, "name=\"Ay\"", "name=\"Ax\""));
+  ASSERT_EQ(unlink((folder + "/y-hard.qvp").c_str()), 0);
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/b.qvp", "Bea"));
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/c.qvp", "Sea"));
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ax", "Bea", "Sea"}));
+
+  // A file refused once is refused again; one that became readable is listed.
+  WriteText(folder + "/e.qvp", "not a preset");
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug).size(), 3u);
+  ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/e.qvp", "Eee"));
+  plug->RescanUserPresets();
+  EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ax", "Bea", "Sea", "Eee"}));
 }
 
 }  // namespace

@@ -260,6 +260,21 @@ void RecordingGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* blend) {
   if (mAlsoDraw) IGraphics::DrawLayer(layer, blend);
 }
 
+void RecordingGraphics::ReplaceLayerRows(ILayer& layer, const uint8_t* rgba, int w, int firstRow, int rows) {
+  Add("ReplaceLayerRows", {float(w), float(firstRow), float(rows)});
+  IGraphics::ReplaceLayerRows(layer, rgba, w, firstRow, rows);
+}
+
+void RecordingGraphics::DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend) {
+  if (layer) {
+    const IRECT& b = layer->Bounds();
+    Add("DrawLayerRows", {b.L, b.T, b.R, b.B, float(layer->PixelWidth()), float(firstRow), float(rows), W(blend)});
+  } else {
+    Add("DrawLayerRows", {W(blend)});
+  }
+  if (mAlsoDraw) IGraphics::DrawLayerRows(layer, firstRow, rows, blend);
+}
+
 bool OpenEditorWithRecordingGraphics(IPlugAU& plug, std::vector<ShownMessageBox>& shown) {
   plug.mMakeGraphicsFunc = [&plug, &shown]() -> IGraphics* { return new RecordingGraphics(plug, shown); };
   return plug.OpenEditor();

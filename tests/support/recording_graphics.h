@@ -102,6 +102,8 @@ class RecordingGraphics : public IGraphics {
   ILayerPtr EndLayer() override;
   void ReplaceLayerPixels(ILayer& layer, const uint8_t* rgba, int w, int h) override;
   void DrawLayer(const ILayerPtr& layer, const IBlend* blend = nullptr) override;
+  void ReplaceLayerRows(ILayer& layer, const uint8_t* rgba, int w, int firstRow, int rows) override;
+  void DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend = nullptr) override;
 
  private:
   void Add(const char* name, std::initializer_list<float> nums, const IColor& color = COLOR_TRANSPARENT,

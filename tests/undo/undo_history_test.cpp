@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -329,6 +330,29 @@ TEST_F(UndoWithEditor, AKnobThatIsNotTheOneOperatedDoesNotActivate) {
   Edit(kGain, 3.0);
   EXPECT_EQ(plug->Cache().bandActive[kBand], 0);
   EXPECT_EQ(plug->UndoCount(), 1);
+}
+
+// The gain field was the last control operated, but the change comes from elsewhere: the
+// host, a restored state or a recalled preset sets exactly what it carries.
+TEST_F(UndoWithEditor, OnlyTheEditorsOwnChangeActivates) {
+  PlendorV4 source{InstanceInfo{}};
+  source.GetParam(kGain)->Set(4.0);
+  IByteChunk state;
+  ASSERT_TRUE(source.SerializeState(state));
+  const struct {
+    const char* way;
+    std::function<void()> change;
+  } ways[] = {
+      {"host", [&] { plug->SetParameterFromHost(kGain, 5.0, 0); }},
+      {"state", [&] { ASSERT_TRUE(plug->UnserializeState(state, 0)); }},
+      {"preset slot", [&] { plug->RecallPresetAsBrowser(*plug->Presets().mFactory[0], false); }},  // Init: gain 0
+  };
+  for (const auto& w : ways) {
+    plug->SetLastTouchedParamIdx(kGain);
+    w.change();
+    EXPECT_EQ(Value(kActive), 0.0) << w.way;
+    EXPECT_EQ(plug->Cache().bandActive[kBand], 0) << w.way;
+  }
 }
 
 // A drag of a band handle on the display: gain and frequency as one entry.

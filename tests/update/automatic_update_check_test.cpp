@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,73 @@ TEST_F(AutomaticUpdateCheck, CheckNowAsksEveryTimeAndStoresTheResult) {
   mPlugs[0]->UpdateCheckNow();
   EXPECT_FALSE(gUpdateAvailable);
   EXPECT_EQ(mShown[0]->back().text, "Service not available");
+}
+
+// "Online Update Check" switched off by the host (whose change the handler ignores), by a
+// restored state or by a preset file: the parameter reads off and the check does not run.
+// The server takes the request and never answers, so a check that runs shows as a request.
+class UpdateCheckSwitchedOff : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sSetup = new updatetest::ServerSetup({{"PlendorV4", 200, "", 0, /*hang=*/true}});
+  }
+  static void TearDownTestSuite() {
+    delete sSetup;
+    sSetup = nullptr;
+  }
+  void SetUp() override { gUpdateCheckDone = gUpdateAvailable = false; }
+  void TearDown() override { gUpdateCheckDone = gUpdateAvailable = false; }
+
+  static size_t RequestCount() { return sSetup->server.Requests().size(); }
+
+  static updatetest::ServerSetup* sSetup;
+  testsupport::ScopedUserDataHome mHome;
+  // Short time-outs: a check that runs against the silent server ends quickly.
+  updatetest::ScopedUpdateSettings mSettings{sSetup->server.HostPort(), sSetup->trusted.certPath, 300, 300};
+};
+
+updatetest::ServerSetup* UpdateCheckSwitchedOff::sSetup = nullptr;
+
+TEST_F(UpdateCheckSwitchedOff, NoWaySetsItOffAndLetsItRun) {
+  // A state and a preset file saved with the check off.
+  PlendorV4 source{InstanceInfo{}};
+  source.GetParam(kOnlineUpdateCheck)->Set(0.0);
+  IByteChunk state;
+  ASSERT_TRUE(source.SerializeState(state));
+  const std::string presetPath = mHome.Path() + "/off.qvp";
+  ASSERT_TRUE(source.SavePresetFile(source, presetPath, "off"));
+
+  const struct {
+    const char* way;
+    std::function<void(PlendorV4&)> switchOff;
+  } ways[] = {
+      {"host", [](PlendorV4& p) { p.SetParameterFromHost(kOnlineUpdateCheck, 0.0, 0); }},
+      {"state", [&](PlendorV4& p) { ASSERT_TRUE(p.UnserializeState(state, 0)); }},
+      {"preset file", [&](PlendorV4& p) { ASSERT_TRUE(p.LoadPresetFileFromHost(presetPath.c_str())); }},
+  };
+  for (const auto& w : ways) {
+    gUpdateCheckDone = false;
+    PlendorV4 plug{InstanceInfo{}};
+    plug.OnHostInitialize();
+    w.switchOff(plug);
+    ASSERT_EQ(plug.GetParam(kOnlineUpdateCheck)->Value(), 0.0) << w.way;
+    std::vector<ShownMessageBox> shown;
+    ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
+    const size_t before = RequestCount();
+    for (int tick = 0; tick < 3; ++tick) plug.IdleTick();
+    EXPECT_EQ(RequestCount(), before) << w.way;
+    EXPECT_FALSE(gUpdateCheckDone) << w.way;
+  }
+
+  // Switched back on by the host, it runs: the plug-in follows the parameter both ways.
+  PlendorV4 plug{InstanceInfo{}};
+  plug.OnHostInitialize();
+  plug.SetParameterFromHost(kOnlineUpdateCheck, 0.0, 0);
+  plug.SetParameterFromHost(kOnlineUpdateCheck, 1.0, 0);
+  std::vector<ShownMessageBox> shown;
+  ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
+  plug.IdleTick();
+  EXPECT_TRUE(gUpdateCheckDone);
 }
 
 }  // namespace

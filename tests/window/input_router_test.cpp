@@ -141,7 +141,7 @@ TEST(InputRouter, ALockedPointerStaysWhereTheLockBeganAndMovesByItsDeltas) {
   router.SetScreenScale(2.f);
   router.Route(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50), KMOD_NONE);
   router.SetLocked(true);
-  ExpectEvents(router.Route(Motion(3, 3, 0, -7, SDL_BUTTON_LMASK), KMOD_NONE),
+  ExpectEvents(router.Route(Motion(100, 43, 0, -7, SDL_BUTTON_LMASK), KMOD_NONE),
                {{kPvEventDrag, kPvModLeft, 200, 100, 0, -14, 0}}, "locked drag");
   ExpectEvents(router.Route(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 3, 3), KMOD_NONE),
                {{kPvEventUp, kPvModLeft, 200, 100, 0, 0, 0}}, "locked release");
@@ -150,6 +150,43 @@ TEST(InputRouter, ALockedPointerStaysWhereTheLockBeganAndMovesByItsDeltas) {
   router.SetLocked(false);
   ExpectEvents(router.Route(Motion(101, 50, 1, 0, 0), KMOD_NONE), {{kPvEventMove, 0, 202, 100, 0, 0, 0}},
                "free again");
+}
+
+// A locked drag from (100, 50): the pointer's positions as the device sets them, or -1 where
+// the host puts the pointer back at the lock point; the drag's vertical movement expected at
+// each position (device pixels, screen scale 2).
+struct LockedDrag {
+  const char* what;
+  std::vector<int> ys;
+  std::vector<float> dys;
+};
+
+TEST(InputRouter, ALockedDragCarriesThePointersMovementWhateverTheDeviceAndThePutBack) {
+  const std::vector<LockedDrag> drags = {
+      {"a mouse's relative motion", {45, 40, 47}, {-10, -10, 14}},
+      {"absolute motion (a tablet, a remote desktop, xdotool mousemove)", {0, 30}, {-100, 60}},
+      {"a mouse put back before the edge", {10, -1, 50, 45}, {-80, 0, -10}},
+      {"absolute motion put back before the edge", {10, -1, 50, 8, 6}, {-80, 0, -4, -4}},
+  };
+  for (const auto& d : drags) {
+    InputRouter router;
+    router.SetScreenScale(2.f);
+    router.Route(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50), KMOD_NONE);
+    router.SetLocked(true);
+    std::vector<float> dys;
+    for (int y : d.ys) {
+      if (y < 0) {
+        router.PointerPutBack();
+        continue;
+      }
+      const RoutedEvents r = router.Route(Motion(100, y, 0, 0, SDL_BUTTON_LMASK), KMOD_NONE);
+      ASSERT_EQ(r.count, 1) << d.what;
+      EXPECT_EQ(r.events[0].kind, uint32_t(kPvEventDrag)) << d.what;
+      EXPECT_FLOAT_EQ(r.events[0].y, 100.f) << d.what << ": the locked drag's position moved";
+      dys.push_back(r.events[0].dy);
+    }
+    EXPECT_EQ(dys, d.dys) << d.what;
+  }
 }
 
 TEST(InputRouter, KeysTheEditorKnowsAndTypedText) {

@@ -44,14 +44,14 @@ inline bool FileExists(const std::string& path) { return access(path.c_str(), F_
 // Xvfb on the first free display number; DISPLAY points at it while the object lives.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const std::string& screen = "2800x2000x24") {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) return;
     ChildProcess::Setup setup;
     setup.captureOutput = true;
     setup.silenceErrors = true;
     mServer = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "2800x2000x24", "-nolisten", "tcp"}, setup);
+        std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, setup);
     WaitFor([this] { return !mServer->Poll() || mServer->Output().find('\n') != std::string::npos; }, 15);
     const std::string out = mServer->Output();
     if (out.find('\n') == std::string::npos) return;
@@ -126,6 +126,11 @@ class XWindow {
     *width = a.width;
     *height = a.height;
   }
+  // Where its top-left corner is on the screen.
+  void Position(int* x, int* y) const {
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, mId, DefaultRootWindow(mDisplay), 0, 0, x, y, &child);
+  }
   // Whether the window manager may resize it: the size hints hold minimum = maximum.
   bool FixedSize() const {
     XSizeHints hints{};
@@ -188,12 +193,18 @@ class WindowHost {
     Xdo({"mousemove", "--window", "WIN", std::to_string(x), std::to_string(y)});
     Xdo({"click", "1"});
   }
-  // Press at (x, y), move by (dx, dy) in `steps` steps, release.
-  void Drag(int x, int y, int dx, int dy, int steps = 4) const {
+  // Press at (x, y), move by (dx, dy) in `steps` steps, release. The moves are relative
+  // motion (a mouse's), or with `absolute` motion to positions in the window (a tablet's,
+  // a remote desktop's).
+  void Drag(int x, int y, int dx, int dy, int steps = 4, bool absolute = false) const {
     Xdo({"mousemove", "--window", "WIN", std::to_string(x), std::to_string(y)});
     Xdo({"mousedown", "1"});
-    for (int i = 0; i < steps; ++i)
-      Xdo({"mousemove_relative", "--", std::to_string(dx / steps), std::to_string(dy / steps)});
+    for (int i = 1; i <= steps; ++i) {
+      if (absolute)
+        Xdo({"mousemove", "--window", "WIN", std::to_string(x + dx * i / steps), std::to_string(y + dy * i / steps)});
+      else
+        Xdo({"mousemove_relative", "--", std::to_string(dx / steps), std::to_string(dy / steps)});
+    }
     Xdo({"mouseup", "1"});
   }
 
@@ -210,6 +221,7 @@ class WindowHost {
     if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;
     return mProcess->ExitCode();
   }
+  void Signal(int signal) { mProcess->Signal(signal); }
   int SignalAndWait(int signal) {
     mProcess->Signal(signal);
     if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;

@@ -4,14 +4,18 @@
 // an editor; the tests of PlendorV4's own editor skip while the plug-in offers none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
+#include "hosts/common/audio_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/pulse_server.h"
 #include "tests/window/window_driver.h"
 
 namespace {
@@ -119,6 +123,15 @@ TEST_F(WindowHostTest, ADragWithThePointerLockedTurnsTheKnobAndCtrlCSaves) {
   EXPECT_GT(std::fabs(knob - 50.0), 5.0) << "the knob did not follow the locked pointer's movement";
 }
 
+// Relative motion turns it in the test above.
+TEST_F(WindowHostTest, ALockedDragTurnsTheKnobWithAbsoluteMotionToo) {
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Drag(kKnobX, kKnobY, 0, -40, 4, true);
+  EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  EXPECT_GT(SceneParam(ReadText(dir / "project.state"), 4) - 50.0, 5.0) << "absolute motion did not turn the knob up";
+}
+
 TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
   WindowHost host(Scene(), dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
@@ -138,6 +151,38 @@ TEST_F(WindowHostTest, TheCornerResizerGrowsTheWindowAndTheEditorFollows) {
   const std::string state = ReadText(dir / "project.state");
   EXPECT_EQ(SceneParam(state, 1), 1002.0);
   EXPECT_EQ(SceneParam(state, 2), 722.0);
+}
+
+struct SavedSize {
+  int width, height;
+  int openWidth, openHeight;
+  bool said;
+};
+
+TEST_F(WindowHostTest, ARestoredEditorOpensInsideTheScreenAtTheLargestSizeThatFits) {
+  VirtualDisplay small("1600x1000x24");
+  ASSERT_FALSE(small.Name().empty());
+  const std::vector<SavedSize> sizes = {{1308, 948, 1308, 948, false}, {1744, 1264, 1379, 1000, true}};
+  for (const auto& s : sizes) {
+    const std::string size = std::to_string(s.width) + " x " + std::to_string(s.height);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kScene, "--set", "GUI Width=" + std::to_string(s.width), "--set",
+                          "GUI Height=" + std::to_string(s.height), "state-save", dir / "project.state"})
+                  .exitCode,
+              0);
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    int w = 0, h = 0, x = -1, y = -1;
+    windowtest::XWindow window(host.Window());
+    SizeOnceWidthIs(host.Window(), s.openWidth, &w, &h);
+    window.Position(&x, &y);
+    EXPECT_EQ(w, s.openWidth) << size;
+    EXPECT_LE(std::abs(h - s.openHeight), 1) << size;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1600 && y + h <= 1000)
+        << size << ": the window is at (" << x << ", " << y << "), " << w << " x " << h << ", on a 1600 x 1000 screen";
+    EXPECT_EQ(host.CloseAndWait(), 0);
+    EXPECT_EQ(host.Output().find("does not fit") != std::string::npos, s.said) << size << "\n" << host.Output();
+  }
 }
 
 TEST_F(WindowHostTest, WithoutAFileChooserAPathIsTypedIntoThePromptAndTheEditorGetsNothingMeanwhile) {
@@ -223,7 +268,7 @@ TEST_F(WindowHostTest, ADamagedStateFileIsRefusedAndKeptUnlessTheUserChangesSome
 TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   testsupport::ScopedEnv env;
   env.Set("SDL_AUDIODRIVER", "no-such-driver");
-  WindowHost host(Scene({kExample, "--seconds", "1.5"}), dir / "shot.png");
+  WindowHost host(Scene({kExample, "--seconds", "1.5", "--block", "512"}), dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
   EXPECT_TRUE(windowtest::WaitFor([&] { return !host.Running(); }, 10));
   const std::string out = host.Output();
@@ -236,6 +281,79 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   // 1.5 s of 512-frame buffers at 48 kHz: about 140, give or take the start.
   EXPECT_GT(blocks, 100u);
   EXPECT_LT(blocks, 180u);
+}
+
+// Runs of silence in a recording of noise, between its first and its last sound: the
+// dropouts, as lengths in samples.
+std::vector<size_t> Dropouts(const std::string& rawStereoFloat) {
+  std::ifstream in(rawStereoFloat, std::ios::binary);
+  std::vector<float> samples;
+  for (float frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) samples.push_back(frame[0]);
+  auto sound = [](float x) { return std::fabs(x) > 1e-4f; };
+  const auto first = std::find_if(samples.begin(), samples.end(), sound);
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), sound).base();
+  std::vector<size_t> runs;
+  size_t run = 0;
+  for (auto it = first; it < last; ++it) {
+    if (!sound(*it)) {
+      ++run;
+      continue;
+    }
+    if (run >= 16) runs.push_back(run);
+    run = 0;
+  }
+  return runs;
+}
+
+TEST_F(WindowHostTest, ThroughPulseAudioADeviceThatRanDryIsHeardAndReported) {
+  windowtest::PulseServer pulse;
+  ASSERT_TRUE(pulse.WhyNot().empty()) << pulse.WhyNot();
+  AudioData noise;
+  noise.rate = 48000;
+  noise.channels.assign(2, std::vector<float>(48000 * 2));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
+  for (auto& c : noise.channels)
+    for (auto& x : c) x = uniform(random);
+  FloatWavOutput(dir / "noise.wav").Commit(noise, 0, noise.Frames());
+  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  WindowHost host({"--plugin", kPlendor, dir / "noise.wav"}, dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output") != std::string::npos; }, 10));
+  EXPECT_NE(host.Output().find("pulseaudio driver"), std::string::npos) << host.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // The whole host held up for longer than the buffer lasts: the device runs dry.
+  host.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  host.Signal(SIGCONT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  recorder.reset();
+
+  const std::vector<size_t> dropouts = Dropouts(dir / "monitor.raw");
+  std::string lengths;
+  for (size_t n : dropouts) lengths += " " + std::to_string(n);
+  const auto held = std::count_if(dropouts.begin(), dropouts.end(), [](size_t n) { return n >= 48000 / 10; });
+  EXPECT_GE(held, 1) << "no hold-up heard between sounds: dropouts of" << lengths << " samples";
+  // Others a busy machine (or a slow start) may cause now and then: shown, not judged.
+  RecordProperty("dropouts", lengths);
+  const std::string out = host.Output();
+  unsigned long long underruns = 0;
+  const size_t at = out.find("underruns\t");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "underruns\t%llu", &underruns), 1);
+  EXPECT_GE(underruns, 1u) << "the device ran dry unreported; dropouts of" << lengths << " samples";
+}
+
+// Ctrl-C and SIGTERM save too (the tests above).
+TEST_F(WindowHostTest, AClosedTerminalsHangupSavesTheSession) {
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  host.Click(kSwitchX, kSwitchY);
+  EXPECT_EQ(host.SignalAndWait(SIGHUP), 0) << host.Output();
+  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0) << "the session was not saved";
 }
 
 struct BadRun {
@@ -274,6 +392,47 @@ TEST(WindowHostBadInput, EachGivesAClearMessageAndNothingCrashes) {
     EXPECT_EQ(result.exitCode, r.exitCode) << r.what << "\n" << result.err;
     for (const auto& m : r.messages) EXPECT_NE(result.err.find(m), std::string::npos) << r.what << ": " << result.err;
   }
+}
+
+struct StartWarning {
+  const char* what;
+  std::vector<std::string> args;
+  const char* message;  // nullptr: no warning
+};
+
+// Said before the window opens: runs without a display show it and end there.
+TEST(WindowHostStart, WarnsAtOnceOfWhatTheSessionCannotDo) {
+  TempDir dir;
+  AudioData empty;
+  empty.rate = 48000;
+  empty.channels.assign(2, {});
+  FloatWavOutput(dir / "empty.wav").Commit(empty, 0, 0);
+  testsupport::WriteFile(dir / "file", "a file, not a folder");
+  const std::vector<StartWarning> runs = {
+      {"a WAV with no frames", {dir / "empty.wav"}, "holds no audio frames"},
+      {"a state folder that is missing", {"--state", dir / "missing/project.state"}, "cannot write state file"},
+      {"a state folder that is a file", {"--state", dir / "file/project.state"}, "cannot write state file"},
+      {"a state folder nobody may write", {"--state", "/sys/plendor-project.state"}, "cannot write state file"},
+      {"a state file that can be written", {"--state", dir / "project.state", kExample}, nullptr},
+  };
+  for (const auto& r : runs) {
+    testsupport::ScopedEnv env;
+    env.Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");  // as in window_driver.h
+    env.Unset("DISPLAY");
+    env.Unset("WAYLAND_DISPLAY");
+    std::vector<std::string> args{"--plugin", kScene};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const auto result = RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-window", args);
+    EXPECT_NE(result.err.find("cannot open a window"), std::string::npos) << r.what << ": " << result.err;
+    const size_t warnings = testsupport::SplitLines(result.err).size() - 1;  // less the display's line
+    if (r.message) {
+      EXPECT_NE(result.err.find(r.message), std::string::npos) << r.what << ": " << result.err;
+      EXPECT_EQ(warnings, 1u) << r.what << ": " << result.err;
+    } else {
+      EXPECT_EQ(warnings, 0u) << r.what << ": " << result.err;
+    }
+  }
+  EXPECT_FALSE(windowtest::FileExists(dir / "project.state")) << "the trial left a file";
 }
 
 // ---- PlendorV4's own editor ----

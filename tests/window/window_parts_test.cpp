@@ -1,6 +1,7 @@
 // The window host's parts that need no display: what URLs it agrees to open, the file
 // chooser's arguments, the typed prompt's text, child processes run without a shell, and
-// the audio thread's block player.
+// the audio thread's block player, its count of a device that ran dry, the buffer's size,
+// and the editor's size fitted to the screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,8 +14,11 @@
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_window/block_player.h"
 #include "hosts/plendor_window/child_process.h"
+#include "hosts/plendor_window/editor_fit.h"
 #include "hosts/plendor_window/path_prompt.h"
+#include "hosts/plendor_window/underrun_counter.h"
 #include "hosts/plendor_window/url_opener.h"
+#include "hosts/plendor_window/window_options.h"
 #include "hosts/plendor_window/zenity_prompt.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/scoped_env.h"
@@ -218,6 +222,102 @@ TEST_F(BlockPlayerTest, ABufferWhoseRenderTakesLongerThanItLastsIsLate) {
   BlockPlayer tooFast(*plugin, source, 2, 1e9, 256);
   for (int i = 0; i < 20; ++i) tooFast.Fill(buffer.data(), 256);
   EXPECT_EQ(tooFast.LateBuffers(), 20u);
+}
+
+
+// ---- when the device ran dry ----
+
+// A device's requests: `period` apart from the second on (the first `prefill` earlier), each
+// `late` seconds later where listed, the whole timeline moved on by `dry` seconds from the
+// listed requests on (the device ran dry and started again), and `drift` (relative) slower.
+struct DeviceTimeline {
+  const char* what;
+  double prefill;
+  std::vector<std::pair<int, double>> late;
+  std::vector<std::pair<int, double>> dry;
+  double drift;
+  uint64_t underruns;
+};
+
+TEST(WindowUnderrunCounter, CountsTheTimesTheDeviceStartedAgainLaterAndNothingElse) {
+  constexpr double kRate = 48000.0;
+  constexpr unsigned kFrames = 2048;
+  const double period = kFrames / kRate;
+  const std::vector<DeviceTimeline> timelines = {
+      {"steady", 0.0, {}, {}, 0.0, 0},
+      {"a slow start", 1.5, {}, {}, 0.0, 0},
+      {"late requests, the device still had audio", 0.0, {{50, 0.020}, {51, 0.004}, {300, 0.030}}, {}, 0.0, 0},
+      {"the device's clock a little slower than ours", 0.0, {}, {}, 2e-4, 0},
+      {"ran dry for 3 ms", 0.0, {}, {{100, 0.003}}, 0.0, 1},
+      {"ran dry twice, late requests about it", 0.0, {{99, 0.010}, {499, 0.015}}, {{100, 0.040}, {500, 0.0026}}, 0.0, 2},
+      {"ran dry, the clock drifting", 0.5, {}, {{200, 0.005}}, 2e-4, 1},
+  };
+  for (const auto& t : timelines) {
+    UnderrunCounter counter(kRate);
+    double shift = 0.0;
+    for (int i = 0; i < 3000; ++i) {  // two minutes
+      for (const auto& [at, seconds] : t.dry)
+        if (at == i) shift += seconds;
+      double time = i == 0 ? -t.prefill : i * period * (1.0 + t.drift) + shift;
+      for (const auto& [at, seconds] : t.late)
+        if (at == i) time += seconds;
+      counter.Request(1000.0 + time, kFrames);
+    }
+    EXPECT_EQ(counter.Underruns(), t.underruns) << t.what;
+  }
+}
+
+struct BlockChoice {
+  std::vector<std::string> args;
+  double rate;
+  unsigned frames;
+};
+
+TEST(WindowOptions, TheDefaultBufferLastsAtLeast40MillisecondsAndBlockChoosesAnother) {
+  const std::vector<BlockChoice> choices = {
+      {{}, 48000, 2048}, {{}, 44100, 2048}, {{}, 96000, 4096}, {{}, 22050, 1024}, {{}, 384000, 8192},
+      {{"--block", "256"}, 48000, 256}, {{"--block", "4096"}, 44100, 4096},
+  };
+  for (const auto& c : choices) {
+    std::vector<std::string> words{"plendor-window"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    const WindowOptions o = ParseWindowOptions(int(argv.size()), argv.data(), "plugin.so");
+    EXPECT_EQ(DeviceBlock(o, c.rate), c.frames) << c.rate << " Hz " << (c.args.empty() ? "" : c.args[1]);
+  }
+}
+
+
+struct Fit {
+  EditorFit wanted;
+  int areaWidth, areaHeight;
+  EditorFit fit;
+};
+
+TEST(WindowEditorFit, AnEditorTooLargeForTheScreenShrinksToTheLargestThatFitsKeepingItsProportions) {
+  const std::vector<Fit> fits = {
+      {{1308, 948, 1.0}, 1920, 1170, {1308, 948, 1.0}},   // fits as it is
+      {{872, 632, 1.5}, 1920, 1170, {872, 632, 1.5}},
+      {{1744, 1264, 1.0}, 1920, 1170, {1614, 1170, 1.0}},  // too tall
+      {{2616, 1000, 1.0}, 1920, 1170, {1920, 733, 1.0}},   // too wide
+      {{1308, 948, 2.0}, 1920, 1170, {872, 632, 1.85}},    // even the smallest, at 2.0
+      {{872, 632, 3.0}, 1280, 720, {872, 632, 1.13}},
+      {{872, 632, 1.0}, 400, 300, {872, 632, 0.5}},        // no smaller than the smallest
+  };
+  for (const auto& f : fits) {
+    const EditorFit got = FitEditor(f.wanted, f.areaWidth, f.areaHeight);
+    const std::string what = std::to_string(f.wanted.width) + " x " + std::to_string(f.wanted.height) + " at " +
+                             std::to_string(f.wanted.scale) + " in " + std::to_string(f.areaWidth) + " x " +
+                             std::to_string(f.areaHeight);
+    EXPECT_LE(std::abs(got.width - f.fit.width), 1) << what;
+    EXPECT_LE(std::abs(got.height - f.fit.height), 1) << what;
+    EXPECT_NEAR(got.scale, f.fit.scale, 1e-9) << what;
+    if (f.fit.scale > 0.5) {
+      EXPECT_LE(got.width * got.scale, f.areaWidth + 1e-9) << what;
+      EXPECT_LE(got.height * got.scale, f.areaHeight + 1e-9) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The editor's size restored from a project, fitted to the screen before the editor opens: a
+// window larger than the display's usable area would open with its corner resizer (the
+// only way to make it smaller) out of reach. The editor keeps its proportions and shrinks
+// to the largest size that fits; when even its smallest size does not fit at its scale,
+// the scale shrinks too. Sizes are the plug-in's "GUI Width", "GUI Height" and "GUI Scale"
+// (window units = size x scale), which it takes from a restored state, as the plug-in
+// does from a project.
+#pragma once
+
+#include <string>
+
+#include "hosts/common/plugin_instance.h"
+
+struct EditorFit {
+  int width = 0, height = 0;  // the editor's unscaled size
+  double scale = 1.0;
+};
+
+// The largest editor within `areaWidth` x `areaHeight` window units, `wanted` itself when it
+// fits. The smallest editor is 872 x 632 at a scale of 0.5.
+EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight);
+
+// Fits the plug-in's editor size to the area; returns a line for the user when it shrank
+// it, "" otherwise (also for a plug-in without those parameters).
+std::string FitEditorToArea(PluginInstance& plugin, int areaWidth, int areaHeight);

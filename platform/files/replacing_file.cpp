@@ -1,0 +1,168 @@
+#include "platform/files/replacing_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/files/path_rule.h"
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel allows in one lookup
+
+// The file a chain of symbolic links ends at (the path itself when it is none); "" and
+// `why` set when the chain cannot be followed.
+std::string FollowLinks(std::string path, std::string& why) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(size_t(kMaxPathBytes) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) {
+      why = PlainReason(errno);
+      return {};
+    }
+    if (size_t(n) >= target.size()) {
+      why = "the path is too long";
+      return {};
+    }
+    target.resize(size_t(n));
+    const size_t slash = path.rfind('/');
+    if (!target.empty() && target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    path = target;
+  }
+  why = PlainReason(ELOOP);
+  return {};
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const std::string& path) {
+  if (std::string problem = PathProblem(path); !problem.empty()) {
+    Fail(problem);
+    return;
+  }
+  std::string why;
+  const std::string target = FollowLinks(path, why);
+  if (target.empty()) {
+    Fail(why);
+    return;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  mName = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (mName.empty() || mName == "." || mName == "..") {
+    Fail("it is a folder");
+    return;
+  }
+  mFolderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (mFolderFd < 0) {
+    Fail(errno == ENOENT ? "the folder does not exist" : PlainReason(errno));
+    return;
+  }
+  struct stat old {};
+  if (fstatat(mFolderFd, mName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(old.st_mode)) {
+      Fail("it is a folder");
+      return;
+    }
+    if (!S_ISREG(old.st_mode)) {
+      Fail("it is not a regular file");
+      return;
+    }
+    // A file the user may not write is not replaced behind their back.
+    if (faccessat(mFolderFd, mName.c_str(), W_OK, AT_EACCESS) != 0) {
+      Fail(PlainReason(errno));
+      return;
+    }
+    mExisted = true;
+    mMode = unsigned(old.st_mode & 07777);
+    mUid = unsigned(old.st_uid);
+    mGid = unsigned(old.st_gid);
+  }
+  // A short name of its own, whatever the target's: it fits beside any valid name, and it
+  // carries no extension a folder listing would pick up.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 64 && mFd < 0; ++attempt) {
+    char name[24];
+    std::snprintf(name, sizeof name, ".save-%08x", unsigned(random()));
+    mFd = openat(mFolderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (mFd >= 0) mTempName = name;
+    else if (errno != EEXIST) break;
+  }
+  if (mFd < 0) Fail(PlainReason(errno));
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (mFd >= 0) close(mFd);
+  if (!mTempName.empty()) unlinkat(mFolderFd, mTempName.c_str(), 0);
+  if (mFolderFd >= 0) close(mFolderFd);
+}
+
+std::string ReplacingFile::Fail(const std::string& why) {
+  if (mError.empty()) mError = why;
+  return mError;
+}
+
+int ReplacingFile::ReleaseFd() {
+  const int fd = mFd;
+  mFd = -1;
+  return fd;
+}
+
+bool ReplacingFile::Write(const void* data, size_t size) {
+  if (!mError.empty() || mFd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(mFd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail(PlainReason(n < 0 ? errno : EIO));
+      return false;
+    }
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+std::string ReplacingFile::Commit() {
+  if (!mError.empty()) return mError;
+  if (mTempName.empty()) return Fail("nothing to save");
+  if (mExisted) {
+    // The owner first: changing it may clear set-id bits that the mode then restores. An
+    // ordinary user may only set the group back; the mode is restored either way.
+    struct stat now {};
+    if (fstatat(mFolderFd, mTempName.c_str(), &now, 0) == 0 &&
+        (unsigned(now.st_uid) != mUid || unsigned(now.st_gid) != mGid)) {
+      const int ignored = fchownat(mFolderFd, mTempName.c_str(), mUid, mGid, 0);
+      (void)ignored;
+    }
+    if (fchmodat(mFolderFd, mTempName.c_str(), mMode, 0) != 0) return Fail(PlainReason(errno));
+  }
+  if (mFd >= 0) {
+    if (fsync(mFd) != 0) return Fail(PlainReason(errno));
+    const int closed = close(mFd);
+    mFd = -1;
+    if (closed != 0) return Fail(PlainReason(errno));
+  }
+  // Something else may have appeared under the name meanwhile.
+  struct stat now {};
+  if (fstatat(mFolderFd, mName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(now.st_mode))
+    return Fail(S_ISDIR(now.st_mode) ? "it is a folder" : "it is not a regular file");
+  if (renameat(mFolderFd, mTempName.c_str(), mFolderFd, mName.c_str()) != 0) return Fail(PlainReason(errno));
+  mTempName.clear();
+  fsync(mFolderFd);  // the rename itself reaches the disk; a failure here loses nothing
+  return {};
+}
+
+std::string SaveByReplacing(const std::string& path, const void* data, size_t size) {
+  ReplacingFile file(path);
+  if (!file.Write(data, size)) return file.Error();
+  return file.Commit();
+}

@@ -1,0 +1,47 @@
+// Saving a file the user names (a preset, a curve, a state file, a rendered file): the new
+// bytes go to a temporary file with a short name in the target's folder, are flushed to the
+// disk, and the temporary file is then renamed over the target. A symbolic link is followed
+// and its target replaced; an existing file keeps its permissions (and its owner where that
+// is allowed); anything but a regular file or nothing is never replaced. On any failure the
+// old file stays as it was, the temporary file is removed, and the reason is returned.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class ReplacingFile {
+ public:
+  // Creates the temporary file; Error() says why when that failed.
+  explicit ReplacingFile(const std::string& path);
+  // Removes the temporary file unless committed.
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Empty while all is well, else the reason in plain words ("permission denied").
+  const std::string& Error() const { return mError; }
+  // The temporary file's descriptor (-1 after a failure or ReleaseFd).
+  int Fd() const { return mFd; }
+  // The caller takes over closing the descriptor (a library that writes through it); it
+  // must be closed before Commit.
+  int ReleaseFd();
+  // Writes all of `size` bytes; false (and Error() set) on failure.
+  bool Write(const void* data, size_t size);
+  // Flushes and renames the temporary file over the target; empty on success, else why.
+  std::string Commit();
+
+ private:
+  std::string Fail(const std::string& why);
+
+  std::string mError;
+  std::string mName;      // the target's name in its folder
+  std::string mTempName;  // the temporary file's name in the same folder
+  int mFolderFd = -1;
+  int mFd = -1;
+  bool mExisted = false;
+  unsigned mMode = 0;
+  unsigned mUid = 0, mGid = 0;
+};
+
+// The whole of `data` saved to `path` as above; empty on success, else why.
+std::string SaveByReplacing(const std::string& path, const void* data, size_t size);

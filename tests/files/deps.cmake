@@ -1,0 +1,1 @@
+list(APPEND TEST_EXTRA_LIBS plendor_host_common)

@@ -1,0 +1,212 @@
+// Every writer of a file the user names saves by one rule: a short temporary name beside the
+// target, a symbolic link followed, the old file's permissions kept, and on failure the old
+// file left as it was with the reason said.
+#include "platform/files/replacing_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/curve_file.h"
+#include "core/plendor_v4.h"
+#include "hosts/common/plugin_state.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::DirectoryEntries;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  ReadSmallFile(path, 1 << 20, text);
+  return text;
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  lstat(path.c_str(), &info);
+  return unsigned(info.st_mode & 07777);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A writer: saves to the path; "" or the reason it gave.
+struct Writer {
+  const char* name;
+  std::function<std::string(const std::string&)> save;
+};
+
+class Saving : public ::testing::Test {
+ protected:
+  Saving() : plug(std::make_unique<PlendorV4>(InstanceInfo{})) { InitReferenceSpectrum(curve, 48000.0); }
+  std::vector<Writer> Writers() {
+    return {
+        {"bytes", [](const std::string& p) { return SaveByReplacing(p, "new bytes", 9); }},
+        {"preset",
+         [this](const std::string& p) {
+           std::string why;
+           plug->SavePresetFile(*plug, p, "Saved", &why);
+           return why;
+         }},
+        {"curve",
+         [this](const std::string& p) {
+           std::string why;
+           WriteCurveFile(p.c_str(), curve, &why);
+           return why;
+         }},
+        {"host state file",
+         [](const std::string& p) {
+           try {
+             WriteWholeFile(p, std::vector<char>{'s', 't'}, "state file");
+           } catch (const std::runtime_error& e) {
+             return std::string(e.what());
+           }
+           return std::string();
+         }},
+    };
+  }
+  testsupport::ScopedUserDataHome home;
+  std::unique_ptr<PlendorV4> plug;
+  ReferenceSpectrum curve;
+};
+
+TEST_F(Saving, ReplacesTheTargetAndKeepsWhatTheUserSetUp) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const TempDir&)> prepare;  // returns the path to save to
+    std::function<void(const TempDir&, const std::string&)> check;
+  };
+  const std::string longName = std::string(250, 'n') + ".qvp";  // 254 bytes, one less than the limit
+  const Case cases[] = {
+      {"a new file of a 254-byte name", [&](const TempDir& d) { return d / longName; },
+       [&](const TempDir& d, const std::string&) {
+         EXPECT_EQ(DirectoryEntries(d.Path()), std::vector<std::string>{longName});
+       }},
+      {"an old file of a 254-byte name",
+       [&](const TempDir& d) {
+         WriteFile(d / longName, "old");
+         return d / longName;
+       },
+       [&](const TempDir& d, const std::string& p) {
+         EXPECT_NE(ReadAll(p), "old");
+         EXPECT_EQ(DirectoryEntries(d.Path()), std::vector<std::string>{longName});
+       }},
+      {"a private old file",
+       [](const TempDir& d) {
+         WriteFile(d / "private", "old");
+         chmod((d / "private").c_str(), 0600);
+         return d / "private";
+       },
+       [](const TempDir&, const std::string& p) { EXPECT_EQ(ModeOf(p), 0600u); }},
+      {"an old file open to the group",
+       [](const TempDir& d) {
+         WriteFile(d / "shared", "old");
+         chmod((d / "shared").c_str(), 0664);
+         return d / "shared";
+       },
+       [](const TempDir&, const std::string& p) { EXPECT_EQ(ModeOf(p), 0664u); }},
+      {"a link to a file in another folder",
+       [](const TempDir& d) {
+         mkdir((d / "real").c_str(), 0777);
+         WriteFile(d / "real/target", "old");
+         chmod((d / "real/target").c_str(), 0600);
+         symlink("real/target", (d / "link").c_str());
+         return d / "link";
+       },
+       [](const TempDir& d, const std::string& p) {
+         EXPECT_TRUE(IsLink(p));
+         EXPECT_NE(ReadAll(d / "real/target"), "old");
+         EXPECT_EQ(ModeOf(d / "real/target"), 0600u);
+         EXPECT_EQ(DirectoryEntries(d / "real"), std::vector<std::string>{"target"});
+       }},
+      {"a link to a link to a file not there yet",
+       [](const TempDir& d) {
+         symlink((d / "second").c_str(), (d / "first").c_str());
+         symlink("made", (d / "second").c_str());
+         return d / "first";
+       },
+       [](const TempDir& d, const std::string&) {
+         EXPECT_TRUE(IsLink(d / "first"));
+         EXPECT_TRUE(IsLink(d / "second"));
+         EXPECT_FALSE(ReadAll(d / "made").empty());
+       }},
+  };
+  for (const Writer& writer : Writers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(writer.name) + ": " + c.what);
+      TempDir dir;
+      const std::string path = c.prepare(dir);
+      EXPECT_EQ(writer.save(path), "");
+      c.check(dir, path);
+    }
+  }
+}
+
+TEST_F(Saving, FailuresLeaveTheOldFileAndSayWhy) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const TempDir&)> prepare;
+    const char* reason;  // part of the message
+  };
+  const Case cases[] = {
+      {"the target is a folder",
+       [](const TempDir& d) {
+         mkdir((d / "folder").c_str(), 0777);
+         return d / "folder";
+       },
+       "it is a folder"},
+      {"the folder is missing", [](const TempDir& d) { return d / "missing/x"; }, "the folder does not exist"},
+      {"a part of the path is a file",
+       [](const TempDir& d) {
+         WriteFile(d / "file", "old");
+         return d / "file/x";
+       },
+       "a part of the path is not a folder"},
+      {"a name of 256 bytes", [](const TempDir& d) { return d / std::string(256, 'n'); },
+       "a name in the path is longer than 255 bytes"},
+      {"a link to a named pipe",
+       [](const TempDir& d) {
+         mkfifo((d / "pipe").c_str(), 0666);
+         symlink("pipe", (d / "link").c_str());
+         return d / "link";
+       },
+       "it is not a regular file"},
+  };
+  for (const Writer& writer : Writers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(writer.name) + ": " + c.what);
+      TempDir dir;
+      const std::string path = c.prepare(dir);
+      const std::vector<std::string> before = DirectoryEntries(dir.Path());
+      const std::string why = writer.save(path);
+      EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+      EXPECT_EQ(DirectoryEntries(dir.Path()), before);  // nothing left behind
+    }
+  }
+}
+
+TEST_F(Saving, AFolderTheUserMayNotWriteIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  for (const Writer& writer : Writers()) {
+    SCOPED_TRACE(writer.name);
+    TempDir dir;
+    WriteFile(dir / "old", "old");
+    chmod(dir.Path().c_str(), 0555);
+    EXPECT_NE(writer.save(dir / "old").find("permission denied"), std::string::npos);
+    chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(ReadAll(dir / "old"), "old");
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"old"});
+  }
+}
+
+}  // namespace
