@@ -98,7 +98,14 @@ void PlendorV4::ResetAudio() {
     if (rebuilt) {
       mCachedSampleRate = rate;
       mCachedBlockSize = block;
-      ResetDsp();
+      try {
+        ResetDsp();
+      } catch (...) {
+        // A half-built engine is rebuilt by the next reset: the framework's block size is
+        // never 0.
+        mCachedBlockSize = 0;
+        throw;
+      }
       mPendingLatency = mComputedLatency;
     }
     mCachedInChannels = NInChansConnected();

@@ -28,5 +28,7 @@ IPlugConfig MakePluginConfig() {
   c.plugMaxHeight = kEditorMaxHeight;
   c.plugHostResize = false;
   c.bundleID = "com.Quorvane.audiounit.PlendorV4";
+  c.minSampleRate = kMinSampleRate;
+  c.maxSampleRate = kMaxSampleRate;
   return c;
 }

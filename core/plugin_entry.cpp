@@ -36,6 +36,8 @@ PvStatus ComponentConstruct(void* storage, PvComponentInstance instance) {
   (void)instance;
   try {
     CreatePluginInstance(storage);
+  } catch (const std::bad_alloc&) {
+    return kPvErrMemFull;
   } catch (...) {
     return kPvErrFailedInitialization;
   }
@@ -54,7 +56,13 @@ PvStatus ComponentOpen(void* self, PvComponentInstance instance) {
     block->destruct(block->storage);
     return kPvErrFailedInitialization;
   }
-  AUAttach(plug, instance);
+  try {
+    AUAttach(plug, instance);
+  } catch (...) {
+    // Nothing throws across the host's call: the plug-in is undone and the host told.
+    block->destruct(block->storage);
+    return kPvErrMemFull;
+  }
   plug->PruneUninitializedPresets();
   return kPvNoErr;
 }

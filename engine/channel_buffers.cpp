@@ -5,8 +5,13 @@
 #include <cmath>
 
 double** AllocChannelBuffers(int length, int count) {
-  auto** buffers = new double*[size_t(std::max(0, count))];
-  for (int c = 0; c < count; ++c) buffers[c] = new double[size_t(std::max(0, length))];
+  auto** buffers = new double*[size_t(std::max(0, count))]();
+  try {
+    for (int c = 0; c < count; ++c) buffers[c] = new double[size_t(std::max(0, length))];
+  } catch (...) {
+    FreeChannelBuffers(buffers, count);
+    throw;
+  }
   return buffers;
 }
 

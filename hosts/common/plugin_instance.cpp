@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,7 +14,17 @@ PvComponentInstance HostHandle(PluginInstance* instance) {
   return reinterpret_cast<PvComponentInstance>(instance);
 }
 
-std::string StatusText(PvStatus status) { return "error " + std::to_string(status); }
+std::string StatusText(PvStatus status) {
+  const std::string code = "error " + std::to_string(status);
+  return status == kPvErrMemFull ? code + ": out of memory" : code;
+}
+
+// A rate as a person writes it: 48000, 44100.5.
+std::string RateText(double rate) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", rate);
+  return text;
+}
 
 }  // namespace
 
@@ -90,7 +101,7 @@ void PluginInstance::SetHostIdentifier(const std::string& name, int major, int m
 
 void PluginInstance::SetSampleRate(double rate) {
   const PvStatus s = SetProperty(kPvPropertySampleRate, kPvScopeGlobal, 0, &rate, sizeof rate);
-  if (s != kPvNoErr) throw std::runtime_error("the plug-in refuses the sample rate " + std::to_string(rate));
+  if (s != kPvNoErr) throw std::runtime_error("the plug-in refuses the sample rate " + RateText(rate) + " Hz");
 }
 
 void PluginInstance::SetMaximumFrames(unsigned frames) {
@@ -109,7 +120,18 @@ void PluginInstance::SetChannels(int channels) {
 
 void PluginInstance::Initialize() {
   const PvStatus s = Method<PvInitializeProc>(kPvSelectInitialize)(mInterface);
-  if (s != kPvNoErr) throw std::runtime_error("the plug-in failed to initialise (" + StatusText(s) + ")");
+  if (s == kPvNoErr) return;
+  double rate = 0.0;
+  uint32_t rateSize = sizeof rate;
+  PvSampleRateRange range{};
+  uint32_t rangeSize = sizeof range;
+  if (s == kPvErrFormatNotSupported &&
+      GetProperty(kPvPropertySampleRate, kPvScopeGlobal, 0, &rate, &rateSize) == kPvNoErr &&
+      GetProperty(kPvPropertySampleRateRange, kPvScopeGlobal, 0, &range, &rangeSize) == kPvNoErr &&
+      (rate < range.minimum || rate > range.maximum))
+    throw std::runtime_error("the plug-in failed to initialise: sample rate " + RateText(rate) +
+                             " Hz is outside " + RateText(range.minimum) + "-" + RateText(range.maximum));
+  throw std::runtime_error("the plug-in failed to initialise (" + StatusText(s) + ")");
 }
 
 void PluginInstance::Uninitialize() { Method<PvUninitializeProc>(kPvSelectUninitialize)(mInterface); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/component/au_editor.h"
@@ -63,7 +64,10 @@ PvStatus WriteText(const std::string& text, void* out, uint32_t* ioSize) {
 // ---- Selectors ----
 
 PvStatus Initialize(void* self) {
-  return Plug(self)->OnHostInitialize() ? kPvNoErr : kPvErrFailedInitialization;
+  IPlugAU* plug = Plug(self);
+  if (plug->OnHostInitialize()) return kPvNoErr;
+  return plug->SupportsSampleRate(plug->GetSampleRate()) ? kPvErrFailedInitialization
+                                                         : kPvErrFormatNotSupported;
 }
 
 PvStatus Uninitialize(void* self) {
@@ -86,6 +90,10 @@ PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement e
       return kPvNoErr;
     }
     case kPvPropertySampleRate: *size = sizeof(double); *writable = true; return kPvNoErr;
+    case kPvPropertySampleRateRange:
+      if (!(plug->Config().maxSampleRate > 0.0)) return kPvErrInvalidProperty;
+      *size = sizeof(PvSampleRateRange);
+      return kPvNoErr;
     case kPvPropertyParameterList:
       *size = uint32_t(plug->NParams() * sizeof(PvParameterId));
       return kPvNoErr;
@@ -149,6 +157,10 @@ PvStatus GetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
       return kPvNoErr;
     }
     case kPvPropertySampleRate: return WriteValue(plug->GetSampleRate(), out, ioSize);
+    case kPvPropertySampleRateRange:
+      if (!(plug->Config().maxSampleRate > 0.0)) return kPvErrInvalidProperty;
+      return WriteValue(PvSampleRateRange{plug->Config().minSampleRate, plug->Config().maxSampleRate},
+                        out, ioSize);
     case kPvPropertyParameterList: {
       const uint32_t bytes = uint32_t(plug->NParams() * sizeof(PvParameterId));
       if (out) {
@@ -248,14 +260,17 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     }
     case kPvPropertySampleRate: {
       double rate = 0.0;
-      if (!ReadValue(data, size, &rate)) return kPvErrInvalidPropertyValue;
-      return plug->SetSampleRate(rate) ? kPvNoErr : kPvErrInvalidPropertyValue;
+      if (!ReadValue(data, size, &rate) || !(rate > 0.0) || !std::isfinite(rate))
+        return kPvErrInvalidPropertyValue;
+      return plug->SetSampleRate(rate) ? kPvNoErr : kPvErrFormatNotSupported;
     }
     case kPvPropertyMaximumFrames: {
       uint32_t frames = 0;
       if (!ReadValue(data, size, &frames) || frames == 0 || frames > (1u << 20))
         return kPvErrInvalidPropertyValue;
-      return plug->SetBlockSize(int(frames)) ? kPvNoErr : kPvErrInvalidPropertyValue;
+      // Hosts set it before initialising; the process buffers are in use after.
+      if (plug->IsInitialized()) return kPvErrPropertyNotWritable;
+      return plug->SetBlockSize(int(frames)) ? kPvNoErr : kPvErrPropertyNotWritable;
     }
     case kPvPropertyBypass: {
       uint32_t on = 0;
@@ -299,6 +314,7 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
     }
     case kPvPropertyParameterList:
     case kPvPropertyParameterInfo:
+    case kPvPropertySampleRateRange:
     case kPvPropertyLatency:
     case kPvPropertySupportedChannels:
     case kPvPropertyParameterStringFromValue:
@@ -355,7 +371,9 @@ PvStatus Render(void* self, uint32_t* ioActionFlags, const PvTimeStamp* ts, uint
                 uint32_t frames, const PvBufferList* input, PvBufferList* output) {
   IPlugAU* plug = Plug(self);
   if (bus != 0) return kPvErrInvalidElement;
-  if (!plug->IsInitialized()) return kPvErrUninitialized;
+  // Holds the block size and channels still for the whole call.
+  const IPlugAU::RenderScope scope(*plug);
+  if (!scope.Active()) return kPvErrUninitialized;
   if (frames > uint32_t(plug->GetBlockSize())) return kPvErrTooManyFramesToProcess;
   const int nIn = plug->NInChansConnected();
   const int nOut = plug->NOutChansConnected();
@@ -376,7 +394,7 @@ PvStatus Render(void* self, uint32_t* ioActionFlags, const PvTimeStamp* ts, uint
   const uint32_t flags = ioActionFlags ? *ioActionFlags : 0;
   AUHostLink* link = Link(plug);
   link->CallRenderNotifies(flags | kPvRenderPreRender, ts, frames, output);
-  const bool done = plug->ProcessBuffers(ins, outs, int(frames));
+  const bool done = plug->ProcessBuffers(scope, ins, outs, int(frames));
   link->CallRenderNotifies(flags | kPvRenderPostRender, ts, frames, output);
   return done ? kPvNoErr : kPvErrTooManyFramesToProcess;
 }
@@ -399,8 +417,26 @@ PvStatus ScheduleParameters(void* self, const PvParameterEvent* events, uint32_t
   return kPvNoErr;
 }
 
-template <class F>
-PvMethod AsMethod(F f) { return reinterpret_cast<PvMethod>(f); }
+// Nothing throws across the component's C boundary: a selector's operation wrapped so
+// that an exception becomes a status the host can report.
+template <auto Operation>
+struct Guarded;
+
+template <class... Args, PvStatus (*Operation)(Args...)>
+struct Guarded<Operation> {
+  static PvStatus Call(Args... args) noexcept {
+    try {
+      return Operation(args...);
+    } catch (const std::bad_alloc&) {
+      return kPvErrMemFull;
+    } catch (...) {
+      return kPvErrInternal;
+    }
+  }
+};
+
+template <auto Operation>
+PvMethod AsMethod() { return reinterpret_cast<PvMethod>(&Guarded<Operation>::Call); }
 
 }  // namespace
 
@@ -421,26 +457,28 @@ void AUDetach(IPlugAU* plug) {
 
 PvMethod AUMethodLookup(int16_t selector) {
   switch (selector) {
-    case kPvSelectInitialize: return AsMethod(&Initialize);
-    case kPvSelectUninitialize: return AsMethod(&Uninitialize);
-    case kPvSelectGetPropertyInfo: return AsMethod(&GetPropertyInfo);
-    case kPvSelectGetProperty: return AsMethod(&GetProperty);
-    case kPvSelectSetProperty: return AsMethod(&SetProperty);
-    case kPvSelectGetParameter: return AsMethod(&GetParameter);
-    case kPvSelectSetParameter: return AsMethod(&SetParameter);
-    case kPvSelectReset: return AsMethod(&Reset);
-    case kPvSelectAddPropertyListener: return AsMethod(&AddPropertyListener);
-    case kPvSelectRemovePropertyListener: return AsMethod(&RemovePropertyListener);
-    case kPvSelectRender: return AsMethod(&Render);
-    case kPvSelectAddRenderNotify: return AsMethod(&AddRenderNotify);
-    case kPvSelectRemoveRenderNotify: return AsMethod(&RemoveRenderNotify);
-    case kPvSelectScheduleParameters: return AsMethod(&ScheduleParameters);
-    case kPvSelectRemovePropertyListenerWithUserData: return AsMethod(&RemovePropertyListenerWithUserData);
+    case kPvSelectInitialize: return AsMethod<&Initialize>();
+    case kPvSelectUninitialize: return AsMethod<&Uninitialize>();
+    case kPvSelectGetPropertyInfo: return AsMethod<&GetPropertyInfo>();
+    case kPvSelectGetProperty: return AsMethod<&GetProperty>();
+    case kPvSelectSetProperty: return AsMethod<&SetProperty>();
+    case kPvSelectGetParameter: return AsMethod<&GetParameter>();
+    case kPvSelectSetParameter: return AsMethod<&SetParameter>();
+    case kPvSelectReset: return AsMethod<&Reset>();
+    case kPvSelectAddPropertyListener: return AsMethod<&AddPropertyListener>();
+    case kPvSelectRemovePropertyListener: return AsMethod<&RemovePropertyListener>();
+    case kPvSelectRender: return AsMethod<&Render>();
+    case kPvSelectAddRenderNotify: return AsMethod<&AddRenderNotify>();
+    case kPvSelectRemoveRenderNotify: return AsMethod<&RemoveRenderNotify>();
+    case kPvSelectScheduleParameters: return AsMethod<&ScheduleParameters>();
+    case kPvSelectRemovePropertyListenerWithUserData: return AsMethod<&RemovePropertyListenerWithUserData>();
     default: return nullptr;
   }
 }
 
-PvStatus AUDispatch(PvComponentParameters* params, void* self) {
+namespace {
+
+PvStatus Dispatch(PvComponentParameters* params, void* self) {
   if (!params || !self) return kPvErrParam;
   const PvArgument* a = params->args;
   auto ptr = [&](int i) { return const_cast<void*>(a[i].p); };
@@ -476,4 +514,10 @@ PvStatus AUDispatch(PvComponentParameters* params, void* self) {
           self, a[0].u, reinterpret_cast<PvPropertyListenerProc>(ptr(1)), ptr(2));
     default: return kPvErrBadSelector;
   }
+}
+
+}  // namespace
+
+PvStatus AUDispatch(PvComponentParameters* params, void* self) {
+  return Guarded<&Dispatch>::Call(params, self);
 }

@@ -6,6 +6,9 @@
 // whose first base is IPlugAU. The operations found through AUMethodLookup take that
 // block as `self`.
 //
+// No exception leaves an operation found through AUMethodLookup or AUDispatch: running
+// out of memory gives kPvErrMemFull, any other exception kPvErrInternal.
+//
 // Property listeners and render notifications live in fixed tables (16 each) so that
 // notifying them never allocates: the latency may be handed over from the audio thread.
 #pragma once

@@ -7,6 +7,19 @@
 // operation through Lookup(selector) (or, equivalently, through the exported entry with
 // a parameter block). All calls except Render come from the host's main thread.
 //
+// Render comes from the host's audio thread and may overlap any call but Open and Close.
+// The sample rate is checked when initialising (kPvErrFormatNotSupported outside the
+// range of kPvPropertySampleRateRange). While initialised, the maximum frames and the
+// channel configuration cannot be set (kPvErrPropertyNotWritable). Initialize,
+// Uninitialize and a sample rate set while initialised wait for a render in flight to
+// return, so they must not be called from inside a render (a render notification or a
+// listener it calls); a render that finds the plug-in uninitialised returns
+// kPvErrUninitialized and leaves the output as it was.
+//
+// No exception leaves a call. One that cannot be completed for want of memory returns
+// kPvErrMemFull (any other internal failure kPvErrInternal); a failed Initialize, or a
+// sample rate set while initialised that fails so, leaves the plug-in uninitialised.
+//
 //   PvPlugInInterface* pi = PlendorV4_Factory(&desc);
 //   pi->Open(pi, myInstanceHandle);
 //   auto init = (PvInitializeProc)pi->Lookup(kPvSelectInitialize);  init(pi);
@@ -44,6 +57,8 @@ enum {
   kPvErrInvalidPropertyValue = -10851,
   kPvErrBadSelector = -4,
   kPvErrParam = -50,
+  kPvErrMemFull = -108,             /* out of memory: the call was abandoned */
+  kPvErrInternal = -66752,          /* an unexpected internal failure: the call was abandoned */
   kPvErrEditorNotOpen = -66750,     /* an editor property other than open, while it is closed */
   kPvErrEditorAlreadyOpen = -66751, /* open, while it is open */
 };
@@ -73,7 +88,10 @@ enum {
 /* Properties. Sizes are checked; a wrong size gives kPvErrInvalidPropertyValue. */
 enum {
   kPvPropertyClassInfo = 0,           /* bytes: the plug-in's saved state; get and set (global) */
-  kPvPropertySampleRate = 2,          /* double (Hz); get and set */
+  kPvPropertySampleRate = 2,          /* double (Hz); get and set (a rate outside
+                                         kPvPropertySampleRateRange is taken while
+                                         uninitialised and refused by Initialize, refused
+                                         at once while initialised) */
   kPvPropertyParameterList = 3,       /* PvParameterId[]; get (global) */
   kPvPropertyParameterInfo = 4,       /* PvParameterInfo; get (global, element = parameter) */
   kPvPropertyLatency = 12,            /* int32 samples; get; listeners are told on a change */
@@ -82,7 +100,7 @@ enum {
                                          UTF-8 text, one a line, line i naming the value
                                          minimum + i; kPvErrInvalidProperty for any other */
   kPvPropertySupportedChannels = 13,  /* PvChannelInfo[]; get */
-  kPvPropertyMaximumFrames = 14,      /* uint32; get and set */
+  kPvPropertyMaximumFrames = 14,      /* uint32; get, and set while uninitialised */
   kPvPropertyBypass = 21,             /* uint32 0/1; get and set */
   kPvPropertyParameterStringFromValue = 33, /* PvParameterStringFromValue; get */
   kPvPropertyPresentPreset = 36,      /* get: char[256], the current preset's name; listeners are
@@ -104,6 +122,8 @@ enum {
                                          as the editor's "Load preset ..." does; a file that
                                          cannot be read or is refused gives
                                          kPvErrInvalidPropertyValue and changes nothing */
+  kPvPropertySampleRateRange = 64007, /* get: PvSampleRateRange, the host rates the plug-in
+                                         runs; Initialize at any other fails */
   kPvPropertyPresetList = 64006,      /* get: zero-terminated UTF-8 text, one preset a line:
                                          "factory<TAB>NAME" for each built-in preset in order,
                                          then "folder<TAB>NAME" for each preset file that a fresh
@@ -158,6 +178,10 @@ typedef struct PvComponentDescription {
   uint32_t subType;       /* unique identifier, e.g. 'QV52' */
   uint32_t manufacturer;  /* e.g. 'QVRN' */
 } PvComponentDescription;
+
+typedef struct PvSampleRateRange {
+  double minimum, maximum;  /* Hz, both included */
+} PvSampleRateRange;
 
 typedef struct PvChannelInfo {
   int16_t inChannels;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -137,25 +138,36 @@ void IPlugAU::CloseEditor() {
   mGraphics.reset();
 }
 
+bool IPlugAU::SupportsSampleRate(double sampleRate) const {
+  if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
+  if (mConfig.minSampleRate > 0.0 && sampleRate < mConfig.minSampleRate) return false;
+  return !(mConfig.maxSampleRate > 0.0 && sampleRate > mConfig.maxSampleRate);
+}
+
 bool IPlugAU::SetSampleRate(double sampleRate) {
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
+  if (!IsInitialized()) {
+    // Checked when the host initialises, so that the refusal reaches it there.
+    mSampleRate = sampleRate;
+    return true;
+  }
+  if (!SupportsSampleRate(sampleRate)) return false;
+  // The engine is rebuilt with no render in flight; a failure leaves it uninitialised.
+  StopRendering();
   mSampleRate = sampleRate;
-  if (mInitialized) ResetAudio();
+  ResetAudio();
+  mInitialized.store(true);
   return true;
 }
 
 bool IPlugAU::SetBlockSize(int maxFrames) {
-  if (maxFrames <= 0) return false;
+  if (maxFrames <= 0 || IsInitialized()) return false;
   mBlockSize = maxFrames;
-  if (mInitialized) {
-    AllocateProcessBuffers();
-    ResetAudio();
-  }
   return true;
 }
 
 bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
-  if (mInitialized) return false;
+  if (IsInitialized()) return false;
   const auto match = std::find(mChannelPairs.begin(), mChannelPairs.end(),
                                std::make_pair(inChannels, outChannels));
   if (match == mChannelPairs.end()) return false;
@@ -165,19 +177,37 @@ bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
 }
 
 bool IPlugAU::OnHostInitialize() {
+  if (!SupportsSampleRate(mSampleRate)) return false;
+  // Again while initialised: everything below is redone with no render in flight.
+  StopRendering();
   if (mHostId == kHostNotIdentified) {
     // A host that never named itself is known by its program's name (on macOS: its
     // bundle identifier); there is no version to read.
     SetHost(program_invocation_short_name, 0);
   }
   AllocateProcessBuffers();
-  mInitialized = true;
   ReplayAllParams(kFromInitialize);
   ResetAudio();
+  // Renders start only now, with everything above in place.
+  mInitialized.store(true);
   return true;
 }
 
-void IPlugAU::OnHostUninitialize() { mInitialized = false; }
+void IPlugAU::OnHostUninitialize() { StopRendering(); }
+
+bool IPlugAU::StopRendering() {
+  const bool was = mInitialized.exchange(false);
+  // A render takes one block at most; it never waits for this thread.
+  while (mRendersInFlight.load() != 0) std::this_thread::yield();
+  return was;
+}
+
+IPlugAU::RenderScope::RenderScope(IPlugAU& plug) : mPlug(plug) {
+  mPlug.mRendersInFlight.fetch_add(1);
+  mActive = mPlug.mInitialized.load();
+}
+
+IPlugAU::RenderScope::~RenderScope() { mPlug.mRendersInFlight.fetch_sub(1); }
 
 void IPlugAU::SetBypassedFromHost(bool bypassed) {
   if (bypassed == GetBypassed()) return;
@@ -202,7 +232,13 @@ bool IPlugAU::SetParameterFromHost(int idx, double value, int sampleOffset) {
 }
 
 bool IPlugAU::ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames) {
-  if (!mInitialized || nFrames < 0 || nFrames > mBlockSize) return false;
+  const RenderScope scope(*this);
+  return ProcessBuffers(scope, inputs, outputs, nFrames);
+}
+
+bool IPlugAU::ProcessBuffers(const RenderScope& scope, const float* const* inputs, float* const* outputs,
+                             int nFrames) {
+  if (!scope.Active() || nFrames < 0 || nFrames > mBlockSize) return false;
   const int channels = std::max(mInChannels, mOutChannels);
   for (int c = 0; c < channels; ++c) {
     double* in = mInputPtrs[size_t(c)];

@@ -11,15 +11,25 @@
 //   - every replay is bracketed by OnParamReplayBegin and OnParamReplayEnd (same source),
 //     so that work only the last parameter needs can be done once, at the end;
 //   - a host parameter change: the value is set, then HandleParamChange(i, kFromHost);
-//   - sample rate, block size, bypass and offline changes: ResetAudio() (bypass first
-//     calls BypassChanged, only when the value changes);
+//   - sample rate, bypass and offline changes: ResetAudio() (bypass first calls
+//     BypassChanged, only when the value changes);
 //   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
 //
+// Sample rates outside the configuration's range are refused: initialising with one
+// fails, and one set while initialised is not taken. The block size and the channels
+// are fixed while initialised.
+//
 // Threads: everything runs on the host's main thread except ProcessBuffers (audio
-// thread). The framework takes no lock: the plug-in guards its own engine. The fields
-// the audio thread reads (bypass, offline, latency, graphics-exists) are relaxed atomics.
-// ProcessBuffers never allocates; its buffers are made by OnHostInitialize and the
-// block-size setter.
+// thread), which may overlap any other call but construction and destruction. The
+// framework takes no lock: the plug-in guards its own engine. A render runs only while
+// initialised; initialising, uninitialising and a sample-rate change while initialised
+// wait (without a lock) for a render in flight to leave, and a render that arrives
+// meanwhile does nothing and reports it. The other fields the audio thread reads (bypass, offline,
+// latency, graphics-exists) are relaxed atomics. ProcessBuffers never allocates; its
+// buffers are made by OnHostInitialize.
+//
+// An exception from the plug-in's operations (memory running out) passes through; the
+// framework is then uninitialised, and initialising again starts afresh.
 #pragma once
 
 #include <atomic>
@@ -163,7 +173,25 @@ class IPlugAU : public IGEditorDelegate {
   void SetLatency(int samples);
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   bool GetRenderingOffline() const { return mOffline.load(std::memory_order_relaxed); }
-  bool IsInitialized() const { return mInitialized; }
+  bool IsInitialized() const { return mInitialized.load(); }
+  // Whether the processor runs at this rate (the configuration's range).
+  bool SupportsSampleRate(double sampleRate) const;
+
+  // The audio thread's pass: while it lives, an initialised plug-in stays initialised,
+  // with its block size, channels and process buffers. Active() is false when the
+  // plug-in was not initialised; nothing may then be processed.
+  class RenderScope {
+   public:
+    explicit RenderScope(IPlugAU& plug);
+    ~RenderScope();
+    RenderScope(const RenderScope&) = delete;
+    RenderScope& operator=(const RenderScope&) = delete;
+    bool Active() const { return mActive; }
+
+   private:
+    IPlugAU& mPlug;
+    bool mActive;
+  };
 
   // ---- Editor delegate ----
   bool HasUI() const { return mHasUI.load(std::memory_order_relaxed); }
@@ -194,9 +222,13 @@ class IPlugAU : public IGEditorDelegate {
   IPlugHostLink* GetHostLink() const { return mHostLink; }
   // Tells the host that the current preset was replaced.
   void NotifyHostPresetChanged() { if (mHostLink) mHostLink->PresetChanged(); }
+  // False (and nothing changed) for a rate that is not a positive number, or one out of
+  // range while initialised.
   bool SetSampleRate(double sampleRate);
+  // False while initialised.
   bool SetBlockSize(int maxFrames);
   bool SetChannelConnections(int inChannels, int outChannels);
+  // False when the sample rate is out of range.
   bool OnHostInitialize();
   void OnHostUninitialize();
   void OnHostReset() { ResetAudio(); }
@@ -205,13 +237,19 @@ class IPlugAU : public IGEditorDelegate {
   // Sets the value (constrained to the parameter) and calls the handler with kFromHost.
   bool SetParameterFromHost(int idx, double value, int sampleOffset);
   // Audio thread. False when the block is larger than the block size or the plug-in is
-  // not initialised; the output is then left untouched.
+  // not initialised; the output is then left untouched. The second form runs within a
+  // scope the caller holds (and checked active).
   bool ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames);
+  bool ProcessBuffers(const RenderScope& scope, const float* const* inputs, float* const* outputs,
+                      int nFrames);
   void OnIdle() { IdleTick(); }
 
  private:
   void ReplayAllParams(int source);
   void AllocateProcessBuffers();
+  // Marks the plug-in uninitialised and waits until no render is in flight; returns
+  // whether it was initialised.
+  bool StopRendering();
 
   IPlugConfig mConfig;
   InstanceInfo mInstanceInfo;
@@ -230,7 +268,10 @@ class IPlugAU : public IGEditorDelegate {
   std::atomic<int> mLatency{0};
   std::atomic<bool> mBypassed{false};
   std::atomic<bool> mOffline{false};
-  bool mInitialized = false;
+  // Seen by the audio thread: written with sequential consistency, so that a render
+  // either sees the plug-in uninitialised or is seen in flight (RenderScope).
+  std::atomic<bool> mInitialized{false};
+  std::atomic<int> mRendersInFlight{0};
 
   std::atomic<bool> mHasUI{false};
   std::unique_ptr<IGraphics> mGraphics;

@@ -26,6 +26,8 @@ struct IPlugConfig {
   int plugMinHeight = 0, plugMaxHeight = 0;
   bool plugHostResize = false;
   const char* bundleID = "";
+  // The sample rates the processor runs, in Hz (0: no limit).
+  double minSampleRate = 0.0, maxSampleRate = 0.0;
 };
 
 // What the component layer knows when it creates a plug-in instance.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -82,6 +83,29 @@ Audio Sine(int rate, size_t frames, double hz, float amplitude) {
   for (size_t i = 0; i < frames; ++i)
     a.channels[0][i] = a.channels[1][i] = amplitude * float(std::sin(2 * M_PI * hz * double(i) / rate));
   return a;
+}
+
+// A stereo 16-bit WAV of silence whose header claims any rate, as a damaged or hostile
+// file may (libsndfile writes only rates it likes).
+void WriteWavClaimingRate(const std::string& path, uint32_t rate, uint32_t frames) {
+  auto le = [](std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
+  };
+  const uint32_t dataBytes = frames * 4;
+  std::string wav = "RIFF";
+  le(wav, 36 + dataBytes, 4);
+  wav += "WAVEfmt ";
+  le(wav, 16, 4);
+  le(wav, 1, 2);  // PCM
+  le(wav, 2, 2);
+  le(wav, rate, 4);
+  le(wav, uint32_t(uint64_t(rate) * 4), 4);
+  le(wav, 4, 2);
+  le(wav, 16, 2);
+  wav += "data";
+  le(wav, dataBytes, 4);
+  wav.append(dataBytes, '\0');
+  testsupport::WriteFile(path, wav);
 }
 
 bool Exists(const std::string& path) {
@@ -280,6 +304,12 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
   testsupport::WriteFile(text, "these are words, not sound\n");
   const std::string three = Path("in") + "/three.wav";
   WriteAudio(three, Noise(48000, 3, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const std::string slow = Path("in") + "/7999.wav";
+  WriteWavClaimingRate(slow, 7999, 4800);
+  const std::string fast = Path("in") + "/48M.wav";
+  WriteWavClaimingRate(fast, 48000000, 4800);
+  const std::string absurd = Path("in") + "/absurd.wav";
+  WriteWavClaimingRate(absurd, 2147483647u, 4800);
   const std::string missing = Path("in") + "/missing.wav";
   const std::string folder = Path("in");
   const std::string out = Path("out") + "/result.wav";
@@ -296,6 +326,9 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
       {{"render", pipe, out}, "cannot read audio file '" + pipe + "': it is not a regular file"},
       {{"render", text, out}, "cannot read audio file '" + text + "'"},
       {{"render", three, out}, "audio file '" + three + "' has 3 channels"},
+      {{"render", slow, out}, "sample rate 7999 Hz is outside 8000-768000"},
+      {{"render", fast, out}, "sample rate 48000000 Hz is outside 8000-768000"},
+      {{"render", absurd, out}, "sample rate 2147483647 Hz is outside 8000-768000"},
       {{"render", good, out, "--set", "Frequency 1=1k"}, "no parameter named 'Frequency 1'"},
       {{"render", good, out, "--set", "Gain 1=loud"}, "'loud' is no value of parameter 'Gain 1'"},
       {{"render", good, out, "--automate", "Loudness=1:2"}, "no parameter named 'Loudness'"},
@@ -314,7 +347,8 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
     EXPECT_FALSE(Exists(noFolder));
   }
   EXPECT_EQ(testsupport::DirectoryEntries(Path("in")),
-            (std::vector<std::string>{"good.wav", "notes.wav", "pipe.wav", "three.wav"}));
+            (std::vector<std::string>{"48M.wav", "7999.wav", "absurd.wav", "good.wav", "notes.wav", "pipe.wav",
+                                      "three.wav"}));
 }
 
 }  // namespace

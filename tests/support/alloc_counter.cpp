@@ -7,9 +7,23 @@ namespace {
 
 thread_local int tCounting = 0;
 thread_local std::size_t tCount = 0;
+thread_local bool tFailing = false;
+thread_local std::size_t tAllowed = 0;
+thread_local std::size_t tRefused = 0;
+
+void RefuseWhenFailing() {
+  if (!tFailing) return;
+  if (tAllowed > 0) {
+    --tAllowed;
+    return;
+  }
+  ++tRefused;
+  throw std::bad_alloc();
+}
 
 void* CountedAlloc(std::size_t size) {
   if (tCounting > 0) ++tCount;
+  RefuseWhenFailing();
   if (size == 0) size = 1;
   for (;;) {
     if (void* p = std::malloc(size)) return p;
@@ -21,6 +35,7 @@ void* CountedAlloc(std::size_t size) {
 
 void* CountedAlignedAlloc(std::size_t size, std::size_t align) {
   if (tCounting > 0) ++tCount;
+  RefuseWhenFailing();
   if (size == 0) size = 1;
   size = (size + align - 1) / align * align;
   if (void* p = std::aligned_alloc(align, size)) return p;
@@ -36,6 +51,14 @@ AllocationGuard::AllocationGuard() {
 }
 AllocationGuard::~AllocationGuard() { --tCounting; }
 std::size_t AllocationGuard::Count() const { return tCount; }
+
+AllocationFailure::AllocationFailure(std::size_t first) {
+  tFailing = true;
+  tAllowed = first;
+  tRefused = 0;
+}
+AllocationFailure::~AllocationFailure() { tFailing = false; }
+std::size_t AllocationFailure::Refused() const { return tRefused; }
 
 }  // namespace testsupport
 

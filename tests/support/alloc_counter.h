@@ -1,6 +1,8 @@
 // Counts heap allocations while a guard is alive, to prove that a code path
-// (the audio thread above all) never allocates. The replaced global operator new
-// lives in alloc_counter.cpp and is linked into every test executable.
+// (the audio thread above all) never allocates, and makes them fail on demand, to prove
+// that running out of memory is survived. The replaced global operator new lives in
+// alloc_counter.cpp and is linked into every test executable; a plug-in library loaded
+// into it allocates through it too.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,17 @@ class AllocationGuard {
   AllocationGuard(const AllocationGuard&) = delete;
   AllocationGuard& operator=(const AllocationGuard&) = delete;
   std::size_t Count() const;  // allocations on this thread since construction
+};
+
+// While alive, operator new on this thread succeeds `first` more times and then throws
+// std::bad_alloc (the nothrow forms return null).
+class AllocationFailure {
+ public:
+  explicit AllocationFailure(std::size_t first);
+  ~AllocationFailure();
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+  std::size_t Refused() const;  // allocations refused so far
 };
 
 }  // namespace testsupport
