@@ -15,6 +15,7 @@
 #include "state/host_display_names.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/run_command.h"
+#include "tests/support/scoped_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,23 +92,10 @@ TEST(AboutText, EveryLineForAStereoInstanceOfAnIdentifiedHost) {
   ExpectAllLines(MakeAboutText(plug), "Ableton Live");
 }
 
-// A host may have switched the process to the user's locale.
-class ScopedNumericLocale {
- public:
-  explicit ScopedNumericLocale(const char* name) : mPrevious(std::setlocale(LC_NUMERIC, nullptr)) {
-    mActive = std::setlocale(LC_NUMERIC, name) != nullptr;
-  }
-  ~ScopedNumericLocale() { std::setlocale(LC_NUMERIC, mPrevious.c_str()); }
-  bool Active() const { return mActive; }
-
- private:
-  std::string mPrevious;
-  bool mActive = false;
-};
-
 TEST(AboutText, NumbersKeepTheirPointUnderADecimalCommaLocale) {
-  ScopedNumericLocale german("de_DE.UTF-8");
-  if (!german.Active()) GTEST_SKIP() << "no German locale installed";
+  // A host may have switched the process to the user's locale.
+  testsupport::ScopedLocale german("de_DE.UTF-8", LC_NUMERIC);
+  if (!german.Switched()) GTEST_SKIP() << "no German locale installed";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 42.5);
   ASSERT_STREQ(probe, "42,5");

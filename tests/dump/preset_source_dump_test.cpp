@@ -22,25 +22,14 @@
 #include "state/named_preset_params.h"
 #include "state/preset_library.h"
 #include "state/preset_source_dump.h"
+#include "tests/support/scoped_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 const std::string kTabs7 = "\t\t\t\t\t\t\t";
 
-// Switches the process's locale for the test's life; the previous one comes back after.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name) : mPrevious(std::setlocale(LC_ALL, nullptr)) {
-    mSwitched = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_ALL, mPrevious.c_str()); }
-  bool Switched() const { return mSwitched; }
-
- private:
-  std::string mPrevious;
-  bool mSwitched = false;
-};
+using testsupport::ScopedLocale;
 
 // printf with the "C" locale on this thread only, whatever the process's locale: the oracle
 // of the dump's numbers.

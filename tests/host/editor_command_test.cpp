@@ -1,7 +1,6 @@
 // plendor-host editor, run as a user runs it, on ScenePlug (a plug-in whose editor is a
 // scene of a few controls; tests/scene_plugin): event scripts, the PNG files it writes, the
 // parameters it prints, and its refusals.
-#include <png.h>
 #include <sndfile.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "tests/scene_plugin/scene_layout.h"
+#include "tests/host/png_image.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,32 +21,8 @@ namespace {
 using testsupport::CommandResult;
 using testsupport::SplitLines;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  // The colour at base coordinates of an editor drawn at `scale`, as 0xRRGGBB.
-  uint32_t At(float x, float y, float scale = 1.f) const {
-    const size_t i = (size_t(y * scale) * size_t(width) + size_t(x * scale)) * 4;
-    return uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
-  }
-};
-
-Image ReadPng(const std::string& path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  Image image;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << path << ": " << png.message;
-    return image;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  image.width = int(png.width);
-  image.height = int(png.height);
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) ADD_FAILURE() << path << ": " << png.message;
-  return image;
-}
+using Image = testsupport::PngImage;
+using testsupport::ReadPng;
 
 // The scene's colours (scene_controls.cpp).
 constexpr uint32_t kBackground = 0x181a1e;

@@ -1,38 +1,21 @@
 // plendor-host editor --render with the plug-in's own editor: the picture a render leaves
 // is the same whichever way the host renders, however much faster than real time it runs.
-#include <png.h>
 #include <sndfile.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/host/png_image.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::vector<uint8_t> ReadRgba(const std::string& path, int& width, int& height) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> rgba;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << path << ": " << png.message;
-    return rgba;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  width = int(png.width);
-  height = int(png.height);
-  rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) ADD_FAILURE() << path << ": " << png.message;
-  return rgba;
-}
 
 void WriteNoise(const std::string& path, double seconds) {
   SF_INFO info{};
@@ -54,7 +37,7 @@ TEST(EditorRender, ThreadedAndDeterministicRendersLeaveTheSameSpectrogram) {
   testsupport::TempDir home;
   WriteNoise(dir / "noise.wav", 2.0);
   std::vector<std::vector<uint8_t>> pictures;
-  int width = 0, height = 0;
+  int width = 0;
   for (const char* mode : {"--deterministic", ""}) {
     std::vector<std::string> args = {"editor", dir / "out.png", "--render", dir / "noise.wav",
                                      "--set", "Show Spectrogram=on"};
@@ -62,7 +45,9 @@ TEST(EditorRender, ThreadedAndDeterministicRendersLeaveTheSameSpectrogram) {
     const testsupport::CommandResult r = testsupport::RunCommand(
         std::string(PLENDOR_BIN_DIR) + "/plendor-host", args, {"XDG_DATA_HOME=" + home.Path()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    pictures.push_back(ReadRgba(dir / "out.png", width, height));
+    testsupport::PngImage picture = testsupport::ReadPng(dir / "out.png");
+    width = picture.width;
+    pictures.push_back(std::move(picture.rgba));
   }
   ASSERT_EQ(width, 872);
   // The plot inside its axes' labels: two seconds of noise fill a good part of it with the

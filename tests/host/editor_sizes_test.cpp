@@ -1,7 +1,6 @@
 // The editor at the sizes and scales a user can give it, drawn by plendor-host from the
 // project's artwork: the layout's panels are only the ground under the overlays, so none of
 // their colour may show at any size, and nothing but the plot's own drawing may cross it.
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -10,36 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/png_image.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t At(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-    return uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
-  }
-};
-
-Image ReadPng(const std::string& path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  Image image;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << path << ": " << png.message;
-    return image;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  image.width = int(png.width);
-  image.height = int(png.height);
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) ADD_FAILURE() << path << ": " << png.message;
-  return image;
-}
+using Image = testsupport::PngImage;
+using testsupport::ReadPng;
 
 // The upper and the large background panel's colour.
 constexpr uint32_t kPanelColour = 0x941c12;

@@ -7,25 +7,13 @@
 
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/parameter_text.h"
+#include "tests/support/scoped_locale.h"
 
 namespace {
 
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name) : mPrevious(std::setlocale(LC_ALL, nullptr)) {
-    mActive = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_ALL, mPrevious.c_str()); }
-  bool Active() const { return mActive; }
-
- private:
-  std::string mPrevious;
-  bool mActive = false;
-};
-
 TEST(ParameterText, NumbersReadAlikeUnderADecimalCommaLocale) {
-  ScopedLocale german("de_DE.UTF-8");
-  if (!german.Active()) GTEST_SKIP() << "no German locale installed";
+  testsupport::ScopedLocale german("de_DE.UTF-8");
+  if (!german.Switched()) GTEST_SKIP() << "no German locale installed";
   ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
   PluginInstance plugin(PLENDOR_PLUGIN_PATH);
   const struct {
