@@ -34,6 +34,21 @@ ReferenceSpectrum ExpectedFrom(const std::string& path, const ReferenceSpectrum&
   return curve;
 }
 
+// Loads host->loadPath as a reference and expects it refused: one box titled with the path,
+// saying `text`, and the reference left as `before`.
+void ExpectRefused(HostedMenuPlug& host, const char* text, const ReferenceSpectrum& before) {
+  const std::string& path = host->loadPath;
+  host.shown.clear();
+  host.Command(kCmdLoadReference);
+  host->IdleTick();
+  host->IdleTick();
+  ASSERT_EQ(host.shown.size(), 1u) << path;
+  EXPECT_EQ(host.shown[0].text, text) << path;
+  EXPECT_EQ(host.shown[0].title, path) << path;
+  EXPECT_EQ(host->ReferenceResultText(), text) << path;
+  EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << path;
+}
+
 TEST(ReferenceCommands, AWavPathIsAnalysedOnTheSecondIdleTick) {
   HostedMenuPlug host;
   ASSERT_TRUE(host.OpenEditor());
@@ -145,17 +160,9 @@ TEST(ReferenceCommands, AFailedAnalysisShowsItsTextAndKeepsTheReference) {
       {"missing.wav", -1, 0, "Error: no such file or folder!"},
   };
   for (const auto& c : cases) {
-    host.shown.clear();
     host->loadPath = host.files / c.name;
     if (c.channels > 0) curvetest::WriteFloatWav(host->loadPath, curvetest::TestAudio(c.channels, c.frames, 44100), 44100);
-    host.Command(kCmdLoadReference);
-    host->IdleTick();
-    host->IdleTick();
-    ASSERT_EQ(host.shown.size(), 1u) << c.name;
-    EXPECT_EQ(host.shown[0].text, c.text) << c.name;
-    EXPECT_EQ(host.shown[0].title, host->loadPath) << c.name;
-    EXPECT_EQ(host->ReferenceResultText(), c.text) << c.name;
-    EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << c.name;
+    ExpectRefused(host, c.text, before);
   }
 }
 
@@ -179,18 +186,11 @@ TEST(ReferenceCommands, TheResultTextFollowsTheOutcome) {
       {"onehz.wav", 1, -1, 0, "Error: sample rate too low for any band!"},
   };
   for (const auto& c : cases) {
-    host.shown.clear();
     host->loadPath = host.files / c.name;
     auto audio = curvetest::TestAudio(2, 48000, 48000);
     if (c.channel >= 0) audio[size_t(c.channel)][size_t(c.frame)] = std::nanf("");
     curvetest::WriteFloatWav(host->loadPath, audio, c.rate);
-    host.Command(kCmdLoadReference);
-    host->IdleTick();
-    host->IdleTick();
-    ASSERT_EQ(host.shown.size(), 1u) << c.name;
-    EXPECT_EQ(host.shown[0].text, c.text) << c.name;
-    EXPECT_EQ(host.shown[0].title, host->loadPath) << c.name;
-    EXPECT_EQ(EncodeCurveFile(host->Reference()), EncodeCurveFile(before)) << c.name;
+    ExpectRefused(host, c.text, before);
   }
 }
 
