@@ -274,7 +274,8 @@ class PlendorV4 : public IPlugAU,
   BandActionResult PerformDisplayEvent();
   void StartListenFromDisplay(const SpectrumDisplayEvent& event);
   void StopListening();
-  BandActionResult DispatchBandMenuAction(int band, int& action, int value);
+  // `action`: the display's menu choice, taken from it (a choice acts once).
+  BandActionResult DispatchBandMenuAction(int band, int action, int value);
   BandActionResult ToggleBandActive(int band);
   BandActionResult SetBandType(int band, int value);
   BandActionResult SetBandChannel(int band, int value);
