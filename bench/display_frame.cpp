@@ -15,6 +15,7 @@
 #include "core/plendor_v4.h"
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
+#include "platform/graphics/igraphics.h"
 #include "tests/display/spectrum_control_probe.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
 #include "display/spectrum_view_rect.h"
+#include "platform/graphics/igraphics.h"
 
 namespace {
 
