@@ -202,7 +202,6 @@ void SpectrumControlBase::ApplySettings(const SpectrumDisplaySettings& s) {
   mShowReference = s.showReference;
   mShowDelta = s.showDelta;
   mReferenceOffset = s.referenceOffset;
-  mAnalyserReleaseMs = s.releaseMs;
   mSlope = s.slope;
   mShowMax = s.showMax;
   mCurveStyle = s.curveStyle;
@@ -215,9 +214,19 @@ void SpectrumControlBase::ApplySettings(const SpectrumDisplaySettings& s) {
   mCheatSheetIndex = s.cheatSheetIndex;
   mBandView.selectedBand = s.selectedBand;
   mBypassed = s.bypassed;
-  if (s.analyserBins > 0) mAnalyser.Configure(mFrameChannels, mFrameHop, s.analyserBins);
-  ApplyAnalyserSettings();
+  SetReleaseTime(s.releaseMs);
+  if (s.analyserBins > 0) SetAnalyserResolution(s.analyserBins);
   SetDirty(false);
+}
+
+void SpectrumControlBase::SetReleaseTime(float releaseMs) {
+  mAnalyserReleaseMs = releaseMs;
+  ApplyAnalyserSettings();
+}
+
+void SpectrumControlBase::SetAnalyserResolution(int bins) {
+  mAnalyser.Configure(mFrameChannels, mFrameHop, bins);
+  ApplyAnalyserSettings();
 }
 
 void SpectrumControlBase::ApplyAnalyserSettings() {

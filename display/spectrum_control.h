@@ -142,6 +142,10 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   bool FrameChangesPicture();
 
  private:
+  // The steps of ApplySettings that reach the analyser: the release time outside the
+  // spectrogram, the bin count; each sets the times, coefficients and channels anew.
+  void SetReleaseTime(float releaseMs);
+  void SetAnalyserResolution(int bins);
   // The analyser's times and channels for the display fields in force.
   void ApplyAnalyserSettings();
   // Tests reach the pointer, hit and analyser state through it.

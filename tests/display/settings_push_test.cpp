@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "tests/display/display_rig.h"
 
@@ -109,6 +111,43 @@ TEST(SettingsPush, BypassFromTheParameterOrTheHost) {
   EXPECT_FALSE(r.control->Settings().bypassed);
   r.plug->SetBypassedFromHost(true);
   EXPECT_TRUE(r.control->Settings().bypassed);
+}
+
+// Every display setting as a comparable tuple, the sum-curve switches aside.
+auto WithoutSums(const SpectrumDisplaySettings& s) {
+  return std::make_tuple(s.lineColors[0], s.lineColors[1], s.lineColors[2], s.showChannel[0], s.showChannel[1],
+                         s.showChannel[2], s.showResponse, s.showBandCurves, s.showBandInfo, s.showReference,
+                         s.showDelta, s.referenceOffset, s.releaseMs, s.slope, s.showMax, s.curveStyle,
+                         s.curveResolution, s.inplaceMode, s.showSpectrogram, s.spectrogramColorSet,
+                         s.spectrogramInverted, s.showGrid, s.cheatSheetIndex, s.selectedBand, s.analyserBins,
+                         s.bypassed);
+}
+
+// A band switched on moves the sum-curve switches to its channel; every other setting,
+// and the analyser's times, stay as the parameters set them.
+TEST(SettingsPush, ABandSwitchedOnChangesOnlyTheSumCurves) {
+  PlugRig r;
+  const std::pair<int, double> settings[] = {
+      {kShowMax, 1},         {kSpectrogramModeInplace, 2},   {kSpectrogramColorSet, 5},
+      {kShowAnalyzerGrid, 0}, {kSpectrogramColorInverted, 1}, {kEQCheatSheet, 14},
+      {kRefAGV, -7.3},       {kAnalyzerSlope, 4.5},          {kShowReference, 1},
+      {kShowEQInfo, 0},      {kShowAddEQCurves, 0},          {kSpectrumCurveType, 5},
+      {kAnalyzerUpdateSpeed, 4}, {kAnalyzerResolution, 1},   {kPreFilterSpectrum, 0},
+      {kShowSpectrogram, 1}, {kFilterBypass, 1},             {kCurrentFilterNr, 7},
+  };
+  for (const auto& [index, value] : settings) r.Set(index, value);
+  const SpectrumDisplaySettings before = r.control->Settings();
+  const SpectrumAnalyser& a = r.control->Analyser();
+  const float attack = a.mAttackCoeff, release = a.mReleaseCoeff;
+  ASSERT_FALSE(before.showSum[1]);
+
+  r.SetBand(kFilter_Source, 4, 1);  // Left
+  r.SetBand(kFilter_Active, 4, 1);
+  const SpectrumDisplaySettings after = r.control->Settings();
+  EXPECT_TRUE(after.showSum[1]);
+  EXPECT_TRUE(WithoutSums(after) == WithoutSums(before));
+  EXPECT_EQ(a.mAttackCoeff, attack);
+  EXPECT_EQ(a.mReleaseCoeff, release);
 }
 
 TEST(SettingsPush, NothingBeforeTheEditorIsBuilt) {
