@@ -15,6 +15,8 @@
 #include "core/plendor_v4.h"
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
+#include "platform/graphics/igraphics.h"
+#include "tests/display/spectrum_control_probe.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ class Bench {
 void BM_DisplayFrameAnalysis(benchmark::State& state) {
   Bench b(872, 632, false, int(state.range(0)));
   for (auto _ : state) b.Frame();
-  state.SetLabel(std::to_string(b.control->mAnalyser.mNumBins) + " bins");
+  state.SetLabel(std::to_string(b.control->Analyser().mNumBins) + " bins");
 }
 BENCHMARK(BM_DisplayFrameAnalysis)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
@@ -115,7 +117,7 @@ void BM_DisplayRedraw(benchmark::State& state) {
   const bool large = state.range(0) != 0, spectrogram = state.range(1) != 0;
   Bench b(large ? 2616 : 872, large ? 1896 : 632, spectrogram, 1);
   for (auto _ : state) {
-    b.control->mAnalyser.mNewData = true;  // a spectrogram row per drawing, as with a new frame
+    SpectrumControlProbe{*b.control}.Analyser().mNewData = true;  // a spectrogram row per drawing, as with a new frame
     b.Draw();
   }
   state.SetLabel(std::string(large ? "2616 x 1896" : "872 x 632") + (spectrogram ? ", spectrogram" : ", curves"));

@@ -3,6 +3,7 @@
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
 #include "core/reference_load_state.h"
+#include "platform/graphics/igraphics.h"
 
 void PlendorV4::IdleTick() {
   if (GetHost() != kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);

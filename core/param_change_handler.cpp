@@ -9,6 +9,7 @@
 #include "core/round_to.h"
 #include "core/ui_command.h"
 #include "engine/eq_band_type.h"
+#include "platform/graphics/igraphics.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include "core/host_identification.h"
 #include "core/param_table.h"
 #include "core/plugin_config.h"
+#include "editor/editor_control_indices.h"
 
-PlendorV4::PlendorV4(const InstanceInfo& info) : IPlugAU(MakePluginConfig(), info) {
+PlendorV4::PlendorV4(const InstanceInfo& info)
+    : IPlugAU(MakePluginConfig(), info), mEditorIndices(std::make_unique<EditorControlIndices>()) {
   mLatencyOwner = this;
   mEditorScale = 1.0;
   mResizePending = false;

@@ -25,9 +25,7 @@
 #include "core/message_box_request.h"
 #include "core/param_cache.h"
 #include "core/relaxed_atomic.h"
-#include "display/band_data_view.h"
-#include "editor/editor_control_indices.h"
-#include "editor/reposition.h"
+#include "editor/reposition_list.h"
 #include "engine/band_fade.h"
 #include "engine/channel_buffers.h"
 #include "engine/db_gain.h"
@@ -49,9 +47,16 @@
 #include "state/preset_xml.h"
 #include "state/undo_redo.h"
 
+// The editor's and the display's types stay out of this header, so that the audio road
+// does not recompile with them.
 class IControl;
+class IGraphics;
+struct IColor;
+struct IVStyle;
 template <int MAXNC, int MAXBUF>
 class IVSpectrumControlExt;
+struct BandDataView;
+struct EditorControlIndices;
 struct SpectrumDisplayEvent;
 
 class PlendorV4 : public IPlugAU,
@@ -157,7 +162,7 @@ class PlendorV4 : public IPlugAU,
   // an entry outside the list.
   double FixedGuiScaleFactor(int choice) const;
   bool EditorBuilt() const { return mEditorBuilt; }
-  const EditorControlIndices& EditorIndices() const { return mEditorIndices; }
+  const EditorControlIndices& EditorIndices() const { return *mEditorIndices; }
   // True once after command 165 loaded the preset menu's file (the browser then clears
   // the undo history; a failed or cancelled load keeps it).
   bool TakeMenuPresetLoaded();
@@ -274,7 +279,8 @@ class PlendorV4 : public IPlugAU,
   BandActionResult PerformDisplayEvent();
   void StartListenFromDisplay(const SpectrumDisplayEvent& event);
   void StopListening();
-  BandActionResult DispatchBandMenuAction(int band, int& action, int value);
+  // `action`: the display's menu choice, taken from it (a choice acts once).
+  BandActionResult DispatchBandMenuAction(int band, int action, int value);
   BandActionResult ToggleBandActive(int band);
   BandActionResult SetBandType(int band, int value);
   BandActionResult SetBandChannel(int band, int value);
@@ -386,7 +392,7 @@ class PlendorV4 : public IPlugAU,
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
 
   bool mEditorBuilt = false;
-  EditorControlIndices mEditorIndices;
+  std::unique_ptr<EditorControlIndices> mEditorIndices;
   float mBandHandleRects[kNumBands][4] = {};  // written by the display, read by its hit tests
   bool mMenuPresetLoaded = false;
   RelaxedAtomic<bool> mEditorOpen{false};

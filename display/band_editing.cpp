@@ -181,7 +181,7 @@ PlendorV4::BandActionResult PlendorV4::StepBandSlope(int b, float wheel) {
   return SetBandSlope(b, StepIndex(mCache.bandSlope[b], wheel, kMaxSlope));
 }
 
-PlendorV4::BandActionResult PlendorV4::DispatchBandMenuAction(int b, int& action, int value) {
+PlendorV4::BandActionResult PlendorV4::DispatchBandMenuAction(int b, int action, int value) {
   BandActionResult r;
   switch (action) {
     case kBandMenuToggle: r = ToggleBandActive(b); break;
@@ -200,8 +200,6 @@ PlendorV4::BandActionResult PlendorV4::DispatchBandMenuAction(int b, int& action
     case kBandMenuSolo: r = ToggleBandSolo(b); break;
     default: return r;
   }
-  // A choice acts once: a later report of the same event finds no action.
-  action = -1;
   UpdateBandControlStates();
   return r;
 }
@@ -211,7 +209,7 @@ void PlendorV4::StartListenFromDisplay(const SpectrumDisplayEvent& event) {
   std::lock_guard<std::mutex> lock(mMutex);
   const bool starting = !mCache.listenActive;
   mCache.listenActive = true;
-  if (c) c->mListening = true;
+  if (c) c->SetListening(true);
   mListen.gainDb = std::min(double(event.pointerGain), kMaxListenGainDb);
   mListen.centre = std::min(double(event.pointerFrequency), 22000.0);
   const double rate = mCachedSampleRate * OversamplingFactor(mCache.osMode);
@@ -228,15 +226,15 @@ void PlendorV4::StopListening() {
     mCache.listenActive = false;
     mListen.listening = false;
   }
-  if (auto* c = DisplayControl()) c->mListening = false;
+  if (auto* c = DisplayControl()) c->SetListening(false);
 }
 
 PlendorV4::BandActionResult PlendorV4::PerformDisplayEvent() {
   BandActionResult r;
   auto* c = DisplayControl();
   if (!c) return r;
-  SpectrumDisplayEvent& e = c->mEvent;
-  const BandDataView& v = c->mBandView;
+  const SpectrumDisplayEvent& e = c->Event();
+  const BandDataView& v = c->BandView();
   const IMouseMod& mod = v.mouseMod;
   const int b = v.hitBand >= 0 && v.hitBand < kNumBands ? v.hitBand : -1;
   const bool modifier = mod.S || mod.C || mod.A;
@@ -254,7 +252,6 @@ PlendorV4::BandActionResult PlendorV4::PerformDisplayEvent() {
       SyncCurveVisibility(b);
       if (GetParam(kCurrentFilterNr)->Value() != b) SetParamFromUi(kCurrentFilterNr, false, b);
       mCache.currentFilterNr = GetParam(kCurrentFilterNr)->Int();
-      c->mBandView.selectedBand = mCache.currentFilterNr;
       UpdateSpectrumSettings();
       UpdateEditorLayout();
     } else if (!e.noHit) {
@@ -265,7 +262,7 @@ PlendorV4::BandActionResult PlendorV4::PerformDisplayEvent() {
     return r;
   }
   if (e.click && mod.R) {
-    if (b >= 0 && !modifier) return DispatchBandMenuAction(b, e.menuAction, e.menuValue);
+    if (b >= 0 && !modifier) return DispatchBandMenuAction(b, c->TakeMenuAction(), e.menuValue);
     return r;
   }
   if (e.doubleClick && mod.L) {

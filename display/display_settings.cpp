@@ -9,6 +9,7 @@
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
 #include "display/spectrum_view_rect.h"
+#include "platform/graphics/igraphics.h"
 
 namespace {
 
@@ -85,51 +86,38 @@ void PlendorV4::UpdateSpectrumSettings() {
   auto* c = DisplayControl();
   if (!c || !mEditorBuilt) return;
 
-  c->mColors[0] = IColor(255, 70, 70, 70);
-  c->mColors[1] = IColor(255, 100, 127, 100);
-  c->mColors[2] = IColor(255, 100, 100, 127);
-  for (int i = 0; i < 3; ++i) c->mColors[size_t(i) + 3] = c->mColors[size_t(i)].WithAlpha(255 - 128);
-
-  c->mShowChannel[0] = mCache.preFilterSpectrum == 1;
-  c->mShowChannel[1] = false;
-  c->mShowChannel[2] = mCache.postFilterSpectrum == 1;
-  SpectrumAnalyser& a = c->mAnalyser;
-  for (int i = 0; i < int(a.mNumChannels) && i < kMaxDisplayChannels; ++i) a.mChannelOn[size_t(i)] = c->mShowChannel[i];
-
-  c->mShowResponse = mCache.showFilterResponse == 1;
-  for (int i = 0; i < 5; ++i) c->mShowSum[i] = mCache.showCurve[i] != 0;
-  c->mShowBandCurves = mCache.showAddEQCurves == 1;
-  c->mShowBandInfo = mCache.showEQInfo == 1;
-  c->mShowReference = mCache.showReference == 1;
-  c->mShowDelta = false;
-  c->mReferenceOffset = float(mCache.refAGV);
-
+  SpectrumDisplaySettings s;
+  s.lineColors[0] = IColor(255, 70, 70, 70);
+  s.lineColors[1] = IColor(255, 100, 127, 100);
+  s.lineColors[2] = IColor(255, 100, 100, 127);
+  s.showChannel[0] = mCache.preFilterSpectrum == 1;
+  s.showChannel[1] = false;
+  s.showChannel[2] = mCache.postFilterSpectrum == 1;
+  s.showResponse = mCache.showFilterResponse == 1;
+  for (int i = 0; i < 5; ++i) s.showSum[i] = mCache.showCurve[i] != 0;
+  s.showBandCurves = mCache.showAddEQCurves == 1;
+  s.showBandInfo = mCache.showEQInfo == 1;
+  s.showReference = mCache.showReference == 1;
+  s.showDelta = false;
+  s.referenceOffset = float(mCache.refAGV);
   const int speed = mCache.analyzerUpdateSpeed;
-  c->SetReleaseTime(InTable(speed, kReleaseMs) ? kReleaseMs[speed] : kUnknownSpeedReleaseMs);
-
-  c->mSlope = float(mCache.analyzerSlope);
-  c->mShowMax = mCache.showMax == 1;
+  s.releaseMs = InTable(speed, kReleaseMs) ? kReleaseMs[speed] : kUnknownSpeedReleaseMs;
+  s.slope = float(mCache.analyzerSlope);
+  s.showMax = mCache.showMax == 1;
   const int curve = mCache.spectrumCurveType;
-  c->mCurveStyle = InTable(curve, kCurveCodes) ? kCurveCodes[curve] : 1;
-  c->mCurveResolution = InTable(curve, kCurveResolutions) ? kCurveResolutions[curve] : 12;
-  c->mInplaceMode = mCache.spectrogramModeInplace;
-
-  c->mShowSpectrogram = mCache.showSpectrogram == 1;
-  a.mAttackMs = c->mShowSpectrogram ? 0.f : 5.f;
-  a.mReleaseMs = c->mShowSpectrogram ? 1.f : c->mAnalyserReleaseMs;
-  a.UpdateCoefficients();
-
-  c->mSpectrogramColorSet = mCache.spectrogramColorSet;
-  c->mSpectrogramInverted = mCache.spectrogramColorInverted != 0;
-  c->mShowGrid = mCache.showAnalyzerGrid == 1;
-  c->mCheatSheetIndex = mCache.eqCheatSheet;
-  c->mBandView.selectedBand = mCache.currentFilterNr;
-
+  s.curveStyle = InTable(curve, kCurveCodes) ? kCurveCodes[curve] : 1;
+  s.curveResolution = InTable(curve, kCurveResolutions) ? kCurveResolutions[curve] : 12;
+  s.inplaceMode = mCache.spectrogramModeInplace;
+  s.showSpectrogram = mCache.showSpectrogram == 1;
+  s.spectrogramColorSet = mCache.spectrogramColorSet;
+  s.spectrogramInverted = mCache.spectrogramColorInverted != 0;
+  s.showGrid = mCache.showAnalyzerGrid == 1;
+  s.cheatSheetIndex = mCache.eqCheatSheet;
+  s.selectedBand = mCache.currentFilterNr;
   const int resolution = mCache.analyzerResolution;
-  if (InTable(resolution, kAnalyserBins)) c->SetAnalyserResolution(kAnalyserBins[resolution]);
-
-  c->mBypassed = mCache.filterBypass > 0 || GetBypassed();
-  c->SetDirty(false);
+  s.analyserBins = InTable(resolution, kAnalyserBins) ? kAnalyserBins[resolution] : 0;
+  s.bypassed = mCache.filterBypass > 0 || GetBypassed();
+  c->ApplySettings(s);
 }
 
 void PlendorV4::SyncCurveVisibility(int band) {
@@ -155,12 +143,13 @@ void PlendorV4::SyncCurveVisibility(int band) {
     }
     if (!any) show[0] = 1;
   }
+  SpectrumDisplaySettings s = c->Settings();
   for (int k = 0; k < 5; ++k) {
     mCache.showCurve[k] = show[k];
     if (GetParam(kShowCurveAll + k)->Value() != show[k]) SetParamFromUi(kShowCurveAll + k, false, show[k]);
-    c->mShowSum[k] = show[k] != 0;
+    s.showSum[k] = show[k] != 0;
   }
-  c->SetDirty(false);
+  c->ApplySettings(s);
 }
 
 void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) {
@@ -168,8 +157,5 @@ void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) {
 }
 
 void PlendorV4::ResetDisplayAnalyser() {
-  if (auto* c = DisplayControl()) {
-    c->mAnalyser.Reset();
-    c->SetDirty(false);
-  }
+  if (auto* c = DisplayControl()) c->ResetAnalyser();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "display/note_name.h"
@@ -19,6 +20,7 @@ constexpr std::array<IColor, kNumDisplayColors> kDefaultColors = {{
     IColor(255, 1, 143, 183),   IColor(255, 243, 101, 101), IColor(255, 25, 26, 29)}};
 
 constexpr float kStripSize = 32.f;
+constexpr int kFillAlpha = 255 - 128;  // the fills below the spectrum lines
 // Bars the system asks for at most (1/48 octave over the full window), plus one.
 constexpr int kMinBucketScratch = 160;
 
@@ -187,23 +189,96 @@ float SpectrumControlBase::RealValue(int valueIndex) const {
   return float(p->Constrain(p->FromNormalized(GetValue(valueIndex))));
 }
 
+void SpectrumControlBase::ApplySettings(const SpectrumDisplaySettings& s) {
+  for (int c = 0; c < kMaxDisplayChannels; ++c) {
+    mColors[size_t(c)] = s.lineColors[c];
+    mColors[size_t(c + kMaxDisplayChannels)] = s.lineColors[c].WithAlpha(kFillAlpha);
+    mShowChannel[c] = s.showChannel[c];
+  }
+  mShowResponse = s.showResponse;
+  std::copy(std::begin(s.showSum), std::end(s.showSum), mShowSum);
+  mShowBandCurves = s.showBandCurves;
+  mShowBandInfo = s.showBandInfo;
+  mShowReference = s.showReference;
+  mShowDelta = s.showDelta;
+  mReferenceOffset = s.referenceOffset;
+  mSlope = s.slope;
+  mShowMax = s.showMax;
+  mCurveStyle = s.curveStyle;
+  mCurveResolution = s.curveResolution;
+  mInplaceMode = s.inplaceMode;
+  mShowSpectrogram = s.showSpectrogram;
+  mSpectrogramColorSet = s.spectrogramColorSet;
+  mSpectrogramInverted = s.spectrogramInverted;
+  mShowGrid = s.showGrid;
+  mCheatSheetIndex = s.cheatSheetIndex;
+  mBandView.selectedBand = s.selectedBand;
+  mBypassed = s.bypassed;
+  SetReleaseTime(s.releaseMs);
+  if (s.analyserBins > 0) SetAnalyserResolution(s.analyserBins);
+  SetDirty(false);
+}
+
 void SpectrumControlBase::SetReleaseTime(float releaseMs) {
   mAnalyserReleaseMs = releaseMs;
-  mAnalyser.mAttackMs = mShowSpectrogram ? 0.f : 5.f;
-  mAnalyser.mReleaseMs = mShowSpectrogram ? 1.f : releaseMs;
-  mAnalyser.UpdateCoefficients();
-  SetDirty(false);
+  ApplyAnalyserSettings();
 }
 
 void SpectrumControlBase::SetAnalyserResolution(int bins) {
   mAnalyser.Configure(mFrameChannels, mFrameHop, bins);
-  // The spectrogram runs on the same times as the settings push gives it.
+  ApplyAnalyserSettings();
+}
+
+void SpectrumControlBase::ApplyAnalyserSettings() {
+  // The spectrogram follows every frame; the curves rise fast and fall at the chosen speed.
   mAnalyser.mAttackMs = mShowSpectrogram ? 0.f : 5.f;
   mAnalyser.mReleaseMs = mShowSpectrogram ? 1.f : mAnalyserReleaseMs;
   mAnalyser.UpdateCoefficients();
+  // Frame channel 1 is never shown.
   for (int c = 0; c < int(mAnalyser.mNumChannels); ++c)
     mAnalyser.mChannelOn[size_t(c)] = c < kMaxDisplayChannels && c != 1 && mShowChannel[c];
+  mAnalyser.mDeltaOn = mShowDelta;
+}
+
+SpectrumDisplaySettings SpectrumControlBase::Settings() const {
+  SpectrumDisplaySettings s;
+  for (int c = 0; c < kMaxDisplayChannels; ++c) {
+    s.lineColors[c] = mColors[size_t(c)];
+    s.showChannel[c] = mShowChannel[c];
+  }
+  s.showResponse = mShowResponse;
+  std::copy(std::begin(mShowSum), std::end(mShowSum), s.showSum);
+  s.showBandCurves = mShowBandCurves;
+  s.showBandInfo = mShowBandInfo;
+  s.showReference = mShowReference;
+  s.showDelta = mShowDelta;
+  s.referenceOffset = mReferenceOffset;
+  s.releaseMs = mAnalyserReleaseMs;
+  s.slope = mSlope;
+  s.showMax = mShowMax;
+  s.curveStyle = mCurveStyle;
+  s.curveResolution = mCurveResolution;
+  s.inplaceMode = mInplaceMode;
+  s.showSpectrogram = mShowSpectrogram;
+  s.spectrogramColorSet = mSpectrogramColorSet;
+  s.spectrogramInverted = mSpectrogramInverted;
+  s.showGrid = mShowGrid;
+  s.cheatSheetIndex = mCheatSheetIndex;
+  s.selectedBand = mBandView.selectedBand;
+  s.analyserBins = mAnalyser.mNumBins;
+  s.bypassed = mBypassed;
+  return s;
+}
+
+void SpectrumControlBase::ResetAnalyser() {
+  mAnalyser.Reset();
   SetDirty(false);
+}
+
+int SpectrumControlBase::TakeMenuAction() {
+  const int action = mEvent.menuAction;
+  mEvent.menuAction = -1;
+  return action;
 }
 
 void SpectrumControlBase::FormatNoteName(double frequency, char* name, char* cents, int* octave) {

@@ -9,8 +9,9 @@
 //   - The plug-in owns the band arrays the BandDataView points to; the control reads
 //     them and writes only the handle rectangles. It never changes a band: the plug-in
 //     reads the event fields back while it handles the command.
-//   - The plug-in's settings push writes the display fields (public below) directly and
-//     marks the control dirty; nothing else writes them.
+//   - The plug-in's settings push hands the control one SpectrumDisplaySettings value;
+//     ApplySettings takes all of it (fields, analyser, redraw) and nothing else writes
+//     those fields.
 //   - Frames arrive through OnDelegateMessage (message tag 0), each copied whole and
 //     analysed at once; a frame marks the control dirty only when it changes what the
 //     display shows: a spectrum drawn, the sample rate, or the spectrogram's image.
@@ -37,14 +38,13 @@
 #include "display/spectrogram_image.h"
 #include "display/spectrum_callbacks.h"
 #include "display/spectrum_display_event.h"
+#include "display/spectrum_display_settings.h"
 #include "platform/graphics/ibitmap.h"
 #include "platform/graphics/icontrol.h"
 #include "platform/graphics/ipopup_menu.h"
 
 class IGraphics;
 
-// Channels of the frames a display shows at most.
-constexpr int kMaxDisplayChannels = 3;
 constexpr int kNumDisplayColors = 15;
 
 // Indices of the control's linked values.
@@ -102,18 +102,56 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   void DrawBandHandle(IGraphics& g, const IRECT& plot, const IColor& color, int active, float x, float y,
                       float radius, bool selected, int band);
 
-  // ---- Values, geometry, analyser settings (spectrum_control.cpp) ----
+  // ---- Values, geometry, settings (spectrum_control.cpp) ----
   // Sets a linked value from a value in its parameter's unit (clamped, stepped,
   // normalised); neither redraws nor tells the plug-in.
   void SetRealValue(int valueIndex, float realValue);
   // A linked value in its parameter's unit (stepped, clamped).
   float RealValue(int valueIndex) const;
   void ResizePixelBuffers();
+  static void FormatNoteName(double frequency, char* name, char* cents, int* octave);
+  // Takes the whole value: the display's fields, the analyser's channels, times and
+  // resolution; marks the control dirty.
+  void ApplySettings(const SpectrumDisplaySettings& settings);
+  // The settings in force, read back from the fields (a round trip changes nothing).
+  SpectrumDisplaySettings Settings() const;
+  // Clears the analyser's history and redraws.
+  void ResetAnalyser();
+  // The plug-in's listen filter runs from the display's gesture; the plot says so.
+  void SetListening(bool on) { mListening = on; }
+  bool Listening() const { return mListening; }
+
+  // ---- What the plug-in and tests read back ----
+  const SpectrumDisplayEvent& Event() const { return mEvent; }
+  // The menu choice of the last event, once: a later report of the same event finds -1.
+  int TakeMenuAction();
+  const BandDataView& BandView() const { return mBandView; }
+  const SpectrumAnalyser& Analyser() const { return mAnalyser; }
+  const IRECT& PlotRect() const { return mPlotRect; }
+  const FrequencyAxis& FreqAxis() const { return mFreqAxis; }
+  const AxisRange& GainAxis() const { return mGainAxis; }
+  const AxisRange& LevelAxis() const { return mLevelAxis; }
+  const IColor& Color(int index) const { return mColors[size_t(index)]; }
+
+ protected:
+  // Frame reception after the copy: the rate, the shown channels into the ring, one
+  // analysis step. `channels` holds the frame's channel arrays of `hop` samples.
+  void AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate);
+  // Whether the frame just analysed changes what the display draws: a settled analyser
+  // (silence, or a steady tone) leaves the picture as it is.
+  bool FrameChangesPicture();
+
+ private:
+  // The steps of ApplySettings that reach the analyser: the release time outside the
+  // spectrogram, the bin count; each sets the times, coefficients and channels anew.
   void SetReleaseTime(float releaseMs);
   void SetAnalyserResolution(int bins);
-  static void FormatNoteName(double frequency, char* name, char* cents, int* octave);
+  // The analyser's times and channels for the display fields in force.
+  void ApplyAnalyserSettings();
+  // Tests reach the pointer, hit and analyser state through it.
+  friend struct SpectrumControlProbe;
 
-  // ---- Settings and state (written by the plug-in's settings push; read by tests) ----
+  // ---- Settings (ApplySettings) and state ----
   int32_t mMode = 0;
   float mSampleRate = 44100.f;
   SpectrumAnalyser mAnalyser;
@@ -179,15 +217,6 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   SpareDisplayFunc mSpareFunc;
   IPlugAU* mPlugin = nullptr;
 
- protected:
-  // Frame reception after the copy: the rate, the shown channels into the ring, one
-  // analysis step. `channels` holds the frame's channel arrays of `hop` samples.
-  void AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate);
-  // Whether the frame just analysed changes what the display draws: a settled analyser
-  // (silence, or a steady tone) leaves the picture as it is.
-  bool FrameChangesPicture();
-
- private:
   // mouse_model.cpp
   void HitTest(float x, float y);
   void HandleBandClick(const IMouseMod& mod, float x, float y);

@@ -9,6 +9,7 @@
 #include "display/control_tags.h"
 #include "display/spectrum_view_rect.h"
 #include "editor/band_control_states.h"
+#include "editor/editor_control_indices.h"
 #include "editor/switch_controls.h"
 #include "editor/meter_display.h"
 #include "editor/text_control.h"
@@ -73,7 +74,7 @@ void PlendorV4::SetSpectrumViewRect(IGraphics& g) const {
 void PlendorV4::UpdateEditorLayout() {
   IGraphics* g = BuiltEditor();
   if (!g) return;
-  const int* role = mEditorIndices.role;
+  const int* role = mEditorIndices->role;
   auto show = [&](int index, bool shown) {
     if (IControl* c = EditorControl(index)) c->Hide(!shown);
   };
@@ -95,7 +96,7 @@ void PlendorV4::UpdateEditorLayout() {
                   kRoleBottomOverlay})
       show(role[r], compact);
     for (int r : {kRoleLargePanel, kRoleSecondRoundedPanel, kRoleLargeCurveOverlay}) show(role[r], !compact);
-    for (const auto& band : mEditorIndices.band)
+    for (const auto& band : mEditorIndices->band)
       for (int index : band) show(index, compact);
     SetSpectrumViewRect(*g);
     for (int s = 0; s < 5; ++s) {
@@ -103,13 +104,13 @@ void PlendorV4::UpdateEditorLayout() {
       show(role[kRoleLargeCurveSwitch + s], !compact);
     }
     if (compact) {
-      for (int index : mEditorIndices.bandFrame) {
+      for (int index : mEditorIndices->bandFrame) {
         IControl* frame = EditorControl(index);
         if (frame && frame->GetValue() != 0.0) SetValueAndRedraw(frame, 0.0);
       }
       const int selected = mCache.currentFilterNr;
       if (selected >= 0 && selected < kNumBands) {
-        IControl* frame = EditorControl(mEditorIndices.bandFrame[selected]);
+        IControl* frame = EditorControl(mEditorIndices->bandFrame[selected]);
         if (frame && frame->GetValue() != 1.0) SetValueAndRedraw(frame, 1.0);
       }
     }
@@ -131,7 +132,7 @@ void PlendorV4::UpdateMeterDisplays() {
 }
 
 void PlendorV4::UpdateMeterDisplay(int meter, const LevelMeter& level, const PeakHoldEnvelope& over) {
-  const int* role = mEditorIndices.role;
+  const int* role = mEditorIndices->role;
   const double factor = level.DisplayDbFactor();
   const double held = level.Hold().Value();
   SetValueAndRedraw(EditorControl(role[kRoleMeterBar + meter]),
@@ -185,12 +186,12 @@ void PlendorV4::IdleResize() {
 }
 
 void PlendorV4::IdleUpdateIndicator() {
-  if (BuiltEditor()) SetIndicator(EditorControl(mEditorIndices.role[kRoleUpdateIcon]), gUpdateAvailable);
+  if (BuiltEditor()) SetIndicator(EditorControl(mEditorIndices->role[kRoleUpdateIcon]), gUpdateAvailable);
 }
 
 void PlendorV4::IdleBypassIndicator() {
   if (!BuiltEditor()) return;
-  auto* bypass = dynamic_cast<IBSwitchControlBypassQV*>(EditorControl(mEditorIndices.role[kRoleBypassSwitch]));
+  auto* bypass = dynamic_cast<IBSwitchControlBypassQV*>(EditorControl(mEditorIndices->role[kRoleBypassSwitch]));
   const bool force = mCache.filterBypass > 0 || GetBypassed();
   if (bypass && bypass->GetForce() != force) {
     bypass->SetForce(force);
@@ -200,12 +201,12 @@ void PlendorV4::IdleBypassIndicator() {
 
 void PlendorV4::IdleUndoRedoButtons() {
   if (!BuiltEditor()) return;
-  SetIndicator(EditorControl(mEditorIndices.role[kRoleUndoButton]), CanUndo());
-  SetIndicator(EditorControl(mEditorIndices.role[kRoleRedoButton]), CanRedo());
+  SetIndicator(EditorControl(mEditorIndices->role[kRoleUndoButton]), CanUndo());
+  SetIndicator(EditorControl(mEditorIndices->role[kRoleRedoButton]), CanRedo());
 }
 
 void PlendorV4::IdleLevmatchLed() {
   if (!BuiltEditor()) return;
   const bool lit = mMatcher.Mode() == 0 && std::fabs(mMatcher.ManualGain()) > 0.1;
-  SetIndicator(EditorControl(mEditorIndices.role[kRoleLevmatchLed]), lit);
+  SetIndicator(EditorControl(mEditorIndices->role[kRoleLevmatchLed]), lit);
 }

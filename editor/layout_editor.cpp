@@ -35,7 +35,7 @@ void PlendorV4::LayoutEditor(IGraphics* graphics) {
 
 void PlendorV4::BuildEditor(IGraphics& g) {
   ClearRecords();
-  mEditorIndices = EditorControlIndices();
+  *mEditorIndices = EditorControlIndices();
   for (const EditorFont& font : kEditorFonts) g.LoadFont(font.id, font.file);
   if (!g.HasTextEntryControl()) g.AttachTextEntryControl();
   if (!g.HasPopupMenuControl()) g.AttachPopupMenuControl(MakePopupMenuText(), IRECT());
@@ -49,7 +49,7 @@ void PlendorV4::BuildEditor(IGraphics& g) {
   g.SetScaleConstraints(float(std::min(scale->Min(), scale->Max())), float(std::max(scale->Min(), scale->Max())));
 
   const EditorTextStyles styles = MakeEditorTextStyles();
-  EditorBuilder builder(g, *this, mEditorIndices);
+  EditorBuilder builder(g, *this, *mEditorIndices);
   BuildControlInventory(*this, builder, styles);
 
   RepositionControls(g, g.Width(), g.Height());

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/plugin_config.h"
+#include "platform/graphics/igraphics.h"
 #include "platform/plug/build_info.h"
 #include "platform/plug/iplug_au.h"
 #include "state/host_display_names.h"

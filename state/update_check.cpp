@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/plugin_config.h"
+#include "platform/graphics/igraphics.h"
 #include "platform/plug/iplug_au.h"
 #include "state/plug_paths.h"
 

@@ -9,6 +9,7 @@
 #include "platform/component/au_editor.h"
 #include "platform/component/au_host_link.h"
 #include "platform/component/property_values.h"
+#include "platform/graphics/igraphics.h"
 #include "platform/plug/iplug_au.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/cairo_owned.h"
 #include "platform/graphics/igraphics.h"
 
 // A decoded PNG strip, premultiplied ARGB32 at the file's own pixel size.
@@ -36,18 +37,19 @@ struct LayerData {
 };
 
 struct IGraphicsDrawState {
-  cairo_surface_t* surface = nullptr;  // the editor's pixels
-  cairo_t* mainCr = nullptr;
-  cairo_t* cr = nullptr;               // where drawing goes now: mainCr or the open layer's
-  cairo_font_options_t* fontOptions = nullptr;
+  CairoSurface surface;  // the editor's pixels
+  CairoContext mainCr;
+  cairo_t* cr = nullptr;  // where drawing goes now: mainCr or the open layer's
+  CairoFontOptions fontOptions;
   int pixelW = 0, pixelH = 0;
+  std::string surfaceError;  // why the last surface could not be made; "" when it was
 
   // The region being redrawn (base coordinates); the whole editor outside DrawDirty.
   IRECT region;
 
   // The open layer, between StartLayer and EndLayer.
-  cairo_surface_t* layerSurface = nullptr;
-  cairo_t* layerCr = nullptr;
+  CairoSurface layerSurface;
+  CairoContext layerCr;
   IRECT layerBounds;
   int layerW = 0, layerH = 0;
 

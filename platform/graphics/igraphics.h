@@ -98,6 +98,9 @@ class IGraphics {
   IGEditorDelegate& GetDelegate() const { return mDelegate; }
   // The drawing context exists (a surface could be made).
   bool IsReady() const;
+  // Why the surface for the current size and scale could not be made (Cairo's reason);
+  // "" when it was.
+  const std::string& SurfaceError() const;
 
   // ---- Size and scale ----
   int Width() const { return mWidth; }    // base coordinates

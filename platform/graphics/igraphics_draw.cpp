@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/graphics/graphics_state.h"
 #include "platform/plug/utf8_repair.h"
@@ -89,34 +90,27 @@ void SetPattern(cairo_t* cr, const IPattern& p, double weight) {
 }  // namespace
 
 IGraphicsDrawState::~IGraphicsDrawState() {
-  if (layerCr) cairo_destroy(layerCr);
-  if (layerSurface) cairo_surface_destroy(layerSurface);
-  if (mainCr) cairo_destroy(mainCr);
-  if (surface) cairo_surface_destroy(surface);
   for (auto& f : fonts) cairo_font_face_destroy(f.second);
-  if (fontOptions) cairo_font_options_destroy(fontOptions);
 }
 
 void IGraphics::MakeSurface() {
   IGraphicsDrawState& d = DrawState();
-  if (d.layerCr) {
-    cairo_destroy(d.layerCr);
-    cairo_surface_destroy(d.layerSurface);
-    d.layerCr = nullptr;
-    d.layerSurface = nullptr;
-  }
-  if (d.mainCr) cairo_destroy(d.mainCr);
-  if (d.surface) cairo_surface_destroy(d.surface);
+  d.layerCr.reset();
+  d.layerSurface.reset();
+  // The old pixels go before the new are made.
+  d.cr = nullptr;
+  d.mainCr.reset();
+  d.surface.reset();
   const double ts = GetTotalScale();
   d.pixelW = std::max(1, int(std::ceil(mWidth * ts - 1e-6)));
   d.pixelH = std::max(1, int(std::ceil(mHeight * ts - 1e-6)));
-  d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH);
-  d.mainCr = cairo_create(d.surface);
+  d.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH));
+  d.mainCr.reset(cairo_create(d.surface));
   cairo_scale(d.mainCr, ts, ts);
   // Cairo's 4x4-sampled rasteriser: edges of 1-px curves look the same and cost a third.
   cairo_set_antialias(d.mainCr, CAIRO_ANTIALIAS_FAST);
-  if (!d.fontOptions) {
-    d.fontOptions = cairo_font_options_create();
+  if (!d.fontOptions || cairo_font_options_status(d.fontOptions) != CAIRO_STATUS_SUCCESS) {
+    d.fontOptions.reset(cairo_font_options_create());
     cairo_font_options_set_antialias(d.fontOptions, CAIRO_ANTIALIAS_GRAY);
     // Unhinted metrics keep text widths proportional to the scale.
     cairo_font_options_set_hint_metrics(d.fontOptions, CAIRO_HINT_METRICS_OFF);
@@ -128,7 +122,18 @@ void IGraphics::MakeSurface() {
   // Opaque black until something draws.
   cairo_set_source_rgb(d.mainCr, 0, 0, 0);
   cairo_paint(d.mainCr);
+
+  // A failure leaves Cairo's inert objects in place: drawing does nothing, IsReady says no.
+  cairo_status_t status = cairo_surface_status(d.surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_font_options_status(d.fontOptions);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(d.mainCr);
+  d.surfaceError.clear();
+  if (status != CAIRO_STATUS_SUCCESS)
+    d.surfaceError = "the editor's surface of " + std::to_string(d.pixelW) + " x " + std::to_string(d.pixelH) +
+                     " px could not be made: " + cairo_status_to_string(status);
 }
+
+const std::string& IGraphics::SurfaceError() const { return DrawState().surfaceError; }
 
 bool IGraphics::IsReady() const {
   const IGraphicsDrawState& d = DrawState();
@@ -496,8 +501,8 @@ void IGraphics::StartLayer(IControl* owner, const IRECT& r) {
   d.layerW = px(r.W());
   d.layerH = px(r.H());
   d.layerBounds = r;
-  d.layerSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.layerW, d.layerH);
-  d.layerCr = cairo_create(d.layerSurface);
+  d.layerSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.layerW, d.layerH));
+  d.layerCr.reset(cairo_create(d.layerSurface));
   cairo_scale(d.layerCr, ts, ts);
   cairo_translate(d.layerCr, -r.L, -r.T);
   cairo_set_antialias(d.layerCr, CAIRO_ANTIALIAS_FAST);
@@ -508,12 +513,16 @@ void IGraphics::StartLayer(IControl* owner, const IRECT& r) {
 ILayerPtr IGraphics::EndLayer() {
   IGraphicsDrawState& d = DrawState();
   if (!d.layerCr) return nullptr;
-  cairo_destroy(d.layerCr);
-  d.layerCr = nullptr;
+  d.layerCr.reset();
   d.cr = d.mainCr;
+  // A layer whose surface could not be made would put the context it is drawn into in
+  // Cairo's error state for good: it is dropped.
+  if (cairo_surface_status(d.layerSurface) != CAIRO_STATUS_SUCCESS) {
+    d.layerSurface.reset();
+    return nullptr;
+  }
   cairo_surface_flush(d.layerSurface);
-  auto data = std::make_unique<LayerData>(d.layerSurface);
-  d.layerSurface = nullptr;
+  auto data = std::make_unique<LayerData>(d.layerSurface.release());
   return std::make_unique<ILayer>(std::move(data), d.layerBounds, d.layerW, d.layerH);
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/graphics/igraphics.h"
+
 namespace {
 
 // "1-1 2-2" -> {(1,1), (2,2)}

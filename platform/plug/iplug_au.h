@@ -40,9 +40,11 @@
 #include <vector>
 
 #include "platform/plug/byte_chunk.h"
-#include "platform/graphics/igraphics.h"
+#include "platform/graphics/editor_delegate.h"
 #include "platform/plug/iparam.h"
 #include "platform/plug/plug_config.h"
+
+class IGraphics;
 
 // Where a parameter change comes from (the second argument of HandleParamChange).
 enum ParamChangeSource {

@@ -40,7 +40,7 @@ TEST(BandEditing, ADragMovesGainAndFrequencyAsOneUndoEntry) {
     r.Bell(6, 1000.0, 0.0, 1.0);
     r.Draw();
     ClearUndo(r);
-    const double gainSpan = r.control->mGainAxis.visSpan, logSpan = r.control->mFreqAxis.visLogSpan;
+    const double gainSpan = r.control->GainAxis().visSpan, logSpan = r.control->FreqAxis().visLogSpan;
     const float W = r.Plot().W(), H = r.Plot().H();
     DragBand(r, 6, 0.1f * W, -0.1f * H, c.shift, c.control, c.alt);
     const double gain = r.Value(Index(kFilter_Gain, 6)), freq = r.Value(Index(kFilter_Freq, 6));
@@ -71,7 +71,7 @@ TEST(BandEditing, DraggingACutBandChangesItsQ) {
   r.SetBand(kFilter_Active, 0, 1);  // band 1 is "A - Low Cut" at 30 Hz
   r.Draw();
   const double q0 = r.Value(Index(kFilter_Q, 0));
-  const float dy = -3.f / r.control->mGainAxis.visSpan * r.Plot().H();  // 3 dB up
+  const float dy = -3.f / r.control->GainAxis().visSpan * r.Plot().H();  // 3 dB up
   DragBand(r, 0, 0.f, dy, false, true, false);
   EXPECT_NEAR(r.Value(Index(kFilter_Q, 0)), q0 * std::pow(10.0, 3.0 / 20.0), 0.004);
   EXPECT_NEAR(r.Value(Index(kFilter_Freq, 0)), 30.0, 1e-9);
@@ -85,7 +85,7 @@ TEST(BandEditing, AClickSelectsTheBand) {
   r.Press(x, y);
   r.Release(x, y);
   EXPECT_EQ(r.Value(kCurrentFilterNr), 2.0);
-  EXPECT_EQ(r.control->mBandView.selectedBand, 2);
+  EXPECT_EQ(r.control->BandView().selectedBand, 2);
   EXPECT_EQ(r.plug->UndoCount(), 0);
   // With a modifier a click selects nothing.
   r.Press(r.HandleX(5), r.HandleY(5), Left(true, false, false));
@@ -157,7 +157,7 @@ TEST(BandEditing, AltClickListensAltDragMovesAndTheReleaseStops) {
   r.Over(x, y);
   r.Press(x, y, Left(false, false, true));
   EXPECT_TRUE(r.plug->ListenActive());
-  EXPECT_TRUE(r.control->mListening);
+  EXPECT_TRUE(r.control->Listening());
   EXPECT_NEAR(r.plug->Listen().centre, 500.0, 0.5);
   EXPECT_NEAR(r.plug->Listen().gainDb, -6.0, 0.05);
   r.Draw();
@@ -173,13 +173,13 @@ TEST(BandEditing, AltClickListensAltDragMovesAndTheReleaseStops) {
   EXPECT_NEAR(r.plug->Listen().centre, 2000.0, 2.0);
   r.Release(x2, y, Left(false, false, true));
   EXPECT_FALSE(r.plug->ListenActive());
-  EXPECT_FALSE(r.control->mListening);
+  EXPECT_FALSE(r.control->Listening());
   // A click without movement: its release still carries the click flag.
   r.Press(x, y, Left(false, false, true));
   EXPECT_TRUE(r.plug->ListenActive());
   r.Release(x, y, Left(false, false, true));
   EXPECT_FALSE(r.plug->ListenActive());
-  EXPECT_FALSE(r.control->mListening);
+  EXPECT_FALSE(r.control->Listening());
   // Without Alt, an empty spot does not listen.
   r.Press(x, y);
   EXPECT_FALSE(r.plug->ListenActive());
@@ -191,13 +191,13 @@ TEST(BandEditing, TheListenCentreAndGainAreBounded) {
   const Case cases[] = {{48000.0, 22000.0}, {32000.0, 0.499 * 32000.0}};
   for (const Case& c : cases) {
     PlugRig r(872, 632, 1.f, c.rate);
-    SpectrumDisplayEvent& e = r.control->mEvent;
+    SpectrumDisplayEvent& e = Probe(r.control).Event();
     e.click = true;
     e.noHit = true;
     e.pointerFrequency = 25000.f;
     e.pointerGain = 40.f;
-    r.control->mBandView.hitBand = -1;
-    r.control->mBandView.mouseMod = Left(false, false, true);
+    Probe(r.control).BandView().hitBand = -1;
+    Probe(r.control).BandView().mouseMod = Left(false, false, true);
     r.plug->HandleParamChange(kCmdDisplayEvent, kFromEditor, -1);
     ASSERT_TRUE(r.plug->ListenActive());
     EXPECT_EQ(r.plug->Listen().centre, 22000.0);
@@ -315,7 +315,7 @@ TEST(BandEditing, AStaleMenuActionIsNotRepeated) {
   r.Bell(3, 300.0, 5.0, 2.0);
   Choose(r, 3, "Invert Gain");
   EXPECT_EQ(r.Value(Index(kFilter_Gain, 3)), -5.0);
-  EXPECT_EQ(r.control->mEvent.menuAction, -1);
+  EXPECT_EQ(r.control->Event().menuAction, -1);
   r.plug->HandleParamChange(kCmdDisplayEvent, kFromEditor, -1);  // the same event again
   EXPECT_EQ(r.Value(Index(kFilter_Gain, 3)), -5.0);
 }
@@ -353,7 +353,7 @@ TEST(BandEditing, SumCurvesFollowTheActiveBandsRoutings) {
   r.SetBand(kFilter_Source, 6, 4);
   ClickBand(r, 4);
   EXPECT_EQ(SumSwitches(r), (std::vector<double>{0, 1, 0, 0, 1}));
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(r.control->mShowSum[k], SumSwitches(r)[size_t(k)] != 0.0);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(r.control->Settings().showSum[k], SumSwitches(r)[size_t(k)] != 0.0);
 }
 
 // "Show only selected curve": an inactive band changes nothing (tested before the
@@ -368,11 +368,11 @@ TEST(BandEditing, OnlyTheSelectedCurveAndAnInactiveBand) {
   ClickBand(r, 3);  // off
   EXPECT_EQ(SumSwitches(r), (std::vector<double>{0, 0, 1, 0, 0}));
   // No band (a click that found none without the no-hit mark): all off.
-  SpectrumDisplayEvent& e = r.control->mEvent;
+  SpectrumDisplayEvent& e = Probe(r.control).Event();
   e.click = true;
   e.noHit = false;
-  r.control->mBandView.hitBand = -1;
-  r.control->mBandView.mouseMod = kLeft;
+  Probe(r.control).BandView().hitBand = -1;
+  Probe(r.control).BandView().mouseMod = kLeft;
   r.plug->HandleParamChange(kCmdDisplayEvent, kFromEditor, -1);
   EXPECT_EQ(SumSwitches(r), (std::vector<double>{0, 0, 0, 0, 0}));
 }

@@ -156,7 +156,7 @@ TEST(BandMenu, ChoicesOfTheMainMenuAndDismissal) {
   for (const Case& c : cases) {
     ControlRig r;
     OpenMenu(r, 3);
-    r.control->mEvent.menuValue = 77;
+    Probe(r.control).Event().menuValue = 77;
     ASSERT_TRUE(r.graphics->ChoosePopupMenuItem(c.path)) << c.path;
     ASSERT_EQ(r.delegate.seen.size(), 1u) << c.path;
     EXPECT_EQ(r.delegate.seen[0].event.menuAction, c.action) << c.path;
@@ -167,7 +167,7 @@ TEST(BandMenu, ChoicesOfTheMainMenuAndDismissal) {
   r.g->OnKeyDown(kVK_ESCAPE, IMouseMod());
   EXPECT_FALSE(r.g->PopupMenuIsOpen());
   EXPECT_TRUE(r.delegate.seen.empty());
-  EXPECT_FALSE(r.control->mEvent.menuOpen);
+  EXPECT_FALSE(r.control->Event().menuOpen);
 }
 
 }  // namespace

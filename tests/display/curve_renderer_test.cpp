@@ -31,13 +31,13 @@ struct Renderer : ControlRig {
                        channel, style, fill, n, false, 0, -1);
   }
   size_t Count(const char* name) const { return graphics->Named(name).size(); }
-  float L() const { return control->mPlotRect.L; }
-  float B() const { return control->mPlotRect.B; }
-  float W() const { return control->mPlotRect.W(); }
-  float H() const { return control->mPlotRect.H(); }
+  float L() const { return control->PlotRect().L; }
+  float B() const { return control->PlotRect().B; }
+  float W() const { return control->PlotRect().W(); }
+  float H() const { return control->PlotRect().H(); }
   float YLevel(float db) const { return B() - H() * (db + 144.f) / 156.f; }
   float YGain(float db) const { return B() - H() * (db + 84.f) / 144.f; }
-  float X(float hz) const { return XOfFrequency(control->mFreqAxis, control->mPlotRect, hz); }
+  float X(float hz) const { return XOfFrequency(control->FreqAxis(), control->PlotRect(), hz); }
 };
 
 TEST(CurveRenderer, StylesOutsideTheTableOnlyClip) {
@@ -99,7 +99,7 @@ TEST(CurveRenderer, TiltPivotsAtOneKilohertzForTheLevelStyles) {
             y = cy;
           }
         }
-        return LevelAtY(r.control->mLevelAxis, r.control->mPlotRect, y);
+        return LevelAtY(r.control->LevelAxis(), r.control->PlotRect(), y);
       };
       const float tilt = slope >= 0.01f ? slope : 0.f;
       // A bucket or bar holds the level of its highest frequency.
@@ -219,7 +219,7 @@ TEST(CurveRenderer, PointStylesNeedPoints) {
 TEST(CurveRenderer, TheReferenceComesFromItsCallbackAndAnEmptyOneDrawsNothing) {
   Renderer r;
   int calls = 0, zeroCalls = 0;
-  r.control->mReferenceFunc = [&](IPlugAU*, int i, float& f, float& v) {
+  Probe(r.control).ReferenceFunc() = [&](IPlugAU*, int i, float& f, float& v) {
     ++calls;
     if (i == 0) ++zeroCalls;
     if (i >= 0 && i < int(r.refHz.size())) {
@@ -315,7 +315,7 @@ TEST(CurveRenderer, InPlaceSpectrogramBands) {
   };
   for (const InplaceCase& c : cases) {
     Renderer r;
-    r.control->mInplaceMode = c.mode;
+    ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.inplaceMode = c.mode; });
     std::vector<float> bins(kBins, std::pow(10.f, c.db / 20.f));
     r.Curve(bins, kCurvePeakPixels, false, 4, 0.f, 0.f, 2);
     const auto lines = r.graphics->Named("DrawLine");
@@ -335,7 +335,7 @@ TEST(CurveRenderer, InPlaceSpectrogramBands) {
 
 TEST(CurveRenderer, InPlaceHeatMapAndChannels) {
   Renderer r;
-  r.control->mInplaceMode = 2;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.inplaceMode = 2; });
   std::vector<float> bins(kBins, std::pow(10.f, -100.f / 20.f));
   const int k = int(std::lround(1000.f / kBinHz));
   bins[size_t(k)] = 1.f;

@@ -61,7 +61,7 @@ TEST(DisplayPixels, TheSummedResponseOfOneBellPeaksAtItsFrequency) {
     r.Bell(4, hz, 12.0, 2.0);
     r.Draw();
     SavePng(r, "bell");
-    const IColor sum = r.control->mColors[6];
+    const IColor sum = r.control->Color(6);
     const IRECT& p = r.Plot();
     const float half = r.YOfGain(6.f);
     int left = -1, right = -1;
@@ -126,11 +126,11 @@ TEST(DisplayPixels, ALiveCurveRisesWhereTheInputHasEnergy) {
     r.Set(kShowFilterResponse, 0);
     r.Set(kPreFilterSpectrum, 0);
     r.Render([hz](int64_t n) { return 0.25 * std::sin(2.0 * kPi * hz * n / 48000.0); }, 48000);
-    ASSERT_TRUE(r.control->mAnalyser.mNewData);
+    ASSERT_TRUE(r.control->Analyser().mNewData);
     r.Draw();
     SavePng(r, hz == 1000.0 ? "sine_1k" : "sine_200");
     // The stroke of the output curve: its highest point.
-    const IColor out = r.control->mColors[2];
+    const IColor out = r.control->Color(2);
     const auto& calls = r.graphics->calls;
     float bestX = 0.f, bestY = 1e9f;
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -147,7 +147,7 @@ TEST(DisplayPixels, ALiveCurveRisesWhereTheInputHasEnergy) {
     EXPECT_NEAR(bestX, r.XOf(float(hz)), 4.f) << hz;
     // A sine of amplitude 0.25 reads a quarter's half (-18.06 dB) plus the analyser's
     // 10 dB at 4096 bins.
-    EXPECT_NEAR(LevelAtY(r.control->mLevelAxis, r.Plot(), bestY), -8.06f, 1.5f) << hz;
+    EXPECT_NEAR(LevelAtY(r.control->LevelAxis(), r.Plot(), bestY), -8.06f, 1.5f) << hz;
     // And so do its pixels: the curve's blue-grey at the peak, not 60 px beside it.
     auto lit = [&](int x0) {
       for (int x = x0 - 2; x <= x0 + 2; ++x)
@@ -185,7 +185,7 @@ TEST(DisplayPixels, TheSpectrogramScrollsOneRowPerAnalysis) {
   EXPECT_LT(R(empty) + G(empty) + B(empty), 120);
 
   // The image: a redraw without a new analysis adds no row; a new frame adds one.
-  const SpectrogramImage& img = r.control->mSpectrogram;
+  const SpectrogramImage& img = Probe(r.control).Spectrogram();
   const size_t stride = size_t(img.Width()) * 4;
   auto row = [&](int k) { return std::vector<uint8_t>(img.Pixels() + stride * size_t(k), img.Pixels() + stride * size_t(k + 1)); };
   const auto bottom = row(img.Height() - 1);
@@ -231,12 +231,14 @@ TEST(DisplayPixels, AFullViewAtScaleTwo) {
 TEST(DisplayPixels, TheSpectrogramLayerTakesOnlyTheNewRow) {
   ControlRig r;
   r.ShowChannels(false, true);
-  r.control->mShowSpectrogram = true;
-  r.control->mShowResponse = false;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+    s.showSpectrogram = true;
+    s.showResponse = false;
+  });
   auto chirp = [](int, int64_t n) { return float(0.4 * std::sin(2.0 * kPi * (200.0 + double(n) * 0.02) * double(n) / 48000.0)); };
   r.Feed(chirp);
   r.Draw();
-  const SpectrogramImage& img = r.control->mSpectrogram;
+  const SpectrogramImage& img = Probe(r.control).Spectrogram();
   ASSERT_GT(img.Height(), 100);
   for (int i = 0; i < img.Height() + 40; ++i) {
     r.Feed(chirp);
@@ -250,7 +252,7 @@ TEST(DisplayPixels, TheSpectrogramLayerTakesOnlyTheNewRow) {
     EXPECT_EQ(replaced[0], (std::vector<float>{float(img.Width()), float(img.NewRow()), 1.f})) << i;
     EXPECT_EQ(replaced[1], (std::vector<float>{float(img.Width()), float(img.NewRowTwin()), 1.f})) << i;
   }
-  const IRECT p = r.control->mPlotRect;
+  const IRECT p = r.control->PlotRect();
   auto picture = [&] {
     std::vector<uint32_t> px;
     for (int y = int(p.T); y < int(p.B); y += 3)
@@ -259,7 +261,7 @@ TEST(DisplayPixels, TheSpectrogramLayerTakesOnlyTheNewRow) {
   };
   r.Draw();
   const std::vector<uint32_t> kept = picture();
-  r.control->mSpectrogramLayer.reset();  // a new layer takes the whole image
+  Probe(r.control).SpectrogramLayer().reset();  // a new layer takes the whole image
   r.Draw();
   EXPECT_EQ(picture(), kept);
 }

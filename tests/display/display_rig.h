@@ -21,11 +21,23 @@
 #include "core/ui_command.h"
 #include "display/control_tags.h"
 #include "display/spectrum_control.h"
+#include "tests/display/spectrum_control_probe.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace displaytest {
+
+inline SpectrumControlProbe Probe(SpectrumControlBase* c) { return SpectrumControlProbe{*c}; }
+
+// Changes some of the display's settings, the rest kept, applied as the plug-in's push
+// applies them.
+template <class Change>
+void ChangeSettings(SpectrumControlBase* c, Change&& change) {
+  SpectrumDisplaySettings s = c->Settings();
+  change(s);
+  c->ApplySettings(s);
+}
 
 inline std::string BuiltResources() { return std::string(PLENDOR_BIN_DIR) + "/../lib/resources"; }
 
@@ -133,12 +145,12 @@ class PlugRig : public Gestures {
     g->DrawDirty(region);
   }
   // The centre of a band's handle as the last drawing placed it.
-  float HandleX(int band) const { return control->mBandView.handleRects[band][0] + 9.f; }
-  float HandleY(int band) const { return control->mBandView.handleRects[band][1] + 9.f; }
-  const IRECT& Plot() const { return control->mPlotRect; }
-  float XOf(float hz) const { return XOfFrequency(control->mFreqAxis, Plot(), hz); }
-  float YOfGain(float db) const { return YOfLevel(control->mGainAxis, Plot(), db); }
-  float YOfSpectrum(float db) const { return YOfLevel(control->mLevelAxis, Plot(), db); }
+  float HandleX(int band) const { return control->BandView().handleRects[band][0] + 9.f; }
+  float HandleY(int band) const { return control->BandView().handleRects[band][1] + 9.f; }
+  const IRECT& Plot() const { return control->PlotRect(); }
+  float XOf(float hz) const { return XOfFrequency(control->FreqAxis(), Plot(), hz); }
+  float YOfGain(float db) const { return YOfLevel(control->GainAxis(), Plot(), db); }
+  float YOfSpectrum(float db) const { return YOfLevel(control->LevelAxis(), Plot(), db); }
 
   // Renders `frames` samples of a signal through the plug-in in blocks of 512, with an
   // idle tick after every block (frames reach the display on the ticks).
@@ -181,7 +193,7 @@ class EventDelegate : public testsupport::FakeEditorDelegate {
   }
   void SendCommandFromUI(int code) override {
     FakeEditorDelegate::SendCommandFromUI(code);
-    if (control) seen.push_back({control->mEvent, control->mBandView.hitBand, control->mBandView.mouseMod});
+    if (control) seen.push_back({control->Event(), control->BandView().hitBand, control->BandView().mouseMod});
   }
   SpectrumDisplayControl* control = nullptr;
   std::vector<SeenEvent> seen;
@@ -256,10 +268,10 @@ class ControlRig : public Gestures {
   }
   // Shows and analyses frame channels 0 and 2, as the settings push does.
   void ShowChannels(bool pre, bool post) {
-    control->mShowChannel[0] = pre;
-    control->mShowChannel[2] = post;
-    control->mAnalyser.mChannelOn[0] = pre;
-    control->mAnalyser.mChannelOn[2] = post;
+    ChangeSettings(control, [&](SpectrumDisplaySettings& s) {
+      s.showChannel[0] = pre;
+      s.showChannel[2] = post;
+    });
   }
   // Sends `count` frames of 1024 samples per channel, the sample index running on.
   void Feed(const std::function<float(int channel, int64_t n)>& signal, int count = 1, float rate = 48000.f) {

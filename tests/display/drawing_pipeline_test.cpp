@@ -25,24 +25,26 @@ const IColor kListen(64, 255, 255, 127), kBox(64, 0, 0, 0);
 // curves, a cheat sheet, the pointer over the plot, a band being dragged, listening.
 struct FullRig : ControlRig {
   FullRig() {
-    control->mColors[0] = kPre;
-    control->mColors[2] = kPost;
-    control->mColors[3] = kPre.WithAlpha(127);
-    control->mColors[5] = kPost.WithAlpha(127);
+    ChangeSettings(control, [&](SpectrumDisplaySettings& s) {
+      s.lineColors[0] = kPre;
+      s.lineColors[2] = kPost;
+    });
     ShowChannels(true, true);
     Feed([](int c, int64_t n) { return c == 1 ? 0.f : float(0.3 * std::sin(2.0 * kPi * 440.0 * double(n) / 48000.0)); }, 8);
     refHz = {20.f, 1000.f, 20000.f};
     refValue = {0.1f, 0.1f, 0.1f};
-    control->mShowReference = true;
-    control->mShowMax = true;
-    control->mShowBandCurves = true;
-    for (bool& s : control->mShowSum) s = true;
-    control->mCheatSheetIndex = 2;
-    control->mShowBandInfo = true;
+    ChangeSettings(control, [&](SpectrumDisplaySettings& s) {
+      s.showReference = true;
+      s.showMax = true;
+      s.showBandCurves = true;
+      for (bool& on : s.showSum) on = true;
+      s.cheatSheetIndex = 2;
+      s.showBandInfo = true;
+    });
     Draw();  // the handles get their boxes
     Over(r(3)[0] + 9.f, r(3)[1] + 9.f);
     Press(r(3)[0] + 9.f, r(3)[1] + 9.f);
-    control->mListening = true;
+    control->SetListening(true);
     Draw();
   }
   const float* r(int b) const { return rects[b]; }
@@ -59,9 +61,9 @@ struct FullRig : ControlRig {
 
 TEST(DrawingPipeline, LayersInOrder) {
   FullRig r;
-  const IRECT& p = r.control->mPlotRect;
+  const IRECT& p = r.control->PlotRect();
   const int grid = r.First([](const DrawCall& d) { return d.name == "DrawVerticalLine"; });
-  const int reference = r.FirstStroke(r.control->mColors[11]);
+  const int reference = r.FirstStroke(r.control->Color(11));
   const int preHold = r.FirstStroke(kPre);  // smoothed styles draw holds in the curve colour
   const int post = r.First([&](const DrawCall& d) { return d.name == "PathStroke" && d.color == kPost; }, preHold + 1);
   const int listen = r.First([](const DrawCall& d) { return d.name == "FillRect" && d.color == kListen; });
@@ -69,7 +71,7 @@ TEST(DrawingPipeline, LayersInOrder) {
     return d.name == "PathStroke" && d.color.A == 128 && d.nums[d.nums.size() - 2] == 1.f;
   });
   std::vector<int> sums;
-  for (int c : {7, 8, 9, 10, 6}) sums.push_back(r.FirstStroke(r.control->mColors[size_t(c)]));
+  for (int c : {7, 8, 9, 10, 6}) sums.push_back(r.FirstStroke(r.control->Color(c)));
   const int handles = r.First([](const DrawCall& d) { return d.name == "DrawCircle"; });
   const int cheat = r.First([](const DrawCall& d) { return d.name == "FillRect" && d.color.A == 128; });
   const int strips = r.First([](const DrawCall& d) { return d.name == "PathConvexPolygon"; });
@@ -84,12 +86,12 @@ TEST(DrawingPipeline, LayersInOrder) {
                                   sums[3], sums[4], handles, cheat, strips, labels, readout, info};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << "layer " << i;
   for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << "layer " << i;
-  EXPECT_FALSE(r.control->mAnalyser.mNewData);  // the drawing used the new analysis up
+  EXPECT_FALSE(r.control->Analyser().mNewData);  // the drawing used the new analysis up
 }
 
 TEST(DrawingPipeline, ABypassLeavesTheScalesReadoutAndInfoBox) {
   FullRig r;
-  r.control->mBypassed = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.bypassed = true; });
   r.Draw();
   auto any = [&](const std::function<bool(const DrawCall&)>& m) { return r.First(m) >= 0; };
   EXPECT_FALSE(any([](const DrawCall& d) { return d.name == "PathStroke"; }));
@@ -118,7 +120,7 @@ TEST(DrawingPipeline, FrequencyLabelsByScale) {
     r.SetLinked(kFScale, c.scale);
     r.SetLinked(kFOffset, 0.0);
     r.Draw();
-    const IRECT& p = r.control->mPlotRect;
+    const IRECT& p = r.control->PlotRect();
     size_t labels = 0;
     for (const DrawCall& d : r.graphics->Named("DrawText"))
       if (d.nums[3] == p.B && d.nums[1] == p.B - 12.f && d.nums[2] - d.nums[0] == 12.f) ++labels;
@@ -126,7 +128,7 @@ TEST(DrawingPipeline, FrequencyLabelsByScale) {
   }
   ControlRig r;
   r.Draw();
-  const IRECT& p = r.control->mPlotRect;
+  const IRECT& p = r.control->PlotRect();
   const auto labels = TextsIn(r, IRECT(p.L - 20.f, p.B - 12.f, p.R + 20.f, p.B));
   EXPECT_EQ(labels, (std::vector<std::string>{"20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k"}));
   // The grid has its lines inside the window whatever the scale: 28 over the full range.
@@ -139,7 +141,7 @@ TEST(DrawingPipeline, FrequencyLabelsByScale) {
 }
 
 std::vector<std::string> GainLabels(const ControlRig& r) {
-  const IRECT& p = r.control->mPlotRect;
+  const IRECT& p = r.control->PlotRect();
   std::vector<std::string> out;
   for (const DrawCall& d : r.graphics->Named("DrawText"))
     if (d.nums[0] == p.R - 24.f && d.nums[2] == p.R) out.push_back(d.text);
@@ -170,7 +172,7 @@ TEST(DrawingPipeline, GainScaleStepsByScale) {
   EXPECT_EQ(GridRows(r), 25u);  // every 3 dB from +30 to -42
   r.SetLinked(kEQScale, 5.0);
   r.Draw();
-  const AxisRange& a = r.control->mGainAxis;
+  const AxisRange& a = r.control->GainAxis();
   EXPECT_EQ(GainLabels(r).size(), size_t(std::floor(a.visMax) - std::ceil(a.visMin) + 1));
 }
 
@@ -179,7 +181,7 @@ TEST(DrawingPipeline, LevelScaleStepsByScale) {
   r.SetLinked(kGScale, 100.0);
   r.SetLinked(kGOffset, 0.0);
   r.Draw();
-  const IRECT& p = r.control->mPlotRect;
+  const IRECT& p = r.control->PlotRect();
   auto levelLabels = [&] {
     std::vector<std::string> out;
     for (const DrawCall& d : r.graphics->Named("DrawText"))
@@ -207,19 +209,19 @@ TEST(DrawingPipeline, AHoveredStripsLabelsTakeTheHighlight) {
   r.Over(770.f, 200.f);
   r.Draw();
   for (const DrawCall& d : r.graphics->Named("DrawText"))
-    if (d.nums[0] == r.control->mPlotRect.R - 24.f) {
-      EXPECT_EQ(d.color, r.control->mColors[6]);
+    if (d.nums[0] == r.control->PlotRect().R - 24.f) {
+      EXPECT_EQ(d.color, r.control->Color(6));
     }
 }
 
 TEST(DrawingPipeline, TheReadoutStaysInsideThePlot) {
   ControlRig r;
-  const IRECT& p = r.control->mPlotRect;
+  const IRECT& p = r.control->PlotRect();
   r.Over(p.L + 40.f, 200.f);  // past the level strip
   r.Over(p.L + 5.f, 200.f);   // over the strip: no readout
   r.Draw();
   EXPECT_TRUE(r.graphics->Named("FillRect").empty());
-  r.control->mOverPlot = true;  // as over the plot, 5 px from its left edge
+  Probe(r.control).OverPlot() = true;  // as over the plot, 5 px from its left edge
   r.Draw();
   const auto boxes = r.graphics->Named("FillRect");
   ASSERT_EQ(boxes.size(), 2u);
@@ -228,7 +230,7 @@ TEST(DrawingPipeline, TheReadoutStaysInsideThePlot) {
   const auto texts = TextsIn(r, IRECT(p.L, p.B - 24.f, p.L + 32.f, p.B));
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "11");  // 10.58 Hz
-  r.control->mShowSpectrogram = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showSpectrogram = true; });
   r.Draw();
   EXPECT_TRUE(TextsIn(r, IRECT(p.L, 194.f, p.L + 24.f, 206.f)).empty());  // no level value
 }
@@ -246,14 +248,14 @@ TEST(DrawingPipeline, TheBandInfoBoxFollowsTheHandle) {
     r.gain[5] = c.gain;
     r.q[5] = c.q;
     r.freq[5] = c.hz;
-    r.control->mShowBandInfo = true;
+    ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showBandInfo = true; });
     r.Draw();
     const float hx = r.rects[5][0] + 9.f, hy = r.rects[5][1] + 9.f;
     r.Over(hx, hy);
     r.Press(hx, hy, Left(false, true, false));
     r.Draw();
-    const IRECT& p = r.control->mPlotRect;
-    const AxisRange& g = r.control->mGainAxis;
+    const IRECT& p = r.control->PlotRect();
+    const AxisRange& g = r.control->GainAxis();
     const float zeroY = p.B - p.H() * (0.f - g.visMin) / g.visSpan;
     if (c.type == 7 || c.type == 8 || c.type == 15) {
       EXPECT_NEAR(hy, zeroY, 1e-3) << c.type;
@@ -285,9 +287,9 @@ TEST(DrawingPipeline, TheBandInfoBoxFollowsTheHandle) {
 
 TEST(DrawingPipeline, CheatSheetRangesAndTheirHighlight) {
   ControlRig r;
-  r.control->mCheatSheetIndex = 2;  // "General 1"
-  const IRECT& p = r.control->mPlotRect;
-  r.Over(XOfFrequency(r.control->mFreqAxis, p, 1000.f), 200.f);
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.cheatSheetIndex = 2; });  // "General 1"
+  const IRECT& p = r.control->PlotRect();
+  r.Over(XOfFrequency(r.control->FreqAxis(), p, 1000.f), 200.f);
   r.Draw();
   std::vector<DrawCall> ranges;
   for (const DrawCall& d : r.graphics->Named("FillRect"))
@@ -296,7 +298,7 @@ TEST(DrawingPipeline, CheatSheetRangesAndTheirHighlight) {
   const auto sheets = BuildCheatSheets();
   for (size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(ranges[i].color, RainbowColor(RangeRainbowPosition(sheets[1].ranges[i].low), 128)) << i;
-    EXPECT_NEAR(ranges[i].nums[2], XOfFrequency(r.control->mFreqAxis, p, float(sheets[1].ranges[i].high)), 1e-3);
+    EXPECT_NEAR(ranges[i].nums[2], XOfFrequency(r.control->FreqAxis(), p, float(sheets[1].ranges[i].high)), 1e-3);
   }
   EXPECT_EQ(ranges[8].nums, ranges[4].nums);
   std::vector<std::string> grey, white;
@@ -313,9 +315,9 @@ TEST(DrawingPipeline, CheatSheetRangesAndTheirHighlight) {
 
 TEST(DrawingPipeline, PianoKeys) {
   ControlRig r;
-  r.control->mCheatSheetIndex = 1;
-  const IRECT& p = r.control->mPlotRect;
-  r.Over(XOfFrequency(r.control->mFreqAxis, p, 440.f), 200.f);
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.cheatSheetIndex = 1; });
+  const IRECT& p = r.control->PlotRect();
+  r.Over(XOfFrequency(r.control->FreqAxis(), p, 440.f), 200.f);
   r.Draw();
   int white = 0, black = 0, red = 0;
   for (const DrawCall& d : r.graphics->Named("FillRect")) {
@@ -336,14 +338,14 @@ TEST(DrawingPipeline, HandlesRingsMarksAndConnectors) {
   r.channel[4] = 4;
   r.active[5] = 0;
   r.type[7] = 7;  // A - Band Pass: a connector to its curve when the band curves show
-  r.control->mShowBandCurves = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showBandCurves = true; });
   r.Draw();
   const auto circles = r.graphics->Named("DrawCircle");
   ASSERT_EQ(circles.size(), size_t(11 + 3));  // the selected band (6) has three rings
   const auto tris = r.graphics->Named("FillTriangle");
   ASSERT_EQ(tris.size(), 5u);  // left, right, mid, and side's two
   // The marks take the sum curves' colours at the handle's alpha.
-  const IColor left = r.control->mColors[7].WithAlpha(255), right = r.control->mColors[8].WithAlpha(255);
+  const IColor left = r.control->Color(7).WithAlpha(255), right = r.control->Color(8).WithAlpha(255);
   const float cx1 = r.rects[1][0] + 9.f, cy1 = r.rects[1][1] + 9.f;
   EXPECT_EQ(tris[0].color, left);
   EXPECT_EQ(tris[0].nums[0], cx1 - 21.f);

@@ -21,18 +21,20 @@ float Sine(int64_t n, double hz = 1000.0) { return float(0.3 * std::sin(2.0 * kP
 TEST(Frames, TheFirstFrameWithARateStartsTheAnalysis) {
   ControlRig r;
   r.ShowChannels(false, true);
-  SpectrumAnalyser& a = r.control->mAnalyser;
+  SpectrumAnalyser& a = Probe(r.control).Analyser();
+  a.mAttackMs = 0.f;  // the analyser's own start, other than the time set below
+  a.UpdateCoefficients();
   const float attack = a.mAttackCoeff;
   auto frame = std::make_unique<SpectrumDisplayControl::Frame>();
   r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*frame)), frame.get());  // rate -1
   EXPECT_FALSE(a.mNewData);
-  EXPECT_EQ(r.control->mSampleRate, 48000.f);
+  EXPECT_EQ(Probe(r.control).SampleRate(), 48000.f);
   a.mAttackMs = 5.f;
   r.Feed([](int, int64_t n) { return Sine(n); }, 1, 48000.f);  // same rate: coefficients kept
   EXPECT_TRUE(a.mNewData);
   EXPECT_EQ(a.mAttackCoeff, attack);
   r.Feed([](int, int64_t n) { return Sine(n); }, 1, 96000.f);  // a new rate: recomputed
-  EXPECT_EQ(r.control->mSampleRate, 96000.f);
+  EXPECT_EQ(Probe(r.control).SampleRate(), 96000.f);
   EXPECT_EQ(a.mSampleRate, 96000.f);
   EXPECT_NE(a.mAttackCoeff, attack);
   EXPECT_FLOAT_EQ(a.mAttackCoeff, std::pow(10.f, -1.f / (0.005f * 96000.f * 0.02f * 0.5f)));
@@ -43,19 +45,19 @@ TEST(Frames, MessagesThatAreNotFramesChangeNothing) {
   r.ShowChannels(false, true);
   r.Feed([](int, int64_t n) { return Sine(n); }, 1);
   const float held = r.control->mFrame.samples[2][100];
-  r.control->mAnalyser.mNewData = false;
+  Probe(r.control).Analyser().mNewData = false;
   auto other = std::make_unique<SpectrumDisplayControl::Frame>();
   other->sampleRate = 48000.f;
   other->samples[2][100] = 0.75f;
   r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 1, int(sizeof(*other)), other.get());  // other tag
-  EXPECT_FALSE(r.control->mAnalyser.mNewData);
+  EXPECT_FALSE(r.control->Analyser().mNewData);
   r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*other)) - 1, other.get());  // too short
   EXPECT_EQ(r.control->mFrame.samples[2][100], held);
-  EXPECT_TRUE(r.control->mAnalyser.mNewData);  // the frame held is analysed again
-  r.control->mAnalyser.mNewData = false;
+  EXPECT_TRUE(r.control->Analyser().mNewData);  // the frame held is analysed again
+  Probe(r.control).Analyser().mNewData = false;
   r.control->SetDisabled(true);
   r.graphics->SendControlMsgFromDelegate(kCtrlTagSpectrum, 0, int(sizeof(*other)), other.get());
-  EXPECT_FALSE(r.control->mAnalyser.mNewData);
+  EXPECT_FALSE(r.control->Analyser().mNewData);
   EXPECT_EQ(r.control->mFrame.samples[2][100], held);
 }
 
@@ -65,7 +67,7 @@ TEST(Frames, AHiddenChannelKeepsItsOldSamples) {
   r.Feed([](int, int64_t n) { return Sine(n); }, 1);
   r.ShowChannels(false, true);
   r.Feed([](int, int64_t) { return 0.f; }, 1);
-  const SpectrumAnalyser& a = r.control->mAnalyser;
+  const SpectrumAnalyser& a = r.control->Analyser();
   // The slot written two frames ago still holds channel 0's sine.
   const int slot = a.mFrameOrder[size_t(a.mNumFrames - 3)];
   const float* held = const_cast<SpectrumAnalyser&>(a).SlotSamples(slot, 0);
@@ -77,11 +79,11 @@ TEST(Frames, EveryWaitingFrameReachesTheDisplayOnATick) {
   std::vector<float> in(512, 0.1f), out(512);
   const float* ins[2] = {in.data(), in.data()};
   float* outs[2] = {out.data(), out.data()};
-  const int before = r.control->mAnalyser.mFrameOrder[0];
+  const int before = r.control->Analyser().mFrameOrder[0];
   // A frame goes out with the sample after its last: 4608 samples send four.
   for (int i = 0; i < 9; ++i) r.plug->ProcessBuffers(ins, outs, 512);
   r.plug->OnIdle();
-  EXPECT_EQ((r.control->mAnalyser.mFrameOrder[0] - before + 8) % 8, 4);
+  EXPECT_EQ((r.control->Analyser().mFrameOrder[0] - before + 8) % 8, 4);
 }
 
 // A display that, by the time it has analysed a frame, finds the next one queued: a render
@@ -130,7 +132,7 @@ TEST(Frames, ATickTakesOnlyTheFramesWaitingAsItStarts) {
 TEST(Frames, ResetSpectrumClearsTheAnalyser) {
   PlugRig r;
   r.Render([](int64_t n) { return Sine(n); }, 8192);
-  const auto& s = r.control->mAnalyser.mSmoothed[2];
+  const auto& s = r.control->Analyser().mSmoothed[2];
   EXPECT_GT(*std::max_element(s.begin(), s.end()), 0.01f);
   r.Set(kResetSpectrum, 1);
   EXPECT_EQ(*std::max_element(s.begin(), s.end()), 0.f);
@@ -156,11 +158,13 @@ TEST(Frames, OnlyAFrameThatChangesThePictureDirtiesTheDisplay) {
   for (const Case& c : cases) {
     ControlRig r;
     r.ShowChannels(false, true);
-    r.control->mShowMax = true;
+    ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showMax = true; });
     r.Feed([](int, int64_t) { return 0.f; }, 40);
-    r.control->mShowSpectrogram = c.spectrogram;
-    r.control->mSpectrogramColorSet = 3;  // transparent at the bottom level, but not black
-    r.control->mBypassed = c.bypassed;
+    ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+      s.showSpectrogram = c.spectrogram;
+      s.spectrogramColorSet = 3;  // transparent at the bottom level, but not black
+      s.bypassed = c.bypassed;
+    });
     r.Draw();
     ASSERT_FALSE(r.control->IsDirty()) << c.what;
     r.Feed([&c](int ch, int64_t n) { return (ch == 0 ? c.pre : ch == 2 ? c.post : 0.f) * Sine(n) / 0.3f; });
@@ -187,14 +191,15 @@ TEST(Frames, ASilentPlugInRedrawsNothing) {
 TEST(BadInput, NonFiniteSamplesDrawNothingNonFinite) {
   ControlRig r;
   r.ShowChannels(true, true);
-  r.control->mShowMax = true;
-  r.control->mShowDelta = true;
-  r.control->mAnalyser.mDeltaOn = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+    s.showMax = true;
+    s.showDelta = true;
+  });
   r.refHz = {20.f, 1000.f};
   r.refValue = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
-  r.control->mShowReference = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showReference = true; });
   r.response = [](float, int, int) { return std::numeric_limits<float>::quiet_NaN(); };
-  r.control->mShowBandCurves = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showBandCurves = true; });
   r.Feed([](int c, int64_t n) {
     if (n % 7 == 0) return std::numeric_limits<float>::infinity();
     if (n % 5 == 0) return -std::numeric_limits<float>::infinity();
@@ -202,22 +207,26 @@ TEST(BadInput, NonFiniteSamplesDrawNothingNonFinite) {
   }, 10);
   for (int curve = 0; curve < 4; ++curve) {
     for (int inplace : {0, 1, 2}) {
-      r.control->mCurveStyle = curve;
-      r.control->mCurveResolution = 12;
-      r.control->mInplaceMode = inplace;
+      ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+        s.curveStyle = curve;
+        s.curveResolution = 12;
+        s.inplaceMode = inplace;
+      });
       r.Over(400.f, 200.f);
       r.Draw();
       EXPECT_TRUE(AllFinite(*r.graphics)) << curve << " " << inplace;
     }
   }
-  r.control->mShowSpectrogram = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showSpectrogram = true; });
   r.Feed([](int, int64_t) { return std::numeric_limits<float>::quiet_NaN(); }, 2);
   r.Draw();
   EXPECT_TRUE(AllFinite(*r.graphics));
   // The analyser's values draw at -758.5956 dB: far below the plot.
-  r.control->mShowSpectrogram = false;
-  r.control->mCurveStyle = 0;
-  r.control->mAnalyser.mSmoothed[2].assign(size_t(r.control->mAnalyser.mNumBins), std::numeric_limits<float>::quiet_NaN());
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+    s.showSpectrogram = false;
+    s.curveStyle = 0;
+  });
+  Probe(r.control).Analyser().mSmoothed[2].assign(size_t(r.control->Analyser().mNumBins), std::numeric_limits<float>::quiet_NaN());
   r.Draw();
   EXPECT_TRUE(AllFinite(*r.graphics));
 }
@@ -230,14 +239,16 @@ TEST(BadInput, ValuesOutsideTheTablesStayInside) {
   r.channel[3] = 9;
   r.channel[4] = -2;
   r.slope[5] = 77;
-  r.control->mCurveStyle = 42;
-  r.control->mCurveResolution = -5;
-  r.control->mCheatSheetIndex = 99;
-  r.control->mSpectrogramColorSet = 12;
-  r.control->mInplaceMode = 9;
-  r.control->mBandView.selectedBand = 40;
-  r.control->mShowBandCurves = true;
-  r.control->mShowBandInfo = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+    s.curveStyle = 42;
+    s.curveResolution = -5;
+    s.cheatSheetIndex = 99;
+    s.spectrogramColorSet = 12;
+    s.inplaceMode = 9;
+    s.selectedBand = 40;
+    s.showBandCurves = true;
+    s.showBandInfo = true;
+  });
   r.ShowChannels(true, true);
   r.Feed([](int, int64_t n) { return Sine(n); }, 2);
   r.Draw();
@@ -251,8 +262,10 @@ TEST(BadInput, ValuesOutsideTheTablesStayInside) {
     r.g->OnKeyDown(kVK_ESCAPE, IMouseMod());
     r.Release(x, y, kRight);
   }
-  r.control->mCheatSheetIndex = -3;
-  r.control->mShowSpectrogram = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+    s.cheatSheetIndex = -3;
+    s.showSpectrogram = true;
+  });
   r.Draw();
   EXPECT_TRUE(AllFinite(*r.graphics));
   const SpectrogramColorMaps maps;
@@ -263,12 +276,14 @@ TEST(BadInput, ValuesOutsideTheTablesStayInside) {
 // never takes a column past their end.
 TEST(BadInput, DrawingBeforeAndWithoutAResize) {
   ControlRig r;
-  EXPECT_EQ(r.control->mColumnCount, 690);
+  EXPECT_EQ(Probe(r.control).ColumnCount(), 690);
   r.ShowChannels(true, true);
-  r.control->mInplaceMode = 1;
-  r.control->mCurveStyle = 2;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+    s.inplaceMode = 1;
+    s.curveStyle = 2;
+  });
   r.Feed([](int, int64_t n) { return Sine(n); }, 2);
-  r.control->mPlotRect = IRECT(96.f, 88.f, 1200.f, 424.f);  // wider than the arrays
+  Probe(r.control).PlotRect() = IRECT(96.f, 88.f, 1200.f, 424.f);  // wider than the arrays
   r.Draw();
   EXPECT_LE(r.graphics->Named("DrawLine").size(), 690u * 2);
   EXPECT_TRUE(AllFinite(*r.graphics));
@@ -278,12 +293,12 @@ TEST(Resize, TheRectanglesAndArraysFollowTheControl) {
   ControlRig r;
   r.control->SetTargetAndDrawRECTs(IRECT(92.f, 84.f, 918.f, 496.f));
   r.control->OnResize();
-  EXPECT_EQ(r.control->mPlotRect, IRECT(96.f, 88.f, 914.f, 492.f));
-  EXPECT_EQ(r.control->mFreqStripRect, IRECT(96.f, 460.f, 914.f, 492.f));
-  EXPECT_EQ(r.control->mLevelStripRect, IRECT(96.f, 88.f, 128.f, 460.f));
-  EXPECT_EQ(r.control->mGainStripRect, IRECT(882.f, 88.f, 914.f, 460.f));
-  EXPECT_EQ(r.control->mColumnCount, 818);
-  EXPECT_EQ(r.control->mColumnMax.size(), 818u);
+  EXPECT_EQ(r.control->PlotRect(), IRECT(96.f, 88.f, 914.f, 492.f));
+  EXPECT_EQ(Probe(r.control).FreqStripRect(), IRECT(96.f, 460.f, 914.f, 492.f));
+  EXPECT_EQ(Probe(r.control).LevelStripRect(), IRECT(96.f, 88.f, 128.f, 460.f));
+  EXPECT_EQ(Probe(r.control).GainStripRect(), IRECT(882.f, 88.f, 914.f, 460.f));
+  EXPECT_EQ(Probe(r.control).ColumnCount(), 818);
+  EXPECT_EQ(Probe(r.control).ColumnMax().size(), 818u);
 }
 
 // ---- No allocation per frame ----
@@ -316,10 +331,10 @@ TEST(Allocation, AFrameAndARedrawAllocateNothing) {
       float* outs[2] = {out.data(), out.data()};
       r.plug->ProcessBuffers(ins, outs, 512);
       r.plug->ProcessBuffers(ins, outs, 512);
-      const int order = r.control->mAnalyser.mFrameOrder[0];
+      const int order = r.control->Analyser().mFrameOrder[0];
       testsupport::AllocationGuard guard;
       r.plug->OnIdle();
-      const bool delivered = r.control->mAnalyser.mFrameOrder[0] != order;
+      const bool delivered = r.control->Analyser().mFrameOrder[0] != order;
       r.Draw();
       EXPECT_EQ(guard.Count(), 0u) << l.name << " at scale " << scale;
       EXPECT_TRUE(delivered) << l.name;

@@ -26,15 +26,15 @@ TEST(MouseModel, DraggingOnTheFrequencyStripPansSoTheCurvesFollowThePointer) {
   for (bool shift : {false, true}) {
     ControlRig r;
     SetLinked(r, kFScale, 50.0);
-    const IRECT& p = r.control->mPlotRect;
-    const float hzBefore = FrequencyAtX(r.control->mFreqAxis, p, 400.f);
+    const IRECT& p = r.control->PlotRect();
+    const float hzBefore = FrequencyAtX(r.control->FreqAxis(), p, 400.f);
     r.Over(400.f, kFreqStripY);
     r.Press(400.f, kFreqStripY, Left(shift, false, false));
     r.Drag(420.f, kFreqStripY, 20.f, 0.f, Left(shift, false, false));
     r.control->UpdateViewRanges();
     // Shift moves a tenth as far.
     const float moved = shift ? 2.f : 20.f;
-    EXPECT_NEAR(FrequencyAtX(r.control->mFreqAxis, p, 400.f + moved) / hzBefore, 1.0, 1e-3) << shift;
+    EXPECT_NEAR(FrequencyAtX(r.control->FreqAxis(), p, 400.f + moved) / hzBefore, 1.0, 1e-3) << shift;
     EXPECT_LT(r.Value(kFOffset), 30.0);
     EXPECT_DOUBLE_EQ(r.Value(kFScale), 50.0);  // a pan keeps the scale
   }
@@ -53,8 +53,8 @@ TEST(MouseModel, DraggingOutOfTheFrequencyStripZoomsAboutThePointer) {
     r.Drag(400.f, y, 0.f, c.dY, m);  // down (out of the plot) widens, up narrows
     EXPECT_NEAR(r.Value(kFScale), c.scale, 1e-4) << c.dY << c.shift;
     r.control->UpdateViewRanges();
-    const FrequencyAxis& a = r.control->mFreqAxis;
-    const float hz = FrequencyAtX(a, r.control->mPlotRect, 400.f);
+    const FrequencyAxis& a = r.control->FreqAxis();
+    const float hz = FrequencyAtX(a, r.control->PlotRect(), 400.f);
     EXPECT_GT(hz, a.visMin);
     EXPECT_LT(hz, a.visMax);
   }
@@ -64,13 +64,13 @@ TEST(MouseModel, DraggingOnTheLevelStripPansAndOutwardsZooms) {
   ControlRig r;
   SetLinked(r, kGScale, 50.0);
   SetLinked(r, kGOffset, 50.0);
-  const IRECT& p = r.control->mPlotRect;
-  const float dbBefore = LevelAtY(r.control->mLevelAxis, p, 200.f);
+  const IRECT& p = r.control->PlotRect();
+  const float dbBefore = LevelAtY(r.control->LevelAxis(), p, 200.f);
   r.Over(kLevelStripX, 200.f);
   r.Press(kLevelStripX, 200.f);
   r.Drag(kLevelStripX, 230.f, 0.f, 30.f);  // down: the window moves up, the curves follow
   r.control->UpdateViewRanges();
-  EXPECT_NEAR(LevelAtY(r.control->mLevelAxis, p, 230.f), dbBefore, 1e-3);
+  EXPECT_NEAR(LevelAtY(r.control->LevelAxis(), p, 230.f), dbBefore, 1e-3);
   r.Release(kLevelStripX, 230.f);
 
   r.Over(kLevelStripX, 200.f);
@@ -125,7 +125,7 @@ TEST(MouseModel, WheelZoomOnTheFrequencyStripKeepsThePointersFrequencyInView) {
   r.Wheel(300.f, kFreqStripY, 2.f);
   EXPECT_NEAR(r.Value(kFScale), 92.0, 1e-4);
   r.control->UpdateViewRanges();
-  EXPECT_LT(r.control->mFreqAxis.visLogSpan, std::log10(2400.f));
+  EXPECT_LT(r.control->FreqAxis().visLogSpan, std::log10(2400.f));
 }
 
 TEST(MouseModel, ControlPressAndDoubleClickResetAStripsAxis) {
@@ -188,7 +188,7 @@ TEST(MouseModel, AClickOnAHandleReportsTheBandAndThePointer) {
   EXPECT_TRUE(s.mod.L && s.mod.A && !s.mod.S);
   EXPECT_NEAR(s.event.pointerFrequency / 480.f, 1.f, 0.02f);  // band 4 sits at 480 Hz
   EXPECT_NEAR(s.event.pointerGain, 0.f, 0.2f);
-  EXPECT_TRUE(r.control->mEvent.buttonHeld);
+  EXPECT_TRUE(r.control->Event().buttonHeld);
 
   r.delegate.seen.clear();
   r.Release(r.HX(4), r.HY(4));
@@ -198,8 +198,8 @@ TEST(MouseModel, AClickOnAHandleReportsTheBandAndThePointer) {
   EXPECT_TRUE(up.event.click);  // as the press left it
   EXPECT_FALSE(up.event.noHit);
   EXPECT_EQ(up.hitBand, 4);
-  EXPECT_FALSE(r.control->mEvent.buttonHeld);
-  EXPECT_FALSE(r.control->mEvent.buttonUp);
+  EXPECT_FALSE(r.control->Event().buttonHeld);
+  EXPECT_FALSE(r.control->Event().buttonUp);
 }
 
 TEST(MouseModel, AClickBesideEveryHandleReportsNoHit) {
@@ -232,11 +232,11 @@ TEST(MouseModel, ADragReportsItsStepsForTheBandOfThePress) {
   EXPECT_FALSE(s.event.click);
   EXPECT_FALSE(s.event.noHit);
   EXPECT_EQ(s.hitBand, 5);
-  const FrequencyAxis& f = r.control->mFreqAxis;
-  const AxisRange& g = r.control->mGainAxis;
+  const FrequencyAxis& f = r.control->FreqAxis();
+  const AxisRange& g = r.control->GainAxis();
   EXPECT_NEAR(s.event.dragFrequency, f.visLogSpan * 0.1f, 1e-5);
   EXPECT_NEAR(s.event.dragGain, -g.visSpan * 0.1f, 1e-4);  // upwards is negative
-  EXPECT_FALSE(r.control->mEvent.drag);
+  EXPECT_FALSE(r.control->Event().drag);
 }
 
 TEST(MouseModel, DoubleClickAndWheelReportOnlyOverAHandle) {
@@ -256,7 +256,7 @@ TEST(MouseModel, DoubleClickAndWheelReportOnlyOverAHandle) {
   EXPECT_TRUE(r.delegate.seen[1].event.wheel);
   EXPECT_FLOAT_EQ(r.delegate.seen[1].event.wheelValue, -2.f);
   EXPECT_TRUE(r.delegate.seen[1].mod.S);
-  EXPECT_FALSE(r.control->mEvent.doubleClick || r.control->mEvent.wheel);
+  EXPECT_FALSE(r.control->Event().doubleClick || r.control->Event().wheel);
 }
 
 TEST(MouseModel, HoverReportsOnlyAChangeOfTheHandleUnderThePointer) {
@@ -272,7 +272,7 @@ TEST(MouseModel, HoverReportsOnlyAChangeOfTheHandleUnderThePointer) {
   r.Over(500.f, 120.f);
   ASSERT_EQ(r.delegate.seen.size(), 2u);
   EXPECT_EQ(r.delegate.seen[1].hitBand, -1);
-  EXPECT_FALSE(r.control->mEvent.hover);
+  EXPECT_FALSE(r.control->Event().hover);
 }
 
 TEST(MouseModel, OverlappingHandlesGoToTheHigherBand) {
@@ -296,8 +296,8 @@ TEST(MouseModel, ARightClickOnAHandleOpensTheMenuAndReportsOnlyTheChoice) {
   r.Press(r.HX(6), r.HY(6), kRight);
   EXPECT_TRUE(r.delegate.seen.empty());
   EXPECT_TRUE(r.g->PopupMenuIsOpen());
-  EXPECT_TRUE(r.control->mEvent.menuOpen);
-  EXPECT_EQ(r.control->mEvent.menuAction, -1);
+  EXPECT_TRUE(r.control->Event().menuOpen);
+  EXPECT_EQ(r.control->Event().menuAction, -1);
   ASSERT_TRUE(r.graphics->ChoosePopupMenuItem("Channel>Mid"));
   ASSERT_EQ(r.delegate.seen.size(), 1u);
   const SeenEvent& s = r.delegate.seen[0];
@@ -307,7 +307,7 @@ TEST(MouseModel, ARightClickOnAHandleOpensTheMenuAndReportsOnlyTheChoice) {
   EXPECT_FALSE(s.event.menuOpen);
   EXPECT_EQ(s.hitBand, 6);
   EXPECT_TRUE(s.mod.R && !s.mod.L);
-  EXPECT_FALSE(r.control->mEvent.buttonHeld);  // the menu took the release
+  EXPECT_FALSE(r.control->Event().buttonHeld);  // the menu took the release
 }
 
 // No hit test (no band data, or the curves hidden) means no band: a later drag cannot
@@ -317,8 +317,8 @@ TEST(MouseModel, WithTheCurvesHiddenNoBandIsHitAndAStaleOneIsNotKept) {
   r.Over(r.HX(3), r.HY(3));
   r.Press(r.HX(3), r.HY(3));
   r.Release(r.HX(3), r.HY(3));
-  EXPECT_EQ(r.control->mBandView.hitBand, 3);
-  r.control->mShowResponse = false;
+  EXPECT_EQ(r.control->BandView().hitBand, 3);
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.showResponse = false; });
   r.delegate.seen.clear();
   r.Over(r.HX(3), r.HY(3));
   r.Press(r.HX(3), r.HY(3));
@@ -340,7 +340,7 @@ TEST(MouseModel, WithTheCurvesHiddenNoBandIsHitAndAStaleOneIsNotKept) {
 
 TEST(MouseModel, WithoutBandDataPressesReportNoHitAndNothingElse) {
   BandRig r(false);
-  EXPECT_FALSE(r.control->mBandView.present);
+  EXPECT_FALSE(r.control->BandView().present);
   r.Over(400.f, 200.f);
   r.Press(400.f, 200.f);
   ASSERT_EQ(r.delegate.seen.size(), 1u);
@@ -361,7 +361,7 @@ TEST(MouseModel, HandlesNotDrawnCannotBeHit) {
 
   BandRig r;
   const float x = r.HX(3), y = r.HY(3);
-  r.control->mBypassed = true;
+  ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) { s.bypassed = true; });
   r.Draw();
   r.Over(x, y);
   r.delegate.seen.clear();
@@ -374,14 +374,14 @@ TEST(MouseModel, HandlesNotDrawnCannotBeHit) {
 TEST(MouseModel, LeavingTheControlClearsTheHoverAndTheHeldButton) {
   BandRig r;
   r.Over(400.f, kFreqStripY);
-  EXPECT_TRUE(r.control->mOverFreqStrip);
+  EXPECT_TRUE(Probe(r.control).OverFreqStrip());
   r.Over(400.f, 200.f);
-  EXPECT_TRUE(r.control->mOverPlot);
-  EXPECT_FALSE(r.control->mOverFreqStrip);
+  EXPECT_TRUE(Probe(r.control).OverPlot());
+  EXPECT_FALSE(Probe(r.control).OverFreqStrip());
   r.Press(400.f, 200.f);
   r.control->OnMouseOut();
-  EXPECT_FALSE(r.control->mEvent.buttonHeld);
-  EXPECT_FALSE(r.control->mOverPlot);
+  EXPECT_FALSE(r.control->Event().buttonHeld);
+  EXPECT_FALSE(Probe(r.control).OverPlot());
 }
 
 }  // namespace

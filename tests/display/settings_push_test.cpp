@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "tests/display/display_rig.h"
 
@@ -12,51 +14,51 @@ namespace {
 TEST(SettingsPush, ColoursAndChannels) {
   PlugRig r;
   SpectrumDisplayControl& c = *r.control;
-  EXPECT_EQ(c.mColors[0], IColor(255, 70, 70, 70));
-  EXPECT_EQ(c.mColors[1], IColor(255, 100, 127, 100));
-  EXPECT_EQ(c.mColors[2], IColor(255, 100, 100, 127));
-  EXPECT_EQ(c.mColors[3], IColor(127, 70, 70, 70));
-  EXPECT_EQ(c.mColors[5], IColor(127, 100, 100, 127));
-  EXPECT_TRUE(c.mShowChannel[0] && !c.mShowChannel[1] && c.mShowChannel[2]);
+  EXPECT_EQ(c.Color(0), IColor(255, 70, 70, 70));
+  EXPECT_EQ(c.Color(1), IColor(255, 100, 127, 100));
+  EXPECT_EQ(c.Color(2), IColor(255, 100, 100, 127));
+  EXPECT_EQ(c.Color(3), IColor(127, 70, 70, 70));
+  EXPECT_EQ(c.Color(5), IColor(127, 100, 100, 127));
+  EXPECT_TRUE(c.Settings().showChannel[0] && !c.Settings().showChannel[1] && c.Settings().showChannel[2]);
   r.Set(kPreFilterSpectrum, 0);
-  EXPECT_FALSE(c.mShowChannel[0]);
-  EXPECT_FALSE(c.mAnalyser.mChannelOn[0]);
-  EXPECT_FALSE(c.mAnalyser.mChannelOn[1]);
-  EXPECT_TRUE(c.mAnalyser.mChannelOn[2]);
-  EXPECT_FALSE(c.mShowDelta);
+  EXPECT_FALSE(c.Settings().showChannel[0]);
+  EXPECT_FALSE(c.Analyser().mChannelOn[0]);
+  EXPECT_FALSE(c.Analyser().mChannelOn[1]);
+  EXPECT_TRUE(c.Analyser().mChannelOn[2]);
+  EXPECT_FALSE(c.Settings().showDelta);
 }
 
 TEST(SettingsPush, FlagsAndValues) {
   PlugRig r;
   SpectrumDisplayControl& c = *r.control;
   r.Set(kShowFilterResponse, 0);
-  EXPECT_FALSE(c.mShowResponse);
+  EXPECT_FALSE(c.Settings().showResponse);
   r.Set(kShowCurveMid, 1);
-  EXPECT_TRUE(c.mShowSum[3]);
+  EXPECT_TRUE(c.Settings().showSum[3]);
   r.Set(kShowAddEQCurves, 0);
-  EXPECT_FALSE(c.mShowBandCurves);
+  EXPECT_FALSE(c.Settings().showBandCurves);
   r.Set(kShowEQInfo, 0);
-  EXPECT_FALSE(c.mShowBandInfo);
+  EXPECT_FALSE(c.Settings().showBandInfo);
   r.Set(kShowReference, 1);
-  EXPECT_TRUE(c.mShowReference);
+  EXPECT_TRUE(c.Settings().showReference);
   r.Set(kRefAGV, -7.26);
-  EXPECT_FLOAT_EQ(c.mReferenceOffset, -7.3f);  // the cache keeps one decimal
+  EXPECT_FLOAT_EQ(c.Settings().referenceOffset, -7.3f);  // the cache keeps one decimal
   r.Set(kAnalyzerSlope, 4.5);
-  EXPECT_FLOAT_EQ(c.mSlope, 4.5f);
+  EXPECT_FLOAT_EQ(c.Settings().slope, 4.5f);
   r.Set(kShowMax, 1);
-  EXPECT_TRUE(c.mShowMax);
+  EXPECT_TRUE(c.Settings().showMax);
   r.Set(kSpectrogramModeInplace, 2);
-  EXPECT_EQ(c.mInplaceMode, 2);
+  EXPECT_EQ(c.Settings().inplaceMode, 2);
   r.Set(kSpectrogramColorSet, 5);
-  EXPECT_EQ(c.mSpectrogramColorSet, 5);
+  EXPECT_EQ(c.Settings().spectrogramColorSet, 5);
   r.Set(kSpectrogramColorInverted, 1);
-  EXPECT_TRUE(c.mSpectrogramInverted);
+  EXPECT_TRUE(c.Settings().spectrogramInverted);
   r.Set(kShowAnalyzerGrid, 0);
-  EXPECT_FALSE(c.mShowGrid);
+  EXPECT_FALSE(c.Settings().showGrid);
   r.Set(kEQCheatSheet, 14);
-  EXPECT_EQ(c.mCheatSheetIndex, 14);
+  EXPECT_EQ(c.Settings().cheatSheetIndex, 14);
   r.Set(kCurrentFilterNr, 9);
-  EXPECT_EQ(c.mBandView.selectedBand, 9);
+  EXPECT_EQ(c.BandView().selectedBand, 9);
 }
 
 TEST(SettingsPush, CurveTypes) {
@@ -65,8 +67,8 @@ TEST(SettingsPush, CurveTypes) {
   PlugRig r;
   for (const Case& k : cases) {
     r.Set(kSpectrumCurveType, k.value);
-    EXPECT_EQ(r.control->mCurveStyle, k.code) << k.value;
-    EXPECT_EQ(r.control->mCurveResolution, k.resolution) << k.value;
+    EXPECT_EQ(r.control->Settings().curveStyle, k.code) << k.value;
+    EXPECT_EQ(r.control->Settings().curveResolution, k.resolution) << k.value;
   }
 }
 
@@ -75,10 +77,10 @@ TEST(SettingsPush, CurveTypes) {
 TEST(SettingsPush, ReleaseTimesAndTheSpectrogramsTimes) {
   const float releases[] = {10.f, 40.f, 80.f, 150.f, 250.f, 10000.f};
   PlugRig r;
-  const SpectrumAnalyser& a = r.control->mAnalyser;
+  const SpectrumAnalyser& a = r.control->Analyser();
   for (int speed = 0; speed < 6; ++speed) {
     r.Set(kAnalyzerUpdateSpeed, speed);
-    EXPECT_EQ(r.control->mAnalyserReleaseMs, releases[speed]);
+    EXPECT_EQ(r.control->Settings().releaseMs, releases[speed]);
     EXPECT_EQ(a.mReleaseMs, releases[speed]);
     EXPECT_EQ(a.mAttackMs, 5.f);
     EXPECT_FLOAT_EQ(a.mReleaseCoeff, std::pow(10.f, -1.f / (releases[speed] / 1000.f * 48000.f * 0.02f * 0.5f)));
@@ -102,13 +104,50 @@ TEST(SettingsPush, ReleaseTimesAndTheSpectrogramsTimes) {
 
 TEST(SettingsPush, BypassFromTheParameterOrTheHost) {
   PlugRig r;
-  EXPECT_FALSE(r.control->mBypassed);
+  EXPECT_FALSE(r.control->Settings().bypassed);
   r.Set(kFilterBypass, 1);
-  EXPECT_TRUE(r.control->mBypassed);
+  EXPECT_TRUE(r.control->Settings().bypassed);
   r.Set(kFilterBypass, 0);
-  EXPECT_FALSE(r.control->mBypassed);
+  EXPECT_FALSE(r.control->Settings().bypassed);
   r.plug->SetBypassedFromHost(true);
-  EXPECT_TRUE(r.control->mBypassed);
+  EXPECT_TRUE(r.control->Settings().bypassed);
+}
+
+// Every display setting as a comparable tuple, the sum-curve switches aside.
+auto WithoutSums(const SpectrumDisplaySettings& s) {
+  return std::make_tuple(s.lineColors[0], s.lineColors[1], s.lineColors[2], s.showChannel[0], s.showChannel[1],
+                         s.showChannel[2], s.showResponse, s.showBandCurves, s.showBandInfo, s.showReference,
+                         s.showDelta, s.referenceOffset, s.releaseMs, s.slope, s.showMax, s.curveStyle,
+                         s.curveResolution, s.inplaceMode, s.showSpectrogram, s.spectrogramColorSet,
+                         s.spectrogramInverted, s.showGrid, s.cheatSheetIndex, s.selectedBand, s.analyserBins,
+                         s.bypassed);
+}
+
+// A band switched on moves the sum-curve switches to its channel; every other setting,
+// and the analyser's times, stay as the parameters set them.
+TEST(SettingsPush, ABandSwitchedOnChangesOnlyTheSumCurves) {
+  PlugRig r;
+  const std::pair<int, double> settings[] = {
+      {kShowMax, 1},         {kSpectrogramModeInplace, 2},   {kSpectrogramColorSet, 5},
+      {kShowAnalyzerGrid, 0}, {kSpectrogramColorInverted, 1}, {kEQCheatSheet, 14},
+      {kRefAGV, -7.3},       {kAnalyzerSlope, 4.5},          {kShowReference, 1},
+      {kShowEQInfo, 0},      {kShowAddEQCurves, 0},          {kSpectrumCurveType, 5},
+      {kAnalyzerUpdateSpeed, 4}, {kAnalyzerResolution, 1},   {kPreFilterSpectrum, 0},
+      {kShowSpectrogram, 1}, {kFilterBypass, 1},             {kCurrentFilterNr, 7},
+  };
+  for (const auto& [index, value] : settings) r.Set(index, value);
+  const SpectrumDisplaySettings before = r.control->Settings();
+  const SpectrumAnalyser& a = r.control->Analyser();
+  const float attack = a.mAttackCoeff, release = a.mReleaseCoeff;
+  ASSERT_FALSE(before.showSum[1]);
+
+  r.SetBand(kFilter_Source, 4, 1);  // Left
+  r.SetBand(kFilter_Active, 4, 1);
+  const SpectrumDisplaySettings after = r.control->Settings();
+  EXPECT_TRUE(after.showSum[1]);
+  EXPECT_TRUE(WithoutSums(after) == WithoutSums(before));
+  EXPECT_EQ(a.mAttackCoeff, attack);
+  EXPECT_EQ(a.mReleaseCoeff, release);
 }
 
 TEST(SettingsPush, NothingBeforeTheEditorIsBuilt) {
@@ -122,12 +161,12 @@ TEST(SettingsPush, NothingBeforeTheEditorIsBuilt) {
   plug.OpenEditor();
   ASSERT_NE(c, nullptr);
   plug.SetParameterFromUI(kShowMax, 1.0, true);
-  EXPECT_FALSE(c->mShowMax);
-  EXPECT_EQ(c->mColors[0], IColor(255, 0, 0, 0));
+  EXPECT_FALSE(c->Settings().showMax);
+  EXPECT_EQ(c->Color(0), IColor(255, 0, 0, 0));
   plug.SetEditorBuiltForTesting();
   plug.SetParameterFromUI(kPreFilterSpectrum, 0.0, true);
-  EXPECT_TRUE(c->mShowMax);
-  EXPECT_EQ(c->mColors[0], IColor(255, 70, 70, 70));
+  EXPECT_TRUE(c->Settings().showMax);
+  EXPECT_EQ(c->Color(0), IColor(255, 70, 70, 70));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "tests/graphics/graphics_fixture.h"
 
@@ -117,6 +119,39 @@ TEST(Resize, ScreenScaleMultipliesTheSurface) {
   e.g.Resize(872, 632, 1.5f);
   EXPECT_FLOAT_EQ(e.g.GetTotalScale(), 3.f);
   EXPECT_EQ(e.g.GetSurface().width, 2616);
+}
+
+// A size Cairo cannot make a surface of leaves the context not ready with Cairo's reason;
+// drawing and reading the pixels stay harmless, and a size it can make brings it back.
+TEST(Resize, ASurfaceThatCannotBeMadeLeavesTheContextNotReadyUntilOneCan) {
+  struct Case {
+    int w, h;
+    float scale;
+    const char* pixels;
+  } cases[] = {
+      {40000, 10, 1.f, "40000 x 10 px"},
+      {10, 40000, 1.f, "10 x 40000 px"},
+      {20000, 10, 2.f, "40000 x 20 px"},
+  };
+  for (const Case& c : cases) {
+    FakeEditorDelegate delegate;
+    std::vector<std::string> log;
+    IGraphics g(delegate, c.w, c.h, 60, c.scale);
+    g.AttachControl(new LogControl(IRECT(0.f, 0.f, 10.f, 10.f), log));
+    EXPECT_FALSE(g.IsReady()) << c.pixels;
+    const std::string& why = g.SurfaceError();
+    EXPECT_NE(why.find(c.pixels), std::string::npos) << why;
+    EXPECT_NE(why.find(cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE)), std::string::npos) << why;
+    IRECT region;
+    g.DrawDirty(region);
+    EXPECT_EQ(g.GetSurface().pixels, nullptr) << c.pixels;
+
+    g.Resize(100, 80, 1.f);
+    EXPECT_TRUE(g.IsReady()) << c.pixels;
+    EXPECT_EQ(g.SurfaceError(), "") << c.pixels;
+    EXPECT_EQ(g.GetSurface().width, 100) << c.pixels;
+    EXPECT_NE(g.GetSurface().pixels, nullptr) << c.pixels;
+  }
 }
 
 TEST(CornerResizer, DragChangesTheSizeOrTheScaleUntilRelease) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/editor_control_indices.h"
 #include "editor/switch_controls.h"
 #include "editor/text_control.h"
 #include "state/update_check.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/control_inventory.h"
+#include "editor/editor_control_indices.h"
 #include "display/control_tags.h"
 #include "editor/option_menu.h"
 #include "tests/layout/editor_fixture.h"
