@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "hosts/common/png_file.h"
 
@@ -147,7 +148,14 @@ bool EditorWindow::Update(const PvEditorSurface& s) {
     const uint8_t* first = s.pixels + size_t(r.y) * size_t(s.rowBytes) + size_t(r.x) * 4;
     uint8_t* dst = static_cast<uint8_t*>(to->pixels) + size_t(r.y) * size_t(to->pitch) +
                    size_t(r.x) * size_t(to->format->BytesPerPixel);
-    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, first, s.rowBytes, to->format->format, dst, to->pitch);
+    const Uint32 format = to->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+      // The same layout (the second ignores the alpha byte): rows copied as they are.
+      for (int y = 0; y < r.h; ++y)
+        std::memcpy(dst + size_t(y) * size_t(to->pitch), first + size_t(y) * size_t(s.rowBytes), size_t(r.w) * 4);
+    } else {
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, first, s.rowBytes, format, dst, to->pitch);
+    }
     if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
   } else {
     // A screen of another pixel density: the whole picture, stretched.
