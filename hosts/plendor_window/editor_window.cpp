@@ -38,9 +38,11 @@ EditorWindow::EditorWindow(const char* title) {
   mWindow.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kBaseWidth, kBaseHeight,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!mWindow) Fail("cannot open a window");
-  // The system's own window buffer, not one drawn through a texture: only the changed
-  // rectangles travel to the screen.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // On X11 the server's own window buffer, not one drawn through a texture: only the
+  // changed rectangles travel to the screen. Elsewhere SDL may have no buffer but a texture.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (!SDL_GetWindowSurface(mWindow.get())) Fail("cannot draw into the window");
 }
 
