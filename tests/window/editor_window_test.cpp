@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "hosts/plendor_window/editor_window.h"
 #include "tests/window/window_driver.h"  // the X library after gtest: its None is a macro
@@ -43,6 +48,24 @@ class XSide {
   unsigned long mWindow;
 };
 
+// SDL's video start opens a D-Bus connection it never releases: what it allocates is not
+// reported as leaked. The window's own objects are made after it, and are checked.
+class VideoWithoutLeakReport {
+ public:
+  VideoWithoutLeakReport() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    mVideo = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO, "video");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+
+ private:
+  std::unique_ptr<SdlSubsystem> mVideo;
+};
+
 struct Picture {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kW) * kH, kRed);
   PvEditorSurface Surface(int x, int y, int w, int h) const {
@@ -57,7 +80,7 @@ struct Picture {
 TEST(EditorWindowScreen, APresentPutsOnlyTheRedrawnRectangleOnTheScreenAndAllAfterAnExposure) {
   windowtest::VirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  SdlSubsystem video(SDL_INIT_VIDEO, "video");
+  VideoWithoutLeakReport video;
   EditorWindow window("test");
   Picture picture;
   window.FitTo(PvEditorSize{kW, kH, 1.f, 1.f}, picture.Surface(0, 0, kW, kH));
