@@ -1,16 +1,20 @@
 // The display's main-thread work per frame (about 47 a second at 48 kHz): receiving and
 // analysing one frame, and redrawing the display with both live curves, their peak
-// holds, the summed response and the reference; then with the spectrogram; then on an
-// editor of 2616 x 1896. The plug-in is real (its response and reference callbacks), the
-// context draws with Cairo.
+// holds, the summed response and the reference; then with the spectrogram; then on
+// editors of 1744 x 1264 and 2616 x 1896. The plug-in is real (its response and reference
+// callbacks), the context draws with Cairo. Goal: a redraw at 2616 x 1896 within 6 ms. Each
+// figure also comes as the least of its repetitions (_min), the one least disturbed by other
+// work on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/plendor_v4.h"
 #include "display/control_tags.h"
@@ -104,6 +108,15 @@ class Bench {
   long mSample = 0;
 };
 
+double Least(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+struct Size {
+  int width, height;
+};
+constexpr Size kSizes[] = {{872, 632}, {1744, 1264}, {2616, 1896}};
+
+std::string SizeName(const Size& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
+
 // Receiving and analysing one frame (both live channels) at each analyser resolution.
 void BM_DisplayFrameAnalysis(benchmark::State& state) {
   Bench b(872, 632, false, int(state.range(0)));
@@ -112,17 +125,21 @@ void BM_DisplayFrameAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayFrameAnalysis)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// One redraw of the display.
+// One redraw of the display, at each size.
 void BM_DisplayRedraw(benchmark::State& state) {
-  const bool large = state.range(0) != 0, spectrogram = state.range(1) != 0;
-  Bench b(large ? 2616 : 872, large ? 1896 : 632, spectrogram, 1);
+  const Size size = kSizes[state.range(0)];
+  const bool spectrogram = state.range(1) != 0;
+  Bench b(size.width, size.height, spectrogram, 1);
   for (auto _ : state) {
     SpectrumControlProbe{*b.control}.Analyser().mNewData = true;  // a spectrogram row per drawing, as with a new frame
     b.Draw();
   }
-  state.SetLabel(std::string(large ? "2616 x 1896" : "872 x 632") + (spectrogram ? ", spectrogram" : ", curves"));
+  state.SetLabel(SizeName(size) + (spectrogram ? ", spectrogram" : ", curves"));
 }
-BENCHMARK(BM_DisplayRedraw)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayRedraw)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMicrosecond);
 
 // The goal: a frame's analysis and a full redraw within 5 ms at 872 x 632, 8192 bins.
 void BM_DisplayFrameAndRedraw(benchmark::State& state) {
@@ -133,6 +150,6 @@ void BM_DisplayFrameAndRedraw(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) ? "8192 bins, spectrogram" : "8192 bins, curves");
 }
-BENCHMARK(BM_DisplayFrameAndRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayFrameAndRedraw)->Arg(0)->Arg(1)->ComputeStatistics("min", Least)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The editor's costs: opening it (graphics context, every bitmap and font loaded, 213
 // controls built and laid out), a full redraw, and the idle tick with the editor open while
-// audio runs. Sizes 872 x 632 and 2616 x 1896 at scale 1. Goal: opening within 150 ms and a
-// full redraw within 8 ms at 872 x 632. On silence, a settled editor's tick costs no redraw.
+// audio runs (noise; music at 872 x 632, 1744 x 1264 and 2616 x 1896). Sizes 872 x 632 and
+// 2616 x 1896 at scale 1. Goal: opening within 150 ms and a full redraw within 8 ms at
+// 872 x 632. On silence, a settled editor's tick costs no redraw.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "platform/graphics/igraphics.h"
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 class SilentHostLink : public IPlugHostLink {
  public:
@@ -93,6 +97,45 @@ void BM_IdleTickWithAudio(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "tick and redraw" : "tick");
 }
 BENCHMARK(BM_IdleTickWithAudio)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Two host blocks of a chord, then the idle tick and the redraw: a picture of the editor
+// while music plays, at each size (the window host's picture with a file).
+void BM_IdleTickWithMusic(benchmark::State& state) {
+  BenchPlug b(int(state.range(0)), int(state.range(1)));
+  b.plug->OpenEditor();
+  std::vector<float> left(512), right(512), outL(512), outR(512);
+  const float* in[2] = {left.data(), right.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  long sample = 0;
+  auto block = [&] {
+    for (size_t i = 0; i < left.size(); ++i, ++sample) {
+      const double t = double(sample) / 48000.0;
+      left[i] = float(0.2 * std::sin(2.0 * kPi * 220.0 * t) + 0.1 * std::sin(2.0 * kPi * 1375.0 * t) +
+                      0.03 * std::sin(2.0 * kPi * 6100.0 * t));
+      right[i] = 0.8f * left[i];
+    }
+    b.plug->ProcessBuffers(in, out, 512);
+  };
+  IRECT region;
+  for (int i = 0; i < 40; ++i) {  // a full analysis window
+    block();
+    b.plug->OnIdle();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    block();
+    block();
+    state.ResumeTiming();
+    b.plug->OnIdle();
+    benchmark::DoNotOptimize(b.plug->GetUI()->DrawDirty(region));
+  }
+  state.SetLabel("tick and redraw");
+}
+BENCHMARK(BM_IdleTickWithMusic)
+    ->Args({872, 632})
+    ->Args({1744, 1264})
+    ->Args({2616, 1896})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same on silence once the display has settled: nothing changes, so nothing should
 // cost a redraw (the window host's idle picture).

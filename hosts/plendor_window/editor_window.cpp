@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "hosts/common/png_file.h"
 
@@ -13,11 +14,22 @@ constexpr int kBaseWidth = 872, kBaseHeight = 632;  // the editor's smallest siz
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
-SdlTexture MakeTexture(SDL_Renderer* renderer, int width, int height) {
-  SdlTexture t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
-  if (!t) Fail("cannot make the editor's picture of " + std::to_string(width) + " x " + std::to_string(height));
-  SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
-  return t;
+// Pixels of the editor's format seen as an SDL surface (no copy), copied as they are.
+SdlSurface View(const uint8_t* pixels, int width, int height, int rowBytes) {
+  SdlSurface v(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, rowBytes,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+  if (!v) Fail("cannot read the editor's picture");
+  SDL_SetSurfaceBlendMode(v.get(), SDL_BLENDMODE_NONE);
+  return v;
+}
+
+// All of `from` into all of `to`, stretched when their sizes differ.
+void CopyAll(SDL_Surface* from, SDL_Surface* to) {
+  SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+  if (from->w == to->w && from->h == to->h)
+    SDL_BlitSurface(from, nullptr, to, nullptr);
+  else
+    SDL_BlitScaled(from, nullptr, to, nullptr);
 }
 
 }  // namespace
@@ -26,14 +38,18 @@ EditorWindow::EditorWindow(const char* title) {
   mWindow.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kBaseWidth, kBaseHeight,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!mWindow) Fail("cannot open a window");
-  mRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, 0));
-  if (!mRenderer) Fail("cannot draw into the window");
+  // On X11 the server's own window buffer, not one drawn through a texture: only the
+  // changed rectangles travel to the screen. Elsewhere SDL may have no buffer but a texture.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (!SDL_GetWindowSurface(mWindow.get())) Fail("cannot draw into the window");
 }
 
 float EditorWindow::ScreenScale() const {
   int w = 0, h = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(mWindow.get(), &w, &h);
-  SDL_GetRendererOutputSize(mRenderer.get(), &dw, &dh);
+  SDL_GetWindowSizeInPixels(mWindow.get(), &dw, &dh);
   if (w <= 0 || dw <= 0) return 1.f;
   return float(dw) / float(w);
 }
@@ -45,14 +61,36 @@ void EditorWindow::FitTo(const PvEditorSize& size, const PvEditorSurface& surfac
   SDL_SetWindowSize(mWindow.get(), w, h);
   PlaceInside(w, h);
   if (surface.width != mWidth || surface.height != mHeight) {
-    mTexture = MakeTexture(mRenderer.get(), surface.width, surface.height);
-    mOverlay.reset();
+    mUnder.reset();
     mOverlayShown = false;
     mWidth = surface.width;
     mHeight = surface.height;
+    mStale = true;
   }
   SDL_ShowWindow(mWindow.get());
   mShown = true;
+}
+
+SDL_Surface* EditorWindow::Screen() {
+  SDL_Surface* s = SDL_GetWindowSurface(mWindow.get());
+  if (!s) return nullptr;
+  if (s != mScreen || s->w != mScreenW || s->h != mScreenH) {
+    mScreen = s;
+    mScreenW = s->w;
+    mScreenH = s->h;
+    mUnder.reset();
+    mOverlayShown = false;
+    mStale = true;
+    mPending = SDL_Rect{0, 0, 0, 0};
+  }
+  return s;
+}
+
+void EditorWindow::Touch(const SDL_Rect& r) {
+  if (mPending.w <= 0 || mPending.h <= 0)
+    mPending = r;
+  else
+    SDL_UnionRect(&mPending, &r, &mPending);
 }
 
 namespace {
@@ -98,39 +136,75 @@ void EditorWindow::PlaceInside(int width, int height) {
 
 bool EditorWindow::Update(const PvEditorSurface& s) {
   if (!s.pixels || s.width != mWidth || s.height != mHeight) return false;
+  SDL_Surface* screen = Screen();
+  if (!screen) return false;
+  SDL_Surface* to = mOverlayShown && mUnder ? mUnder.get() : screen;
+  const SDL_Rect all{0, 0, mWidth, mHeight};
   SDL_Rect r{s.dirtyX, s.dirtyY, s.dirtyWidth, s.dirtyHeight};
-  SDL_Rect all{0, 0, mWidth, mHeight};
-  if (!SDL_IntersectRect(&r, &all, &r)) return false;
-  const uint8_t* first = s.pixels + size_t(r.y) * size_t(s.rowBytes) + size_t(r.x) * 4;
-  SDL_UpdateTexture(mTexture.get(), &r, first, s.rowBytes);
+  if (mStale)
+    r = all;
+  else if (!SDL_IntersectRect(&r, &all, &r))
+    return false;
+  if (to->w == mWidth && to->h == mHeight) {
+    if (SDL_MUSTLOCK(to)) SDL_LockSurface(to);
+    const uint8_t* first = s.pixels + size_t(r.y) * size_t(s.rowBytes) + size_t(r.x) * 4;
+    uint8_t* dst = static_cast<uint8_t*>(to->pixels) + size_t(r.y) * size_t(to->pitch) +
+                   size_t(r.x) * size_t(to->format->BytesPerPixel);
+    const Uint32 format = to->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+      // The same layout (the second ignores the alpha byte): rows copied as they are.
+      for (int y = 0; y < r.h; ++y)
+        std::memcpy(dst + size_t(y) * size_t(to->pitch), first + size_t(y) * size_t(s.rowBytes), size_t(r.w) * 4);
+    } else {
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, first, s.rowBytes, format, dst, to->pitch);
+    }
+    if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
+  } else {
+    // A screen of another pixel density: the whole picture, stretched.
+    const SdlSurface view = View(s.pixels, s.width, s.height, s.rowBytes);
+    CopyAll(view.get(), to);
+    r = SDL_Rect{0, 0, to->w, to->h};
+  }
+  mStale = false;
+  if (to == screen) Touch(r);
   return true;
 }
 
 void EditorWindow::SetOverlay(const uint8_t* pixels, int width, int height, int rowBytes) {
-  if (!mOverlay || width != mOverlayWidth || height != mOverlayHeight) {
-    mOverlay = MakeTexture(mRenderer.get(), width, height);
-    mOverlayWidth = width;
-    mOverlayHeight = height;
+  SDL_Surface* screen = Screen();
+  if (!screen) return;
+  if (!mOverlayShown) {
+    mUnder.reset(SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, screen->format->format));
+    if (!mUnder) Fail("cannot keep the editor's picture");
+    CopyAll(screen, mUnder.get());
   }
-  SDL_UpdateTexture(mOverlay.get(), nullptr, pixels, rowBytes);
+  const SdlSurface view = View(pixels, width, height, rowBytes);
+  CopyAll(view.get(), screen);
   mOverlayShown = true;
+  Touch(SDL_Rect{0, 0, screen->w, screen->h});
 }
 
-void EditorWindow::ClearOverlay() { mOverlayShown = false; }
-
-void EditorWindow::Compose() {
-  SDL_Renderer* r = mRenderer.get();
-  SDL_RenderClear(r);
-  SDL_Texture* shown = mOverlayShown ? mOverlay.get() : mTexture.get();
-  if (shown) SDL_RenderCopy(r, shown, nullptr, nullptr);
+void EditorWindow::ClearOverlay() {
+  if (!mOverlayShown) return;
+  mOverlayShown = false;
+  SDL_Surface* screen = Screen();
+  if (!screen) return;
+  if (mUnder) CopyAll(mUnder.get(), screen); else mStale = true;
+  mUnder.reset();
+  Touch(SDL_Rect{0, 0, screen->w, screen->h});
 }
 
 std::vector<uint8_t> EditorWindow::Shown(int* width, int* height) {
-  Compose();
-  SDL_GetRendererOutputSize(mRenderer.get(), width, height);
+  SDL_Surface* screen = Screen();
+  if (!screen) Fail("cannot read the window's pixels");
+  *width = screen->w;
+  *height = screen->h;
   std::vector<uint8_t> pixels(size_t(*width) * size_t(*height) * 4);
-  if (SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *width * 4) != 0)
-    Fail("cannot read the window's pixels");
+  if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
+  const int failed = SDL_ConvertPixels(*width, *height, screen->format->format, screen->pixels, screen->pitch,
+                                       SDL_PIXELFORMAT_ARGB8888, pixels.data(), *width * 4);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  if (failed != 0) Fail("cannot read the window's pixels");
   return pixels;
 }
 
@@ -140,10 +214,17 @@ void EditorWindow::Present(const std::string& screenshotPath) {
     int w = 0, h = 0;
     const std::vector<uint8_t> pixels = Shown(&w, &h);
     png.Commit(pixels.data(), w, h, w * 4);
-  } else {
-    Compose();
   }
-  SDL_RenderPresent(mRenderer.get());
+  if (!Screen()) return;
+  if (mPending.w > 0 && mPending.h > 0)
+    SDL_UpdateWindowSurfaceRects(mWindow.get(), &mPending, 1);
+  else
+    SDL_UpdateWindowSurface(mWindow.get());
+  mPending = SDL_Rect{0, 0, 0, 0};
+}
+
+void EditorWindow::ShowAll() {
+  if (SDL_Surface* screen = Screen()) Touch(SDL_Rect{0, 0, screen->w, screen->h});
 }
 
 unsigned long EditorWindow::NativeId() const {

@@ -1,9 +1,10 @@
 // The desktop window that shows the editor's pixel surface (premultiplied ARGB32 in native
 // byte order; the editor is opaque, so it is shown as it is). The window manager cannot
-// resize it: only FitTo does, when the plug-in asks. Update copies only the region the
-// surface reports as redrawn; Present shows the result, and can write what it shows to a
-// PNG file. An overlay (the host's own file prompt) may cover the editor for a while.
-// Main thread only.
+// resize it: only FitTo does, when the plug-in asks. The pictures go into the window's own
+// surface (SDL's framebuffer, no renderer): Update copies only the region the surface
+// reports as redrawn, and Present puts only what changed since the last Present on the
+// screen (all of it after an exposure), and can write what it shows to a PNG file. An overlay
+// (the host's own file prompt) may cover the editor for a while. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,24 +26,26 @@ class EditorWindow {
   // window units, less the window's frame where the window manager tells it; false when
   // SDL cannot tell.
   bool UsableArea(int* width, int* height) const;
-  // Sizes the window to the editor (base size times its own scale, in window units) and the
-  // texture to the surface, places it inside the display's usable area (centred when it is
+  // Sizes the window to the editor (base size times its own scale, in window units), places it inside the display's usable area (centred when it is
   // first shown, else moved no more than needed), then shows the window.
   void FitTo(const PvEditorSize& size, const PvEditorSurface& surface);
   // Copies the surface's redrawn region into the window's picture; true when there was one.
   bool Update(const PvEditorSurface& surface);
 
   // Covers the editor with a picture (same format, any size: it is stretched to the
-  // window), or uncovers it.
+  // window), or uncovers it; Present shows the change.
   void SetOverlay(const uint8_t* pixels, int width, int height, int rowBytes);
   void ClearOverlay();
   // The pixels the window shows now (what Present would show), `width` x `height`, rows of
   // width x 4 bytes.
   std::vector<uint8_t> Shown(int* width, int* height);
 
-  // Shows the picture; with a path, also writes the pixels shown to it as PNG (complete or
+  // Shows what changed, or the whole picture when nothing did (an exposure); with a path,
+  // also writes the pixels shown to it as PNG (complete or
   // not at all; errors throw std::runtime_error naming the file).
   void Present(const std::string& screenshotPath = "");
+  // The next Present shows the whole picture: the window was exposed.
+  void ShowAll();
 
   SDL_Window* Window() const { return mWindow.get(); }
   // The X11 window id (0 on another video driver), for tools that drive the window.
@@ -51,15 +54,19 @@ class EditorWindow {
   int SurfaceHeight() const { return mHeight; }
 
  private:
-  SdlWindow mWindow;
-  SdlRenderer mRenderer;
-  void Compose();
-
+  // The window's surface, made again by SDL when the window's size changed (its pixels
+  // then need the whole picture).
+  SDL_Surface* Screen();
+  void Touch(const SDL_Rect& r);
   void PlaceInside(int width, int height);
 
-  SdlTexture mTexture, mOverlay;
+  SdlWindow mWindow;
+  SDL_Surface* mScreen = nullptr;  // SDL's, valid until the window's size changes
+  int mScreenW = 0, mScreenH = 0;
+  SdlSurface mUnder;               // the editor's picture while the overlay covers it
   bool mShown = false;
   bool mOverlayShown = false;
-  int mOverlayWidth = 0, mOverlayHeight = 0;
-  int mWidth = 0, mHeight = 0;  // the texture's, in device pixels
+  bool mStale = true;              // the next Update copies the whole surface
+  SDL_Rect mPending{0, 0, 0, 0};   // changed since the last Present
+  int mWidth = 0, mHeight = 0;     // the editor surface's, in device pixels
 };

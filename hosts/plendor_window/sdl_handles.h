@@ -25,15 +25,11 @@ class SdlSubsystem {
 struct SdlWindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct SdlRendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct SdlTextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
 using SdlWindow = std::unique_ptr<SDL_Window, SdlWindowDeleter>;
-using SdlRenderer = std::unique_ptr<SDL_Renderer, SdlRendererDeleter>;
-using SdlTexture = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
+struct SdlSurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SdlSurface = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
 
 // An open audio device; closing it waits for a running callback to return.
 class SdlAudioDevice {

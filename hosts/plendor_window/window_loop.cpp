@@ -89,6 +89,7 @@ void WindowLoop::Frame(bool first) {
   const bool changed = mWindow.Update(s);
   const bool shot = TakeScreenshotRequest() && !mOptions.screenshot.empty();
   if (changed || mExposed || shot || first) {
+    if (mExposed) mWindow.ShowAll();
     mWindow.Present(shot ? mOptions.screenshot : "");
     mExposed = false;
     ++mPresents;
@@ -229,6 +230,7 @@ void WindowLoop::ReleaseLostButtons() {
 
 void WindowLoop::PresentNow() {
   const bool shot = TakeScreenshotRequest() && !mOptions.screenshot.empty();
+  mWindow.ShowAll();
   mWindow.Present(shot ? mOptions.screenshot : "");
 }
 
