@@ -289,10 +289,9 @@ class PlendorV4 : public IPlugAU,
   BandActionResult WheelBandQ(int band, float wheel, bool fine);
   BandActionResult StepBandChannel(int band, float wheel);
   BandActionResult StepBandSlope(int band, float wheel);
-  // Sets a band parameter from the editor (host told, controls updated) and refreshes its cache.
+  // Sets a band parameter from the editor (host told, controls updated) and stores it in the cache.
   void SetBandParam(int index, double value);
   void SetBandListParam(int index, int value);
-  void RefreshBandCache(int index);
   BandActionResult BandResult(int band) const;
 
   void DefineParams();
@@ -341,13 +340,30 @@ class PlendorV4 : public IPlugAU,
   void CountMeterRefresh(int frames);
   bool BypassTarget() const;
 
-  // Parameter-change handler.
+  // Parameter-change handler (core/param_change_handler.cpp).
+  // What a change asks of the handler's tails: the processing filters to redesign under
+  // the mutex and the design filters to refresh for the display, each for one band or for
+  // all (-1); a mode change also reshapes the FIR and the delays, and the oversampling's
+  // starts every band's state and fade over.
+  struct ChangeEffects {
+    bool redesign = false;
+    int redesignBand = -1;
+    bool display = false;
+    int displayBand = -1;
+    bool modeChange = false;
+    bool resetBands = false;
+  };
   // `fromEditor`: the change comes from a control of the editor, the only one that may
   // switch its band on (AutoActivateBand).
-  void HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign, bool& display,
-                             int& displayBand);
+  ChangeEffects HandleBandParamChange(int index, bool fromEditor);
+  // Stores a host parameter's current value in the cache; true when the cache changed.
+  bool StoreParamInCache(int index);
+  ChangeEffects HandleGlobalParamChange(int index);
+  ChangeEffects HandleCommand(int command);
   int AutoActivateBand(int changedIndex, int band);
-  void HandleModeChange(bool& redesign, bool& display);
+  ChangeEffects HandleModeChange(bool resetBands);
+  void RedesignBands(const ChangeEffects& effects);
+  void RefreshDesignBands(int band);
   void ApplyLevmatchGain();
   void SetGuiScale(double scale);
 
