@@ -204,7 +204,7 @@ class PlendorV4 : public IPlugAU,
   const ListenFilter& Listen() const { return mListen; }
 
   // The bypass fade's state: 0 processed, 1 dry (read it between blocks).
-  double BypassFadeState() const { return mBypassState; }
+  double BypassFadeState() const { return mBypass.state; }
 
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
@@ -331,6 +331,8 @@ class PlendorV4 : public IPlugAU,
   void ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels);
   void ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels);
   void ProcessEqFir(double** in, double** out, int frames, int inputChannels, int outputChannels);
+  // The band is heard: on, and soloed while any band is.
+  bool BandOn(int band, bool anySolo) const;
   void StepBandFade(int band, bool anySolo);
   bool BandsAreSettled(bool anySolo) const;
   void RunBandsAsBlock(double** in, double** out, int frames, bool anySolo, const int* routing);
@@ -416,8 +418,7 @@ class PlendorV4 : public IPlugAU,
   SectionCascade mCascade;
   ListenFilter mListen;
   CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's
-  double mBypassCoefficient = 0.0;
-  double mBypassState = 0.0;   // 0 processed, 1 dry
+  BypassFade mBypass;
 
   int mMaxDelay = 131072;
   DelayLine mDryDelayL, mDryDelayR;

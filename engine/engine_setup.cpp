@@ -88,8 +88,7 @@ void PlendorV4::ResetDsp() {
   }
   mMatcher.Setup(mCache.levmatchMode, 0, fs, kLoudnessRangeDb);
 
-  mBypassState = 0.0;
-  mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
+  mBypass.Reset(k * fs, kBypassFadeSeconds);
 
   mFir.SetMaxBlockSize(block * k);
   if (mStagedRebuild.fir) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/band_takes_part.h"
 #include "engine/eq_band.h"
 #include "engine/window.h"
 #include "platform/convolution/in_place_complex_fft.h"
@@ -113,7 +114,7 @@ void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSetti
   std::vector<int> pairBands, msBands;  // taking part, by stage, in order
   for (int b = 0; b < count; ++b) {
     const FirBandSettings& s = bands[b];
-    if (!s.active || (anySolo && !s.solo)) continue;
+    if (!BandTakesPart(s.active, s.solo, anySolo)) continue;
     (s.routing == kRouteMid || s.routing == kRouteSide ? msBands : pairBands).push_back(b);
   }
 
