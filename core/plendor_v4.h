@@ -373,7 +373,6 @@ class PlendorV4 : public IPlugAU,
   double mCachedSampleRate = 0.0;
   int mCachedBlockSize = 0;
   int mCachedInChannels = 0;
-  int mCachedOutChannels = 0;
   int mComputedLatency = 0;
 
   std::mutex mMutex;
@@ -398,7 +397,6 @@ class PlendorV4 : public IPlugAU,
 
   ParamCache mCache;
   PresetLibrary mPresets;
-  bool mParamSmoothing = false;
 
   int mFirstEditorOnlyIndex = 0;
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
@@ -420,7 +418,6 @@ class PlendorV4 : public IPlugAU,
   CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's
   BypassFade mBypass;
 
-  int mMaxDelay = 131072;
   DelayLine mDryDelayL, mDryDelayR;
   DelayLine mInMeterDelayL, mInMeterDelayR;
   DelayLine mAnalyserDelay;

@@ -57,13 +57,16 @@ struct FirBandSettings {
 // power-of-two lengths used it is exactly symmetric: x[n/2 + d] = x[n/2 - d].
 void MakeLinearPhaseImpulse(double* impulse, int n);
 
-// Offered, not called by the modes. type 0: times the falling half of a 2n-point
+// The two helpers below are offered for work on impulses and their buffers outside the
+// modes, which call neither; nothing in the plug-in does.
+
+// type 0: times the falling half of a 2n-point
 // squared Hann window; 1: times an n-point Hann window; 2: the first half times the
 // second half of an n-point Hann window and the second half times its first half;
 // other types: unchanged.
 void ApplyHalfWindow(double* values, int n, int type);
 
-// Offered, not called by the modes: circular shift, item i moves to (i + shift) mod
+// Circular shift: item i moves to (i + shift) mod
 // count (negative shifts wrap).
 void RotatePointerArray(void** items, int count, int shift);
 
