@@ -8,6 +8,9 @@
 // How long a band takes to fade in or out when switched (the whole 20 dB).
 constexpr double kBandFadeSeconds = 0.05;
 
+// A fade's factor per step: 20 dB (a factor of 10) in `seconds` at `rate` steps per second.
+inline double FadeCoefficient(double rate, double seconds) { return std::pow(10.0, -1.0 / (rate * seconds)); }
+
 struct BandFade {
   enum Mode { kOff = 0, kOn = 1, kFading = 2 };
   static constexpr double kSnap = 1e-12;
@@ -19,9 +22,8 @@ struct BandFade {
   double onValue = 1.0;
   double current = 0.0;
 
-  // The fade covers 20 dB (a factor of 10) in `seconds` at `rate` steps per second.
   void Reset(double rate, double seconds) {
-    coefficient = std::pow(10.0, -1.0 / (rate * seconds));
+    coefficient = FadeCoefficient(rate, seconds);
     state = 0.0;
     mode = kOff;
     offValue = 0.0;
@@ -49,9 +51,8 @@ struct BypassFade {
   double coefficient = 0.0;
   double state = 0.0;  // the dry share: 0 processed, 1 dry
 
-  // The fade covers 20 dB (a factor of 10) in `seconds` at `rate` steps per second.
   void Reset(double rate, double seconds) {
-    coefficient = std::pow(10.0, -1.0 / (rate * seconds));
+    coefficient = FadeCoefficient(rate, seconds);
     state = 0.0;
   }
 
