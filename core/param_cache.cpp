@@ -46,7 +46,7 @@ Field BandField(ParamCache& c, int index) {
       f.keep = Keep::kBandType;
       return f;
     }
-    case kFilter_Source: return Whole(c.bandSource[b]);
+    case kFilter_Source: return Whole(c.bandRouting[b]);
     case kFilter_Slope: return Whole(c.bandSlope[b]);
     case kFilter_Gain: return Real(c.bandGain[b], Keep::kHundredths);
     case kFilter_Freq: return Real(c.bandFreq[b], Keep::kThousandths);

@@ -45,7 +45,7 @@ struct ParamCache {
   // Bands.
   RelaxedAtomic<int> bandActive[kNumBands];
   int bandType[kNumBands];
-  RelaxedAtomic<int> bandSource[kNumBands];
+  RelaxedAtomic<int> bandRouting[kNumBands];  // "ChMode": 0 All, 1 Left, 2 Right, 3 Mid, 4 Side
   int bandSlope[kNumBands];
   double bandGain[kNumBands];
   double bandFreq[kNumBands];

@@ -157,7 +157,7 @@ int StepIndex(int current, float wheel, int maximum) {
 }  // namespace
 
 PlendorV4::BandActionResult PlendorV4::StepBandChannel(int b, float wheel) {
-  return SetBandChannel(b, StepIndex(mCache.bandSource[b], wheel, kMaxChannelRouting));
+  return SetBandChannel(b, StepIndex(mCache.bandRouting[b], wheel, kMaxChannelRouting));
 }
 
 PlendorV4::BandActionResult PlendorV4::StepBandSlope(int b, float wheel) {

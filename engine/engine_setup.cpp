@@ -155,7 +155,7 @@ void PlendorV4::BuildFirImpulses(double hostRate) {
   for (int b = 0; b < kNumBands; ++b) {
     bands[b].active = mCache.bandActive[b] != 0;
     bands[b].type = mCache.bandType[b];
-    bands[b].routing = mCache.bandSource[b];
+    bands[b].routing = mCache.bandRouting[b];
     bands[b].slope = mCache.bandSlope[b];
     bands[b].gain = mCache.bandGain[b];
     bands[b].frequency = mCache.bandFreq[b];

@@ -18,7 +18,7 @@ double PlendorV4::EqResponseDb(int command, int channel, int band, double freque
       mDesignL[b].ResponseDb(frequency, rate);
       continue;
     }
-    const int routing = mCache.bandSource[b];
+    const int routing = mCache.bandRouting[b];
     if (routing == channel || routing == 0) sum += mDesignL[b].ResponseDb(frequency, rate);
   }
   return frequency < 0.0 ? 0.0 : sum;

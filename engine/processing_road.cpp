@@ -296,7 +296,7 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
   int routing[kNumBands];
   for (int b = 0; b < kNumBands; ++b) {
     anySolo = anySolo || mCache.bandSolo[b] != 0;
-    routing[b] = mCache.bandSource[b];
+    routing[b] = mCache.bandRouting[b];
   }
   const bool stereoOut = outputChannels >= 2;
   if (!listening && target == 0.0 && mBypass.ProcessedOnly() && BandsAreSettled(anySolo)) {

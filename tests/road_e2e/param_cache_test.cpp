@@ -65,7 +65,7 @@ std::map<int, double> Fields(const ParamCache& c) {
   for (int b = 0; b < kNumBands; ++b) {
     f[BandParamIndex(kFilter_Active, b)] = c.bandActive[b];
     f[BandParamIndex(kFilter_Type, b)] = c.bandType[b];
-    f[BandParamIndex(kFilter_Source, b)] = c.bandSource[b];
+    f[BandParamIndex(kFilter_Source, b)] = c.bandRouting[b];
     f[BandParamIndex(kFilter_Slope, b)] = c.bandSlope[b];
     f[BandParamIndex(kFilter_Gain, b)] = c.bandGain[b];
     f[BandParamIndex(kFilter_Freq, b)] = c.bandFreq[b];
