@@ -12,7 +12,8 @@ namespace {
 
 // Editor changes that are not recorded for undo: the solo switches and the display range.
 bool ExcludedFromUndo(int index) {
-  if (index >= kFilter_Active && index < kFScale && (index - kFilter_Active) % FILTER_PARAM == 7) return true;
+  const bool band = index >= kFilter_Active && index < kFScale;
+  if (band && (index - kFilter_Active) % FILTER_PARAM == kFilter_Solo - kFilter_Active) return true;
   switch (index) {
     case kFScale: case kFOffset: case kGScale: case kEQScale: case kLargeScope: case kGOffset: return true;
     default: return false;
