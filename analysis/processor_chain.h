@@ -1,4 +1,5 @@
-// A list of processors run one after another, each on the previous one's output.
+// A list of processors run one after another, each on the previous one's output. Offered
+// to whoever strings analysers on the processor base together; the plug-in builds none.
 //
 // Ownership mode 1: the chain deletes each processor when it is destroyed; mode 2 (the
 // default): it hands each to the deleter callback (by default one that deletes it);

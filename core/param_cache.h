@@ -1,5 +1,6 @@
 // The parameter cache: the values of the host parameters as the engine, the display and
-// the editor read them.
+// the editor read them. Which parameter fills which field, and how its value is kept, is
+// written once, in Store; the defaults are the parameter table's.
 //
 // Writers: the parameter-change handler and the band-editing glue beside it, on the main
 // thread only (construction fills the defaults before any other thread runs).
@@ -20,62 +21,74 @@
 
 struct ParamCache {
   // Editor size and scale, tooltips.
-  double guiScale = 1.0;
-  int guiWidth = kEditorBaseWidth;
-  int guiHeight = kEditorBaseHeight;
-  int toggleTooltips = 1;
+  double guiScale;
+  int guiWidth;
+  int guiHeight;
+  int toggleTooltips;
 
   // Processing.
-  int osMode = 0;
-  int filterMode = 0;
-  RelaxedAtomic<int> filterBypass{0};
-  RelaxedAtomic<int> hold{0};
-  RelaxedAtomic<int> phase{0};
-  int mainMeterMode = 0;
-  int mainMeterChannelMode = 0;
-  int levmatchMode = 0;
-  RelaxedAtomic<double> outputGain{0.0};
-  RelaxedAtomic<double> outputLGain{0.0};
-  RelaxedAtomic<double> outputRGain{0.0};
-  RelaxedAtomic<int> dualGainMode{0};
-  RelaxedAtomic<int> analyzerMode{0};
+  int osMode;
+  int filterMode;
+  RelaxedAtomic<int> filterBypass;
+  RelaxedAtomic<int> hold;
+  RelaxedAtomic<int> phase;
+  int mainMeterMode;
+  int mainMeterChannelMode;
+  int levmatchMode;
+  RelaxedAtomic<double> outputGain;
+  RelaxedAtomic<double> outputLGain;
+  RelaxedAtomic<double> outputRGain;
+  RelaxedAtomic<int> dualGainMode;
+  RelaxedAtomic<int> analyzerMode;
   RelaxedAtomic<bool> listenActive{false};  // the display's listen filter is sounding
 
   // Bands.
   RelaxedAtomic<int> bandActive[kNumBands];
-  int bandType[kNumBands] = {};
-  RelaxedAtomic<int> bandSource[kNumBands];
-  int bandSlope[kNumBands] = {};
-  double bandGain[kNumBands] = {};
-  double bandFreq[kNumBands] = {};
-  double bandQ[kNumBands] = {};
+  int bandType[kNumBands];
+  RelaxedAtomic<int> bandRouting[kNumBands];  // "ChMode": 0 All, 1 Left, 2 Right, 3 Mid, 4 Side
+  int bandSlope[kNumBands];
+  double bandGain[kNumBands];
+  double bandFreq[kNumBands];
+  double bandQ[kNumBands];
   RelaxedAtomic<int> bandSolo[kNumBands];
 
   // Analyser and display.
-  double analyzerSlope = 0.0;
-  int linkEQ = 1;
-  int largeScope = 0;
-  int preFilterSpectrum = 1;
-  int postFilterSpectrum = 1;
-  int showReference = 0;
-  double refAGV = 0.0;
-  int showAnalyzerGrid = 1;
-  int showAddEQCurves = 1;
-  int eqCheatSheet = 0;
-  int showCurve[5] = {1, 0, 0, 0, 0};  // all, left, right, mid, side
-  int spectrumCurveType = 1;
-  int showOnlySelectedCurve = 0;
-  int showMax = 0;
-  int spectrogramModeInplace = 0;
-  int showEQInfo = 1;
-  int showSpectrogram = 0;
-  int spectrogramColorSet = 3;
-  int spectrogramColorInverted = 0;
-  int analyzerUpdateSpeed = 2;
-  int showFilterResponse = 1;
-  int currentFilterNr = 6;
-  int analyzerResolution = 0;
+  double analyzerSlope;
+  int linkEQ;
+  int largeScope;
+  int preFilterSpectrum;
+  int postFilterSpectrum;
+  int showReference;
+  double refAGV;
+  int showAnalyzerGrid;
+  int showAddEQCurves;
+  int eqCheatSheet;
+  int showCurve[5];  // all, left, right, mid, side
+  int spectrumCurveType;
+  int showOnlySelectedCurve;
+  int showMax;
+  int spectrogramModeInplace;
+  int showEQInfo;
+  int showSpectrogram;
+  int spectrogramColorSet;
+  int spectrogramColorInverted;
+  int analyzerUpdateSpeed;
+  int showFilterResponse;
+  int currentFilterNr;
+  int analyzerResolution;
 
-  // Sets every field to its parameter's default.
+  // Every field at its parameter's default.
+  ParamCache() { FillDefaults(); }
+  ParamCache(const ParamCache&) = delete;
+  ParamCache& operator=(const ParamCache&) = delete;
+
+  // Sets every field to its parameter's default as the parameter table gives it (the band
+  // Q unrounded), and the listen flag off.
   void FillDefaults();
+
+  // Stores a host parameter's value as the cache keeps it: whole numbers truncated, a band
+  // type above the internal gain as "A - Peak", band gains rounded to two decimals, band
+  // frequencies and Qs to three, "Ref AGV" to one. True when the field changed; false, and
+  // nothing stored, for a parameter the cache does not hold.
+  bool Store(int index, double value);
 };

@@ -24,14 +24,12 @@ PlendorV4::PlendorV4(const InstanceInfo& info)
   mComputedLatency = GetLatency();
   mCachedBlockSize = GetBlockSize();
   mCachedInChannels = NInChansConnected();
-  mCachedOutChannels = NOutChansConnected();
   mFrameRate = 60.0;
   mEditorWidth = kEditorBaseWidth;
   mEditorHeight = kEditorBaseHeight;
   mAboutRequested = false;
   mUpdateCheckNowRequested = false;
 
-  mCache.FillDefaults();
   InitDsp();
   DefineParams();
   CMUndoRedo::Attach(this, kUndoCapacity);
@@ -111,7 +109,6 @@ void PlendorV4::ResetAudio() {
       mPendingLatency = mComputedLatency;
     }
     mCachedInChannels = NInChansConnected();
-    mCachedOutChannels = NOutChansConnected();
   }
   if (rebuilt) ReleaseRebuild();
   // The host hears of it once the lock is released: a host may call back in.

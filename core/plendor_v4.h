@@ -209,7 +209,7 @@ class PlendorV4 : public IPlugAU,
   const ListenFilter& Listen() const { return mListen; }
 
   // The bypass fade's state: 0 processed, 1 dry (read it between blocks).
-  double BypassFadeState() const { return mBypassState; }
+  double BypassFadeState() const { return mBypass.state; }
 
   // Flags the audio thread raises for the idle tick.
   bool MeterRefreshPending() const { return mMeterRefresh; }
@@ -295,10 +295,9 @@ class PlendorV4 : public IPlugAU,
   BandActionResult WheelBandQ(int band, float wheel, bool fine);
   BandActionResult StepBandChannel(int band, float wheel);
   BandActionResult StepBandSlope(int band, float wheel);
-  // Sets a band parameter from the editor (host told, controls updated) and refreshes its cache.
+  // Sets a band parameter from the editor (host told, controls updated) and stores it in the cache.
   void SetBandParam(int index, double value);
   void SetBandListParam(int index, int value);
-  void RefreshBandCache(int index);
   BandActionResult BandResult(int band) const;
 
   void DefineParams();
@@ -338,6 +337,8 @@ class PlendorV4 : public IPlugAU,
   void ProcessEq(double** in, double** out, int frames, int inputChannels, int outputChannels);
   void ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels);
   void ProcessEqFir(double** in, double** out, int frames, int inputChannels, int outputChannels);
+  // The band is heard: on, and soloed while any band is.
+  bool BandOn(int band, bool anySolo) const;
   void StepBandFade(int band, bool anySolo);
   bool BandsAreSettled(bool anySolo) const;
   void RunBandsAsBlock(double** in, double** out, int frames, bool anySolo, const int* routing);
@@ -347,13 +348,30 @@ class PlendorV4 : public IPlugAU,
   void CountMeterRefresh(int frames);
   bool BypassTarget() const;
 
-  // Parameter-change handler.
+  // Parameter-change handler (core/param_change_handler.cpp).
+  // What a change asks of the handler's tails: the processing filters to redesign under
+  // the mutex and the design filters to refresh for the display, each for one band or for
+  // all (-1); a mode change also reshapes the FIR and the delays, and the oversampling's
+  // starts every band's state and fade over.
+  struct ChangeEffects {
+    bool redesign = false;
+    int redesignBand = -1;
+    bool display = false;
+    int displayBand = -1;
+    bool modeChange = false;
+    bool resetBands = false;
+  };
   // `fromEditor`: the change comes from a control of the editor, the only one that may
   // switch its band on (AutoActivateBand).
-  void HandleBandParamChange(int index, bool fromEditor, int& redesignBand, bool& redesign, bool& display,
-                             int& displayBand);
+  ChangeEffects HandleBandParamChange(int index, bool fromEditor);
+  // Stores a host parameter's current value in the cache; true when the cache changed.
+  bool StoreParamInCache(int index);
+  ChangeEffects HandleGlobalParamChange(int index);
+  ChangeEffects HandleCommand(int command);
   int AutoActivateBand(int changedIndex, int band);
-  void HandleModeChange(bool& redesign, bool& display);
+  ChangeEffects HandleModeChange(bool resetBands);
+  void RedesignBands(const ChangeEffects& effects);
+  void RefreshDesignBands(int band);
   void ApplyLevmatchGain();
   void SetGuiScale(double scale);
 
@@ -361,7 +379,6 @@ class PlendorV4 : public IPlugAU,
   double mCachedSampleRate = 0.0;
   int mCachedBlockSize = 0;
   int mCachedInChannels = 0;
-  int mCachedOutChannels = 0;
   int mComputedLatency = 0;
 
   std::mutex mMutex;
@@ -386,7 +403,6 @@ class PlendorV4 : public IPlugAU,
 
   ParamCache mCache;
   PresetLibrary mPresets;
-  bool mParamSmoothing = false;
 
   int mFirstEditorOnlyIndex = 0;
   std::vector<std::unique_ptr<IParam>> mEditorOnlyParams;
@@ -406,10 +422,8 @@ class PlendorV4 : public IPlugAU,
   SectionCascade mCascade;
   ListenFilter mListen;
   CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's
-  double mBypassCoefficient = 0.0;
-  double mBypassState = 0.0;   // 0 processed, 1 dry
+  BypassFade mBypass;
 
-  int mMaxDelay = 131072;
   DelayLine mDryDelayL, mDryDelayR;
   DelayLine mInMeterDelayL, mInMeterDelayR;
   DelayLine mAnalyserDelay;

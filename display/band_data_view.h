@@ -30,7 +30,6 @@ struct BandDataView {
   const RelaxedAtomic<int>* channel = nullptr; // 0 All, 1 Left, 2 Right, 3 Mid, 4 Side
   const int* slope = nullptr;                  // slope list index
   const RelaxedAtomic<int>* solo = nullptr;
-  const void* unused[4] = {};
   float (*handleRects)[4] = nullptr;           // left, top, right, bottom per band
   IMouseMod mouseMod;                          // of the last mouse event
 };

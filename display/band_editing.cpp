@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/plendor_v4.h"
-#include "core/round_to.h"
 #include "display/spectrum_control.h"
 #include "engine/band_type_traits.h"
 
@@ -17,25 +16,9 @@ constexpr double kMaxListenGainDb = 30.0;
 
 }  // namespace
 
-void PlendorV4::RefreshBandCache(int index) {
-  const int b = (index - kFilter_Active) / FILTER_PARAM;
-  const double v = GetParam(index)->Value();
-  const int iv = int(v);
-  switch ((index - kFilter_Active) % FILTER_PARAM) {
-    case 0: mCache.bandActive[b] = iv; break;
-    case 1: mCache.bandType[b] = ToEqBandType(iv); break;
-    case 2: mCache.bandSource[b] = iv; break;
-    case 3: mCache.bandSlope[b] = iv; break;
-    case 4: mCache.bandGain[b] = RoundTo(v, 100.0); break;
-    case 5: mCache.bandFreq[b] = RoundTo(v, 1000.0); break;
-    case 6: mCache.bandQ[b] = RoundTo(v, 1000.0); break;
-    default: mCache.bandSolo[b] = iv; break;
-  }
-}
-
 void PlendorV4::SetBandParam(int index, double value) {
   SetParamFromUi(index, false, value);
-  RefreshBandCache(index);
+  StoreParamInCache(index);
 }
 
 PlendorV4::BandActionResult PlendorV4::BandResult(int band) const {
@@ -60,7 +43,7 @@ PlendorV4::BandActionResult PlendorV4::ToggleBandActive(int b) {
 void PlendorV4::SetBandListParam(int index, int value) {
   if (GetParam(index)->Value() != value) SetParamFromUi(index, false, value);
   RecordChange(index, -1);
-  RefreshBandCache(index);
+  StoreParamInCache(index);
 }
 
 PlendorV4::BandActionResult PlendorV4::SetBandType(int b, int value) {
@@ -174,7 +157,7 @@ int StepIndex(int current, float wheel, int maximum) {
 }  // namespace
 
 PlendorV4::BandActionResult PlendorV4::StepBandChannel(int b, float wheel) {
-  return SetBandChannel(b, StepIndex(mCache.bandSource[b], wheel, kMaxChannelRouting));
+  return SetBandChannel(b, StepIndex(mCache.bandRouting[b], wheel, kMaxChannelRouting));
 }
 
 PlendorV4::BandActionResult PlendorV4::StepBandSlope(int b, float wheel) {

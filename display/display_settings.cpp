@@ -48,7 +48,7 @@ BandDataView PlendorV4::MakeBandDataView() {
   v.gain = mCache.bandGain;
   v.frequency = mCache.bandFreq;
   v.q = mCache.bandQ;
-  v.channel = mCache.bandSource;
+  v.channel = mCache.bandRouting;
   v.slope = mCache.bandSlope;
   v.solo = mCache.bandSolo;
   v.handleRects = mBandHandleRects;
@@ -124,7 +124,7 @@ void PlendorV4::SyncCurveVisibility(int band) {
   auto* c = DisplayControl();
   if (!c || !mEditorBuilt) return;
   auto channelOf = [this](int b) {
-    const int routing = mCache.bandSource[b];
+    const int routing = mCache.bandRouting[b];
     return routing >= 0 && routing < 5 ? routing : 0;
   };
   const bool oneBand = band >= 0 && band < kNumBands;

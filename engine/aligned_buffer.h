@@ -16,25 +16,25 @@ class AlignedBuffer {
   explicit AlignedBuffer(std::size_t count) { Resize(count); }
 
   void Resize(std::size_t count) {
-    data_.reset();
-    size_ = 0;
+    mData.reset();
+    mSize = 0;
     if (count == 0) return;
     const std::size_t bytes = (count * sizeof(double) + kAlignment - 1) / kAlignment * kAlignment;
     void* p = std::aligned_alloc(kAlignment, bytes);
     if (!p) throw std::bad_alloc();
     std::memset(p, 0, bytes);
-    data_.reset(static_cast<double*>(p));
-    size_ = count;
+    mData.reset(static_cast<double*>(p));
+    mSize = count;
   }
 
-  double* data() { return data_.get(); }
-  const double* data() const { return data_.get(); }
-  std::size_t size() const { return size_; }
+  double* data() { return mData.get(); }
+  const double* data() const { return mData.get(); }
+  std::size_t size() const { return mSize; }
 
  private:
   struct Release {
     void operator()(double* p) const { std::free(p); }
   };
-  std::unique_ptr<double, Release> data_;
-  std::size_t size_ = 0;
+  std::unique_ptr<double, Release> mData;
+  std::size_t mSize = 0;
 };

@@ -1,10 +1,15 @@
-// BandFade: the on/off crossfade of one band, a one-pole smoother towards 0 or 1.
+// The processing road's two crossfades, one-pole smoothers towards 0 or 1 stepped on the
+// audio thread: BandFade switches one band on or off; BypassFade moves between the
+// processed and the dry signal when the filter or the host bypasses the plug-in.
 #pragma once
 
 #include <cmath>
 
 // How long a band takes to fade in or out when switched (the whole 20 dB).
 constexpr double kBandFadeSeconds = 0.05;
+
+// A fade's factor per step: 20 dB (a factor of 10) in `seconds` at `rate` steps per second.
+inline double FadeCoefficient(double rate, double seconds) { return std::pow(10.0, -1.0 / (rate * seconds)); }
 
 struct BandFade {
   enum Mode { kOff = 0, kOn = 1, kFading = 2 };
@@ -17,9 +22,8 @@ struct BandFade {
   double onValue = 1.0;
   double current = 0.0;
 
-  // The fade covers 20 dB (a factor of 10) in `seconds` at `rate` steps per second.
   void Reset(double rate, double seconds) {
-    coefficient = std::pow(10.0, -1.0 / (rate * seconds));
+    coefficient = FadeCoefficient(rate, seconds);
     state = 0.0;
     mode = kOff;
     offValue = 0.0;
@@ -37,4 +41,31 @@ struct BandFade {
     else if (std::fabs(state - onValue) < 1e-4) mode = kOn;
     else mode = kFading;
   }
+};
+
+struct BypassFade {
+  // Within these of its ends the fade counts as over.
+  static constexpr double kLow = 1e-4;
+  static constexpr double kHigh = 0.9999;
+
+  double coefficient = 0.0;
+  double state = 0.0;  // the dry share: 0 processed, 1 dry
+
+  void Reset(double rate, double seconds) {
+    coefficient = FadeCoefficient(rate, seconds);
+    state = 0.0;
+  }
+
+  // One step towards `target` (0 or 1). Once past its end the state lands on the target:
+  // by multiplication alone it would sink into subnormals and never reach 0 (nor the fast
+  // routes that wait for it), and every sample would step subnormals.
+  void Step(double target) {
+    state = (state - target) * coefficient + target;
+    if (target == 0.0 ? state <= kLow : state >= kHigh) state = target;
+  }
+
+  bool Fading() const { return state > kLow && state < kHigh; }
+  // Only the processed signal is heard, though the state may not have landed yet.
+  bool ProcessedOnly() const { return state <= kLow; }
+  double Mix(double dry, double processed) const { return dry * state + (1.0 - state) * processed; }
 };

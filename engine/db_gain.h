@@ -10,14 +10,14 @@ inline double DbToGain(double db) { return db <= -144.0 ? 0.0 : std::pow(10.0, d
 class CachedDbGain {
  public:
   double operator()(double db) {
-    if (db != db_) {
-      db_ = db;
-      gain_ = DbToGain(db);
+    if (db != mDb) {
+      mDb = db;
+      mGain = DbToGain(db);
     }
-    return gain_;
+    return mGain;
   }
 
  private:
-  double db_ = 0.0;
-  double gain_ = 1.0;
+  double mDb = 0.0;
+  double mGain = 1.0;
 };

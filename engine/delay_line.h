@@ -29,10 +29,10 @@ class DelayLine {
   void Clear();  // zeroes the buffer, position 0
 
   double Step(double in) {
-    if (length_ <= 0) return in;
-    const double out = buffer_[position_];
-    buffer_[position_] = in;
-    position_ = position_ + 1 < length_ ? position_ + 1 : 0;
+    if (mLength <= 0) return in;
+    const double out = mBuffer[mPosition];
+    mBuffer[mPosition] = in;
+    mPosition = mPosition + 1 < mLength ? mPosition + 1 : 0;
     return out;
   }
 
@@ -40,13 +40,13 @@ class DelayLine {
   // what comes out.
   void Process(const double* in, double* out, int n);
 
-  int32_t Capacity() const { return capacity_; }
-  int32_t Length() const { return length_; }
+  int32_t Capacity() const { return mCapacity; }
+  int32_t Length() const { return mLength; }
 
  private:
-  std::vector<double> buffer_;
-  int32_t capacity_ = 0;
-  int32_t length_ = 0;
-  int32_t position_ = 0;
-  int32_t clearTo_ = 0;  // the samples from length_ up to here are silence
+  std::vector<double> mBuffer;
+  int32_t mCapacity = 0;
+  int32_t mLength = 0;
+  int32_t mPosition = 0;
+  int32_t mClearTo = 0;  // the samples from mLength up to here are silence
 };

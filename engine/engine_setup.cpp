@@ -37,7 +37,6 @@ void PlendorV4::InitDsp() {
   mListen.listening = false;
   mCache.listenActive = false;
   mReference = ReferenceSpectrum{};
-  mMaxDelay = kMaxDelaySamples;
   mFir.SetLength(kInitialFirLength);
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR}) d->Allocate(kDryDelayCapacity);
   for (DelayLine* d : {&mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay}) d->Allocate(kMeterDelayCapacity);
@@ -48,7 +47,7 @@ void PlendorV4::InitDsp() {
 void PlendorV4::SetupProcessingBand(int b, int factor) {
   const double rate = mCachedSampleRate * factor;
   for (EqBand* band : {&mBandsL[b], &mBandsR[b]})
-    band->Setup(mCache.bandType[b], mCache.bandSlope[b], factor > 1, mParamSmoothing, mCache.bandFreq[b],
+    band->Setup(mCache.bandType[b], mCache.bandSlope[b], factor > 1, false, mCache.bandFreq[b],
                 mCache.bandGain[b], mCache.bandQ[b], rate);
 }
 
@@ -88,8 +87,7 @@ void PlendorV4::ResetDsp() {
   }
   mMatcher.Setup(mCache.levmatchMode, 0, fs, kLoudnessRangeDb);
 
-  mBypassState = 0.0;
-  mBypassCoefficient = std::pow(10.0, -1.0 / (k * fs * kBypassFadeSeconds));
+  mBypass.Reset(k * fs, kBypassFadeSeconds);
 
   mFir.SetMaxBlockSize(block * k);
   if (mStagedRebuild.fir) {
@@ -145,12 +143,8 @@ void PlendorV4::PrepareDelays(int latency) {
 int PlendorV4::ComputeLatency() const { return LatencyAt(mOversampler.CurrentFactor()); }
 
 int PlendorV4::LatencyAt(int factor) const {
-  int a = 0;
-  switch (factor) {
-    case 1: case 2: case 4: case 16: a = mOversampler.Latency(factor); break;
-    case 8: case 32: case 64: case 128: case 256: a = mOversampler.Latency(factor) + 1; break;
-    default: a = 0; break;
-  }
+  // The oversampler's own delay (0 for no factor), then the FIR's, counted at the host rate.
+  const int a = mOversampler.Latency(factor);
   const int k = OversamplingFactor(mCache.osMode);
   if (mCache.filterMode == 0) return a;
   return a + mFir.Latency() / k;
@@ -161,7 +155,7 @@ void PlendorV4::BuildFirImpulses(double hostRate) {
   for (int b = 0; b < kNumBands; ++b) {
     bands[b].active = mCache.bandActive[b] != 0;
     bands[b].type = mCache.bandType[b];
-    bands[b].routing = mCache.bandSource[b];
+    bands[b].routing = mCache.bandRouting[b];
     bands[b].slope = mCache.bandSlope[b];
     bands[b].gain = mCache.bandGain[b];
     bands[b].frequency = mCache.bandFreq[b];

@@ -58,22 +58,22 @@ class EqBand {
   // `out` (room for kMaxSections + 2). -1 otherwise.
   int SectionChain(BiquadSection** out);
 
-  EqBandType Type() const { return type_; }
-  int Slope() const { return slope_; }
-  double Frequency() const { return frequency_; }
-  double Gain() const { return gain_; }  // for "A - Peak" with correction: the reduced gain
-  double Q() const { return q_; }
-  double DesignRate() const { return rate_; }
-  Mode GetMode() const { return mode_; }
-  int SectionCount() const { return sectionCount_; }
+  EqBandType Type() const { return mType; }
+  int Slope() const { return mSlope; }
+  double Frequency() const { return mFrequency; }
+  double Gain() const { return mGain; }  // for "A - Peak" with correction: the reduced gain
+  double Q() const { return mQ; }
+  double DesignRate() const { return mRate; }
+  Mode GetMode() const { return mMode; }
+  int SectionCount() const { return mSectionCount; }
   // Second-order stages (sections or kit stages) one sample runs through.
   int StagesPerSample() const;
-  bool CorrectionOn() const { return correctionOn_; }
-  double TiltGain() const { return tiltGain_; }
-  double TiltOffsetDb() const { return tiltOffset_; }
-  const BiquadSection& Section(int index) const { return sections_[index]; }
-  const BiquadSection& CorrectionSection() const { return correction_; }
-  const BiquadSection& FirstOrderSection() const { return firstOrder_; }
+  bool CorrectionOn() const { return mCorrectionOn; }
+  double TiltGain() const { return mTiltGain; }
+  double TiltOffsetDb() const { return mTiltOffset; }
+  const BiquadSection& Section(int index) const { return mSections[index]; }
+  const BiquadSection& CorrectionSection() const { return mCorrection; }
+  const BiquadSection& FirstOrderSection() const { return mFirstOrder; }
 
  private:
   struct KitDesigns {
@@ -96,26 +96,26 @@ class EqBand {
   void SmoothAndDesign();
   double KitDb(filterkit::Filter& design, double normalizedFrequency);
 
-  EqBandType type_ = kBandType_APeak;
-  double frequency_ = 0;
-  double gain_ = 0;
-  double q_ = 0;
-  std::int32_t slope_ = 0;
-  BandParamSmoother frequencySmoother_, gainSmoother_, qSmoother_;
-  bool smoothingOn_ = false;
-  double rate_ = 0;
-  Mode mode_ = kModeSections;
-  std::int32_t designs_[4] = {0, 0, 0, 0};
-  std::int32_t sectionCount_ = 0;
-  bool evenOrder_ = false;
-  double tiltGain_ = 1;
-  double tiltOffset_ = 0;
-  BiquadSection sections_[kMaxSections];
-  double work_[1] = {0};
-  KitDesigns primary_;
-  KitDesigns secondary_;
-  BiquadSection correction_;
-  bool correctionOn_ = false;
-  double smoothingTimeMs_ = 1000;
-  BiquadSection firstOrder_;
+  EqBandType mType = kBandType_APeak;
+  double mFrequency = 0;
+  double mGain = 0;
+  double mQ = 0;
+  std::int32_t mSlope = 0;
+  BandParamSmoother mFrequencySmoother, mGainSmoother, mQSmoother;
+  bool mSmoothingOn = false;
+  double mRate = 0;
+  Mode mMode = kModeSections;
+  std::int32_t mDesigns[4] = {0, 0, 0, 0};
+  std::int32_t mSectionCount = 0;
+  bool mEvenOrder = false;
+  double mTiltGain = 1;
+  double mTiltOffset = 0;
+  BiquadSection mSections[kMaxSections];
+  double mWork[1] = {0};
+  KitDesigns mPrimary;
+  KitDesigns mSecondary;
+  BiquadSection mCorrection;
+  bool mCorrectionOn = false;
+  double mSmoothingTimeMs = 1000;
+  BiquadSection mFirstOrder;
 };

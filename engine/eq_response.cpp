@@ -13,12 +13,12 @@ double PlendorV4::EqResponseDb(int command, int channel, int band, double freque
   for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || mCache.bandSolo[b] != 0;
   double sum = 0.0;
   for (int b = 0; b < kNumBands; ++b) {
-    if (!mCache.bandActive[b] || (anySolo && !mCache.bandSolo[b])) continue;
+    if (!BandOn(b, anySolo)) continue;
     if (frequency < 0.0) {
       mDesignL[b].ResponseDb(frequency, rate);
       continue;
     }
-    const int routing = mCache.bandSource[b];
+    const int routing = mCache.bandRouting[b];
     if (routing == channel || routing == 0) sum += mDesignL[b].ResponseDb(frequency, rate);
   }
   return frequency < 0.0 ? 0.0 : sum;

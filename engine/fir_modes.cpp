@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/band_takes_part.h"
 #include "engine/eq_band.h"
 #include "engine/window.h"
 #include "platform/convolution/in_place_complex_fft.h"
@@ -85,14 +86,14 @@ void RotatePointerArray(void** items, int count, int shift) {
 }
 
 void FirModes::SetLength(int n) {
-  length_ = std::max(0, n);
-  left_.assign(length_, 0.0);
-  right_.assign(length_, 0.0);
-  mid_.assign(length_, 0.0);
-  side_.assign(length_, 0.0);
+  mLength = std::max(0, n);
+  mLeft.assign(mLength, 0.0);
+  mRight.assign(mLength, 0.0);
+  mMid.assign(mLength, 0.0);
+  mSide.assign(mLength, 0.0);
 }
 
-void FirModes::SetMaxBlockSize(int frames) { maxBlock_ = std::max(1, frames); }
+void FirModes::SetMaxBlockSize(int frames) { mMaxBlock = std::max(1, frames); }
 
 void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSettings* bands,
                      int count, double hostRate, int factor, int filterMode) {
@@ -113,11 +114,11 @@ void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSetti
   std::vector<int> pairBands, msBands;  // taking part, by stage, in order
   for (int b = 0; b < count; ++b) {
     const FirBandSettings& s = bands[b];
-    if (!s.active || (anySolo && !s.solo)) continue;
+    if (!BandTakesPart(s.active, s.solo, anySolo)) continue;
     (s.routing == kRouteMid || s.routing == kRouteSide ? msBands : pairBands).push_back(b);
   }
 
-  const int n = length_;
+  const int n = mLength;
   // The falling half of a squared Hann window of 2N points: 1 at the start, 0 at the end.
   const WindowPtr window = n > 0 ? Window(2 * n, kWindow_HannSquared) : nullptr;
   for (int o = 0; o < n; ++o) {
@@ -136,14 +137,14 @@ void FirModes::Build(EqBand* designLeft, EqBand* designRight, const FirBandSetti
       }
     }
     const double w = window[n + o];
-    left_[o] = l * w;
-    right_[o] = r * w;
-    mid_[o] = m * w;
-    side_[o] = s * w;
+    mLeft[o] = l * w;
+    mRight[o] = r * w;
+    mMid[o] = m * w;
+    mSide[o] = s * w;
   }
 
   if (IsLinearPhaseFilterMode(filterMode)) {
-    for (auto* impulse : {&left_, &right_, &mid_, &side_}) MakeLinearPhaseImpulse(impulse->data(), n);
+    for (auto* impulse : {&mLeft, &mRight, &mMid, &mSide}) MakeLinearPhaseImpulse(impulse->data(), n);
   }
 
   setupAll(2.0 * hostRate);
@@ -157,17 +158,17 @@ convkit::PartitionedConvolver::Paths FirModes::StagePaths::Pointers() const {
 }
 
 FirModes::StagePaths FirModes::CombineStages() const {
-  const int n = length_;
+  const int n = mLength;
   const int m = 2 * n;  // the combined paths' length, and an FFT size that holds them whole
   // Two real signals a, b share one complex FFT of a + ib.
   std::vector<double> pair(2 * size_t(m), 0.0), sumDiff(2 * size_t(m), 0.0);
   bool cross = false;
   for (int t = 0; t < n; ++t) {
-    pair[2 * t] = left_[t];
-    pair[2 * t + 1] = right_[t];
-    sumDiff[2 * t] = (mid_[t] + side_[t]) / 2;
-    sumDiff[2 * t + 1] = (mid_[t] - side_[t]) / 2;
-    cross = cross || mid_[t] != side_[t];
+    pair[2 * t] = mLeft[t];
+    pair[2 * t + 1] = mRight[t];
+    sumDiff[2 * t] = (mMid[t] + mSide[t]) / 2;
+    sumDiff[2 * t + 1] = (mMid[t] - mSide[t]) / 2;
+    cross = cross || mMid[t] != mSide[t];
   }
   convkit::InPlaceComplexFft fft(m);
   fft.Forward(pair.data());
@@ -219,46 +220,46 @@ FirModes::StagePaths FirModes::CombineStages() const {
 }
 
 void FirModes::Stage(int filterMode, bool reset, bool force, int inputChannels) {
-  staged_ = Staged{};
-  const int n = length_;
+  mStaged = Staged{};
+  const int n = mLength;
   if (n <= 0) return;
   const StagePaths paths = CombineStages();
   const int latency = LatencyFor(filterMode);
-  const bool keep = !reset && !force && !primeAhead_ && latency == latency_ && engine_ &&
-                    engine_->MaxBlockSize() == maxBlock_;
+  const bool keep = !reset && !force && !mPrimeAhead && latency == mLatency && mEngine &&
+                    mEngine->MaxBlockSize() == mMaxBlock;
   // New spectra for the running engine; it keeps its history. Only its prepared slot is
   // written, which the audio path never reads.
-  if (keep && engine_->PreparePaths(paths.Pointers(), 2 * n, 2 * n, Partition())) {
-    staged_.pending = true;
+  if (keep && mEngine->PreparePaths(paths.Pointers(), 2 * n, 2 * n, Partition())) {
+    mStaged.pending = true;
     return;
   }
   auto engine = std::make_unique<convkit::PartitionedConvolver>();
-  engine->SetMaxBlockSize(maxBlock_);
+  engine->SetMaxBlockSize(mMaxBlock);
   if (!engine->SetPaths(paths.Pointers(), 2 * n, 2 * n, Partition())) return;
   // The engine delays by both stages' N.
   engine->Add(nullptr, 2 * n, inputChannels);
-  staged_.primed = force || primeAhead_ || latency != latency_;
-  staged_.engine = std::move(engine);
-  staged_.pending = true;
-  latency_ = latency;
-  primeAhead_ = false;
+  mStaged.primed = force || mPrimeAhead || latency != mLatency;
+  mStaged.engine = std::move(engine);
+  mStaged.pending = true;
+  mLatency = latency;
+  mPrimeAhead = false;
 }
 
 bool FirModes::Commit() {
-  if (!staged_.pending) return false;
-  staged_.pending = false;
-  if (!staged_.engine) {
-    if (engine_) engine_->CommitPreparedImpulse();
+  if (!mStaged.pending) return false;
+  mStaged.pending = false;
+  if (!mStaged.engine) {
+    if (mEngine) mEngine->CommitPreparedImpulse();
     return false;
   }
-  retired_ = std::move(engine_);
-  engine_ = std::move(staged_.engine);
-  return staged_.primed;
+  mRetired = std::move(mEngine);
+  mEngine = std::move(mStaged.engine);
+  return mStaged.primed;
 }
 
 void FirModes::ReleaseRetired() {
-  retired_.reset();
-  staged_ = Staged{};
+  mRetired.reset();
+  mStaged = Staged{};
 }
 
 bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
@@ -270,15 +271,15 @@ bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
 
 bool FirModes::SetLatencyAhead(int filterMode, bool force) {
   const int latency = LatencyFor(filterMode);
-  if (latency == latency_ && !force) return false;
-  latency_ = latency;
-  primeAhead_ = true;
+  if (latency == mLatency && !force) return false;
+  mLatency = latency;
+  mPrimeAhead = true;
   return true;
 }
 
 void FirModes::Process(const double* const* in, int nIn, double* const* out, int nOut, int frames) {
   if (frames <= 0) return;
-  if (!engine_ || !engine_->HasImpulse()) {
+  if (!mEngine || !mEngine->HasImpulse()) {
     // Nothing loaded yet (a replay that switched to this mode builds at its end).
     for (int c = 0; c < std::min(nOut, 2); ++c) std::fill(out[c], out[c] + frames, 0.0);
     return;
@@ -290,13 +291,13 @@ void FirModes::Process(const double* const* in, int nIn, double* const* out, int
   // lags at the start of a stream, so the silence of each piece joins up with the
   // block's beginning.
   for (int start = 0; start < frames;) {
-    const int n = std::min(frames - start, engine_->MaxBlockSize());
+    const int n = std::min(frames - start, mEngine->MaxBlockSize());
     const double* piece[2] = {in[0] + start, inputs > 1 ? in[1] + start : nullptr};
-    engine_->Add(piece, n, inputs);
-    const int avail = std::min(engine_->Avail(), n);
+    mEngine->Add(piece, n, inputs);
+    const int avail = std::min(mEngine->Avail(), n);
     const int missing = n - avail;
-    const double* y0 = engine_->Get(0);
-    const double* y1 = engine_->Get(1);
+    const double* y0 = mEngine->Get(0);
+    const double* y1 = mEngine->Get(1);
     if (nOut >= 2) {
       for (int c = 0; c < 2; ++c) {
         std::fill(out[c] + start, out[c] + start + missing, 0.0);
@@ -306,7 +307,7 @@ void FirModes::Process(const double* const* in, int nIn, double* const* out, int
       std::fill(out[0] + start, out[0] + start + missing, 0.0);
       for (int i = 0; i < avail; ++i) out[0][start + missing + i] = y0[i] + y1[i];
     }
-    engine_->Advance(avail);
+    mEngine->Advance(avail);
     start += n;
   }
 }

@@ -57,13 +57,16 @@ struct FirBandSettings {
 // power-of-two lengths used it is exactly symmetric: x[n/2 + d] = x[n/2 - d].
 void MakeLinearPhaseImpulse(double* impulse, int n);
 
-// Offered, not called by the modes. type 0: times the falling half of a 2n-point
+// The two helpers below are offered for work on impulses and their buffers outside the
+// modes, which call neither; nothing in the plug-in does.
+
+// type 0: times the falling half of a 2n-point
 // squared Hann window; 1: times an n-point Hann window; 2: the first half times the
 // second half of an n-point Hann window and the second half times its first half;
 // other types: unchanged.
 void ApplyHalfWindow(double* values, int n, int type);
 
-// Offered, not called by the modes: circular shift, item i moves to (i + shift) mod
+// Circular shift: item i moves to (i + shift) mod
 // count (negative shifts wrap).
 void RotatePointerArray(void** items, int count, int shift);
 
@@ -77,7 +80,7 @@ class FirModes {
 
   // Sets N and makes the four impulses N samples long (zeros).
   void SetLength(int n);
-  int Length() const { return length_; }
+  int Length() const { return mLength; }
 
   // Largest block Process is expected to get (host block x oversampling factor),
   // which sizes the engine's output room; larger blocks are run in pieces. Takes
@@ -107,7 +110,7 @@ class FirModes {
   void ReleaseRetired();
   // The three steps at once, for callers that own the engine alone.
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
-  int Latency() const { return latency_; }
+  int Latency() const { return mLatency; }
   // Sets the latency a load for this mode will have, ahead of the impulses (a replay of
   // every parameter builds them once, at its end). Returns true, as Load would, when it
   // changed or force is set; the next Stage then primes a new engine.
@@ -120,10 +123,10 @@ class FirModes {
   // at the start of the block.
   void Process(const double* const* in, int nIn, double* const* out, int nOut, int frames);
 
-  const std::vector<double>& LeftImpulse() const { return left_; }
-  const std::vector<double>& RightImpulse() const { return right_; }
-  const std::vector<double>& MidImpulse() const { return mid_; }
-  const std::vector<double>& SideImpulse() const { return side_; }
+  const std::vector<double>& LeftImpulse() const { return mLeft; }
+  const std::vector<double>& RightImpulse() const { return mRight; }
+  const std::vector<double>& MidImpulse() const { return mMid; }
+  const std::vector<double>& SideImpulse() const { return mSide; }
 
   // The engine's partitions are at most this long: one step of its work (an FFT of
   // twice this) stays a small part of a host block at 4x.
@@ -144,15 +147,15 @@ class FirModes {
   };
 
   StagePaths CombineStages() const;
-  int Partition() const { return length_ < kMaxPartition ? length_ : kMaxPartition; }
-  int LatencyFor(int filterMode) const { return (IsLinearPhaseFilterMode(filterMode) ? 3 : 2) * length_; }
+  int Partition() const { return mLength < kMaxPartition ? mLength : kMaxPartition; }
+  int LatencyFor(int filterMode) const { return (IsLinearPhaseFilterMode(filterMode) ? 3 : 2) * mLength; }
 
-  int length_ = 0;
-  int latency_ = 0;
-  bool primeAhead_ = false;  // SetLatencyAhead moved the latency; the next Stage primes
-  int maxBlock_ = convkit::PartitionedConvolver::kDefaultMaxBlockSize;
-  std::vector<double> left_, right_, mid_, side_;
-  std::unique_ptr<convkit::PartitionedConvolver> engine_;  // the audio path's
-  Staged staged_;
-  std::unique_ptr<convkit::PartitionedConvolver> retired_;
+  int mLength = 0;
+  int mLatency = 0;
+  bool mPrimeAhead = false;  // SetLatencyAhead moved the latency; the next Stage primes
+  int mMaxBlock = convkit::PartitionedConvolver::kDefaultMaxBlockSize;
+  std::vector<double> mLeft, mRight, mMid, mSide;
+  std::unique_ptr<convkit::PartitionedConvolver> mEngine;  // the audio path's
+  Staged mStaged;
+  std::unique_ptr<convkit::PartitionedConvolver> mRetired;
 };

@@ -52,58 +52,58 @@ BandEdges GeometricBandEdges(double sampleRate, double centre, double width) {
 
 GeometricBandPassTransform::GeometricBandPassTransform(double sampleRate, double centre, double width) {
   const BandEdges edges = GeometricBandEdges(sampleRate, centre, width);
-  wc_ = edges.wc;
-  wc2_ = edges.wc2;
-  a_ = std::cos((wc_ + wc2_) / 2) / std::cos((wc_ - wc2_) / 2);
-  b_ = 1 / std::tan((wc_ - wc2_) / 2);
-  a2_ = a_ * a_;
-  b2_ = b_ * b_;
-  ab_ = a_ * b_;
-  ab2_ = 2 * ab_;
-  aa1_ = ASquaredMinusOne(wc_, wc2_);
+  mWc = edges.wc;
+  mWc2 = edges.wc2;
+  mA = std::cos((mWc + mWc2) / 2) / std::cos((mWc - mWc2) / 2);
+  mB = 1 / std::tan((mWc - mWc2) / 2);
+  mA2 = mA * mA;
+  mB2 = mB * mB;
+  mAb = mA * mB;
+  mAb2 = 2 * mAb;
+  mAa1 = ASquaredMinusOne(mWc, mWc2);
 }
 
 std::pair<Complex, Complex> GeometricBandPassTransform::TransformPoint(Complex c) const {
   if (filterkit::IsInfinite(c)) return {-1.0, 1.0};
   c = (1.0 + c) / (1.0 - c);
-  const double k = b2_ * aa1_;
+  const double k = mB2 * mAa1;
   Complex v = std::sqrt((4 * (k + 1) * c + 8 * (k - 1)) * c + 4 * (k + 1));
-  const Complex u = -v + ab2_ * c + ab2_;
-  v = v + ab2_ * c + ab2_;
-  const Complex d = 2 * (b_ - 1) * c + 2 * (1 + b_);
+  const Complex u = -v + mAb2 * c + mAb2;
+  v = v + mAb2 * c + mAb2;
+  const Complex d = 2 * (mB - 1) * c + 2 * (1 + mB);
   return {u / d, v / d};
 }
 
 void GeometricBandPassTransform::Transform(const Layout& analog, Layout& digital) const {
   MapPairs(*this, analog, digital, false);
   const double wn = analog.normalW;
-  digital.normalW = 2 * std::atan(std::sqrt(std::tan((wc_ + wn) / 2) * std::tan((wc2_ + wn) / 2)));
+  digital.normalW = 2 * std::atan(std::sqrt(std::tan((mWc + wn) / 2) * std::tan((mWc2 + wn) / 2)));
   digital.normalGain = analog.normalGain;
 }
 
 GeometricBandStopTransform::GeometricBandStopTransform(double sampleRate, double centre, double width) {
   const BandEdges edges = GeometricBandEdges(sampleRate, centre, width);
-  wc_ = edges.wc;
-  wc2_ = edges.wc2;
-  a_ = std::cos((wc_ + wc2_) / 2) / std::cos((wc_ - wc2_) / 2);
-  b_ = std::tan((wc_ - wc2_) / 2);
-  a2_ = a_ * a_;
-  b2_ = b_ * b_;
-  aa1_ = ASquaredMinusOne(wc_, wc2_);
-  normalW_ = centre / sampleRate < 0.25 ? kPi : 0.0;
+  mWc = edges.wc;
+  mWc2 = edges.wc2;
+  mA = std::cos((mWc + mWc2) / 2) / std::cos((mWc - mWc2) / 2);
+  mB = std::tan((mWc - mWc2) / 2);
+  mA2 = mA * mA;
+  mB2 = mB * mB;
+  mAa1 = ASquaredMinusOne(mWc, mWc2);
+  mNormalW = centre / sampleRate < 0.25 ? kPi : 0.0;
 }
 
 std::pair<Complex, Complex> GeometricBandStopTransform::TransformPoint(Complex c) const {
   c = filterkit::IsInfinite(c) ? Complex(-1.0) : (1.0 + c) / (1.0 - c);
-  Complex u = std::sqrt((4 * (b2_ + aa1_) * c + 8 * (b2_ - aa1_)) * c + 4 * (aa1_ + b2_));
-  const Complex v = -u / 2.0 + a_ - a_ * c;
-  u = u / 2.0 + a_ - a_ * c;
-  const Complex d = (b_ + 1) + (b_ - 1) * c;
+  Complex u = std::sqrt((4 * (mB2 + mAa1) * c + 8 * (mB2 - mAa1)) * c + 4 * (mAa1 + mB2));
+  const Complex v = -u / 2.0 + mA - mA * c;
+  u = u / 2.0 + mA - mA * c;
+  const Complex d = (mB + 1) + (mB - 1) * c;
   return {u / d, v / d};
 }
 
 void GeometricBandStopTransform::Transform(const Layout& analog, Layout& digital) const {
   MapPairs(*this, analog, digital, true);
-  digital.normalW = normalW_;
+  digital.normalW = mNormalW;
   digital.normalGain = analog.normalGain;
 }

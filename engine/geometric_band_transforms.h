@@ -25,9 +25,9 @@ class GeometricBandPassTransform {
   std::pair<filterkit::Complex, filterkit::Complex> TransformPoint(filterkit::Complex c) const;
 
  private:
-  double wc_, wc2_;
-  double a_, b_, a2_, b2_, ab_, ab2_;
-  double aa1_;  // a^2 - 1
+  double mWc, mWc2;
+  double mA, mB, mA2, mB2, mAb, mAb2;
+  double mAa1;  // a^2 - 1
 };
 
 class GeometricBandStopTransform {
@@ -38,8 +38,8 @@ class GeometricBandStopTransform {
   std::pair<filterkit::Complex, filterkit::Complex> TransformPoint(filterkit::Complex c) const;
 
  private:
-  double wc_, wc2_;
-  double a_, b_, a2_, b2_;
-  double aa1_;  // a^2 - 1
-  double normalW_;
+  double mWc, mWc2;
+  double mA, mB, mA2, mB2;
+  double mAa1;  // a^2 - 1
+  double mNormalW;
 };

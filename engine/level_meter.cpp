@@ -61,124 +61,124 @@ void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
                        double holdSeconds, double releaseSeconds, double offsetDb,
                        double sampleRate, double delayMs) {
   const double fs = sampleRate;
-  type_ = type;
-  mainWindow_.Configure(0.4, fs, 0.75, 0);
-  secondWindow_.Configure(0.3, fs, 0.75, 0);
-  vu_.u = (1.0 - std::exp(-27.31819698773733 / fs)) * 0.5;
-  fastVu_.u = vu_.u;
-  attack_ = release_ = 0.0;
-  holdLength_ = 0;
+  mType = type;
+  mMainWindow.Configure(0.4, fs, 0.75, 0);
+  mSecondWindow.Configure(0.3, fs, 0.75, 0);
+  mVu.u = (1.0 - std::exp(-27.31819698773733 / fs)) * 0.5;
+  mFastVu.u = mVu.u;
+  mAttack = mRelease = 0.0;
+  mHoldLength = 0;
 
   switch (type) {
     case kMeterTypeMeanSquare:
     case kMeterTypeRms:
-      attack_ = BallisticCoefficient(attackSeconds, fs);
-      release_ = BallisticCoefficient(releaseSeconds, fs);
-      mainWindow_.Configure(windowSeconds, fs, 1.0, type == kMeterTypeRms ? 1 : 0);
+      mAttack = BallisticCoefficient(attackSeconds, fs);
+      mRelease = BallisticCoefficient(releaseSeconds, fs);
+      mMainWindow.Configure(windowSeconds, fs, 1.0, type == kMeterTypeRms ? 1 : 0);
       break;
     case kMeterTypeVu:
-      vu_.u = (1.0 - std::exp(-2.0 * kPi / (windowSeconds * fs))) * 0.5;
+      mVu.u = (1.0 - std::exp(-2.0 * kPi / (windowSeconds * fs))) * 0.5;
       break;
     case kMeterTypeAverage:
-      attack_ = Base345Coefficient(attackSeconds, fs);
-      release_ = Base345Coefficient(releaseSeconds, fs);
-      secondWindow_.Configure(windowSeconds, fs, 1.0, 0);
+      mAttack = Base345Coefficient(attackSeconds, fs);
+      mRelease = Base345Coefficient(releaseSeconds, fs);
+      mSecondWindow.Configure(windowSeconds, fs, 1.0, 0);
       break;
     case kMeterTypePeak:
-      attack_ = BallisticCoefficient(attackSeconds, fs);
-      release_ = BallisticCoefficient(releaseSeconds, fs);
+      mAttack = BallisticCoefficient(attackSeconds, fs);
+      mRelease = BallisticCoefficient(releaseSeconds, fs);
       break;
     case kMeterTypeFastVu:
-      attack_ = Base345Coefficient(attackSeconds, fs);
-      release_ = Base345Coefficient(releaseSeconds, fs);
-      fastVu_.u = (1.0 - std::exp(-628.3185307179587 / fs)) * 0.5;
+      mAttack = Base345Coefficient(attackSeconds, fs);
+      mRelease = Base345Coefficient(releaseSeconds, fs);
+      mFastVu.u = (1.0 - std::exp(-628.3185307179587 / fs)) * 0.5;
       break;
     default:  // the loudness windows: a value every 0.1 s
-      mainWindow_.Configure(windowSeconds, fs, 1.0 - 100.0 / (1000.0 * windowSeconds), 0);
+      mMainWindow.Configure(windowSeconds, fs, 1.0 - 100.0 / (1000.0 * windowSeconds), 0);
       break;
   }
-  holdLength_ = static_cast<int32_t>(holdSeconds * fs);
+  mHoldLength = static_cast<int32_t>(holdSeconds * fs);
   double power = 1.0;
   for (int k = kRun - 1; k >= 0; --k) {
-    releaseRun_[k] = (1.0 - release_) * power;
-    power *= release_;
-    if (k == kRun / 2) releaseHalfRunStart_ = power;
+    mReleaseRun[k] = (1.0 - mRelease) * power;
+    power *= mRelease;
+    if (k == kRun / 2) mReleaseHalfRunStart = power;
   }
-  releaseRunStart_ = power;
+  mReleaseRunStart = power;
 
-  weightA_.Design(fs);
-  weightB_.Design(fs);
+  mWeightA.Design(fs);
+  mWeightB.Design(fs);
 
-  loudnessDbFactor_ = 8.685889638065037;
-  displayScale_.store(offsetDb >= 144.0 ? 0.0 : std::pow(10.0, -offsetDb / 20.0),
+  mLoudnessDbFactor = 8.685889638065037;
+  mDisplayScale.store(offsetDb >= 144.0 ? 0.0 : std::pow(10.0, -offsetDb / 20.0),
                       std::memory_order_relaxed);
 
   const int32_t capacity = std::max(1, static_cast<int32_t>(fs));
   const int32_t delay = static_cast<int32_t>(delayMs / 1000.0 * fs);
   // A mode change runs under the audio thread's lock: the delays keep their memory.
-  delayA_.Reuse(capacity, delay);
-  delayB_.Reuse(capacity, delay);
+  mDelayA.Reuse(capacity, delay);
+  mDelayB.Reuse(capacity, delay);
 
-  ballisticState_ = 0;
-  holdCounter_ = 0;
-  smoothed_ = 0.0;
-  level_.store(0.0, std::memory_order_relaxed);
-  weightA_.Clear();
-  weightB_.Clear();
-  windowLevel_ = 0.0;
-  averageLevel_ = 0.0;
-  vu_.Clear();
-  fastVu_.Clear();
+  mBallisticState = 0;
+  mHoldCounter = 0;
+  mSmoothed = 0.0;
+  mLevel.store(0.0, std::memory_order_relaxed);
+  mWeightA.Clear();
+  mWeightB.Clear();
+  mWindowLevel = 0.0;
+  mAverageLevel = 0.0;
+  mVu.Clear();
+  mFastVu.Clear();
 }
 
 void LevelMeter::SetMode(int32_t meterMode, double sampleRate, double /*unused*/) {
   const ModeSetup& m = kModeSetups[meterMode >= 1 && meterMode <= 4 ? meterMode : 0];
   Setup(m.type, m.windowSeconds, 0.0, 0.0, m.releaseSeconds, m.offsetDb, sampleRate, 0.0);
-  hold_.Setup(BallisticCoefficient(0.0, sampleRate), BallisticCoefficient(0.0, sampleRate),
+  mHold.Setup(BallisticCoefficient(0.0, sampleRate), BallisticCoefficient(0.0, sampleRate),
               static_cast<int32_t>(3.0 * sampleRate));
 }
 
 void LevelMeter::Reset() {
-  ballisticState_ = 0;
-  holdCounter_ = 0;
-  smoothed_ = 0.0;
-  level_.store(0.0, std::memory_order_relaxed);
-  weightA_.Clear();
-  weightB_.Clear();
-  mainWindow_.Clear();
-  secondWindow_.Clear();
-  windowLevel_ = 0.0;
-  averageLevel_ = 0.0;
-  vu_.Clear();
-  fastVu_.Clear();
-  hold_.Clear();
+  mBallisticState = 0;
+  mHoldCounter = 0;
+  mSmoothed = 0.0;
+  mLevel.store(0.0, std::memory_order_relaxed);
+  mWeightA.Clear();
+  mWeightB.Clear();
+  mMainWindow.Clear();
+  mSecondWindow.Clear();
+  mWindowLevel = 0.0;
+  mAverageLevel = 0.0;
+  mVu.Clear();
+  mFastVu.Clear();
+  mHold.Clear();
 }
 
 double LevelMeter::WindowLevel() const {
-  const double meanSquare = mainWindow_.MeanSquare();
-  if (type_ == kMeterTypeMeanSquare || type_ == kMeterTypeRms) return std::sqrt(meanSquare);
+  const double meanSquare = mMainWindow.MeanSquare();
+  if (mType == kMeterTypeMeanSquare || mType == kMeterTypeRms) return std::sqrt(meanSquare);
   // Loudness in LUFS, then back to an amplitude; a silent window gives 0.
   const double loudness = std::log(meanSquare) * 4.342944819 - 0.691;
-  return std::exp(loudness / loudnessDbFactor_);
+  return std::exp(loudness / mLoudnessDbFactor);
 }
 
 void LevelMeter::Process(int32_t select, double a, double b) {
-  a = delayA_.Step(a);
-  b = delayB_.Step(b);
+  a = mDelayA.Step(a);
+  b = mDelayB.Step(b);
   const bool firstOnly = select == kMeterSelectLeft || select == kMeterSelectMid;
   const bool secondOnly = select == kMeterSelectRight || select == kMeterSelectSide;
 
   double h = 0.0;
-  switch (type_) {
+  switch (mType) {
     case kMeterTypeMeanSquare:
-      if (mainWindow_.Add(secondOnly ? 0.0 : a, firstOnly ? 0.0 : b)) windowLevel_ = WindowLevel();
-      h = windowLevel_;
+      if (mMainWindow.Add(secondOnly ? 0.0 : a, firstOnly ? 0.0 : b)) mWindowLevel = WindowLevel();
+      h = mWindowLevel;
       break;
     case kMeterTypeRms:
       if (firstOnly) b = a;
       if (secondOnly) a = b;
-      if (mainWindow_.Add(a, b)) windowLevel_ = WindowLevel();
-      h = windowLevel_;
+      if (mMainWindow.Add(a, b)) mWindowLevel = WindowLevel();
+      h = mWindowLevel;
       break;
     case kMeterTypeVu:
     case kMeterTypeAverage:
@@ -186,13 +186,13 @@ void LevelMeter::Process(int32_t select, double a, double b) {
       if (firstOnly) b = a;
       if (secondOnly) a = b;
       const double x = (std::fabs(a) + std::fabs(b)) * 0.5;
-      if (type_ == kMeterTypeVu) {
-        h = vu_.Process(x);
-      } else if (type_ == kMeterTypeFastVu) {
-        h = fastVu_.Process(x);
+      if (mType == kMeterTypeVu) {
+        h = mVu.Process(x);
+      } else if (mType == kMeterTypeFastVu) {
+        h = mFastVu.Process(x);
       } else {
-        if (secondWindow_.AddValue(x)) averageLevel_ = secondWindow_.MeanSquare() * (kPi / 2.0);
-        h = averageLevel_;
+        if (mSecondWindow.AddValue(x)) mAverageLevel = mSecondWindow.MeanSquare() * (kPi / 2.0);
+        h = mAverageLevel;
       }
       break;
     }
@@ -204,27 +204,27 @@ void LevelMeter::Process(int32_t select, double a, double b) {
     default:  // loudness
       if (firstOnly) b = 0.0;
       if (secondOnly) a = 0.0;
-      a = weightA_.Process(a);
-      b = weightB_.Process(b);
+      a = mWeightA.Process(a);
+      b = mWeightB.Process(b);
       if (firstOnly) b = 0.0;
       if (secondOnly) a = 0.0;
-      if (mainWindow_.Add(a, b)) windowLevel_ = WindowLevel();
-      h = windowLevel_;
+      if (mMainWindow.Add(a, b)) mWindowLevel = WindowLevel();
+      h = mWindowLevel;
       break;
   }
 
-  smoothed_ = StepBallistics(smoothed_, h, attack_, release_, holdLength_, ballisticState_, holdCounter_);
-  level_.store(smoothed_, std::memory_order_relaxed);
+  mSmoothed = StepBallistics(mSmoothed, h, mAttack, mRelease, mHoldLength, mBallisticState, mHoldCounter);
+  mLevel.store(mSmoothed, std::memory_order_relaxed);
 }
 
 void LevelMeter::UpdateHoldAndOver(PeakHoldEnvelope& over) {
   const double shown = Level() * DisplayScale();
-  hold_.Update(std::fabs(shown));
+  mHold.Update(std::fabs(shown));
   over.Update(shown > 1.0 ? 1.0 : 0.0);
 }
 
 void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, int n, PeakHoldEnvelope& over) {
-  if (type_ != kMeterTypePeak || delayA_.Length() > 0 || delayB_.Length() > 0) {
+  if (mType != kMeterTypePeak || mDelayA.Length() > 0 || mDelayB.Length() > 0) {
     for (int i = 0; i < n; ++i) {
       Process(select, a[i], b[i]);
       UpdateHoldAndOver(over);
@@ -234,12 +234,12 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
   const bool firstOnly = select == kMeterSelectLeft || select == kMeterSelectMid;
   const bool secondOnly = select == kMeterSelectRight || select == kMeterSelectSide;
   const double scale = DisplayScale();
-  double v = smoothed_;
-  int32_t state = ballisticState_;
-  int32_t counter = holdCounter_;
+  double v = mSmoothed;
+  int32_t state = mBallisticState;
+  int32_t counter = mHoldCounter;
   int i = 0;
   // Runs only where a fall is a plain release ("Peak": instant rise, no hold).
-  if (attack_ == 0.0 && holdLength_ <= 0 && scale >= 0.0) {
+  if (mAttack == 0.0 && mHoldLength <= 0 && scale >= 0.0) {
     // Two lanes (every x86-64 has them), two of each sum so that no chain is long; |x|
     // by its sign bit, times 0 or 1 to pick the channels exactly.
     typedef double Pair __attribute__((vector_size(16)));
@@ -255,7 +255,7 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
     // Takes the `length` (kRun or kRun / 2) pairs at `at` at once if the level only falls
     // there; the weights of a shorter run are the table's last ones.
     const auto takeFallingRun = [&](int at, int length) {
-      const double* weights = releaseRun_ + (kRun - length);
+      const double* weights = mReleaseRun + (kRun - length);
       Pair sums[2] = {Pair{}, Pair{}}, tops[2] = {Pair{}, Pair{}};
       Pair head = Pair{};
       for (int k = 0; k < length / 2; ++k) {
@@ -272,13 +272,13 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
       const Pair sum = sums[0] + sums[1];
       const Pair highest = tops[0] > tops[1] ? tops[0] : tops[1];
       const double h0 = head[0];
-      const double start = length == kRun ? releaseRunStart_ : releaseHalfRunStart_;
+      const double start = length == kRun ? mReleaseRunStart : mReleaseHalfRunStart;
       const double end = start * v + (sum[0] + sum[1]);
       const double top = std::max(highest[0], highest[1]);
       // Without a rise the level only falls, so nothing above its end means no rise.
-      const double first = (v - h0) * release_ + h0;
+      const double first = (v - h0) * mRelease + h0;
       const bool falls = top <= end && first * scale <= 1.0;  // and the over indicator sees 0 only
-      if (!falls || !hold_.TakeFallingRun(first * scale, end * scale, length)) return false;
+      if (!falls || !mHold.TakeFallingRun(first * scale, end * scale, length)) return false;
       over.TakeFallingRun(0.0, 0.0, length);
       v = end;
       counter = state == 0 ? 1 : state == 1 ? counter + 1 : counter;
@@ -295,10 +295,10 @@ void LevelMeter::ProcessBlock(int32_t select, const double* a, const double* b, 
     }
   }
   PeakBlockStepwise(firstOnly, secondOnly, a + i, b + i, n - i, over, v, state, counter);
-  smoothed_ = v;
-  ballisticState_ = state;
-  holdCounter_ = counter;
-  level_.store(v, std::memory_order_relaxed);
+  mSmoothed = v;
+  mBallisticState = state;
+  mHoldCounter = counter;
+  mLevel.store(v, std::memory_order_relaxed);
 }
 
 // The peak meter's steps one sample at a time, its state kept in registers: Process and
@@ -308,9 +308,9 @@ void LevelMeter::PeakBlockStepwise(bool firstOnly, bool secondOnly, const double
   const double scale = DisplayScale();
   for (int i = 0; i < n; ++i) {
     const double h = std::max(secondOnly ? 0.0 : std::fabs(a[i]), firstOnly ? 0.0 : std::fabs(b[i]));
-    v = StepBallistics(v, h, attack_, release_, holdLength_, state, counter);
+    v = StepBallistics(v, h, mAttack, mRelease, mHoldLength, state, counter);
     const double shown = v * scale;
-    hold_.Update(std::fabs(shown));
+    mHold.Update(std::fabs(shown));
     over.Update(shown > 1.0 ? 1.0 : 0.0);
   }
 }

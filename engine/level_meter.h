@@ -48,18 +48,18 @@ class LevelMeter {
   // of its ballistics costs more than the rest of a block without bands.
   void ProcessBlock(int32_t select, const double* a, const double* b, int n, PeakHoldEnvelope& over);
 
-  double Level() const { return level_.load(std::memory_order_relaxed); }
-  double DisplayScale() const { return displayScale_.load(std::memory_order_relaxed); }
-  double DisplayDbFactor() const { return displayDbFactor_.load(std::memory_order_relaxed); }
+  double Level() const { return mLevel.load(std::memory_order_relaxed); }
+  double DisplayScale() const { return mDisplayScale.load(std::memory_order_relaxed); }
+  double DisplayDbFactor() const { return mDisplayDbFactor.load(std::memory_order_relaxed); }
   void SetDisplayDbFactor(double factor) {
-    displayDbFactor_.store(factor, std::memory_order_relaxed);
+    mDisplayDbFactor.store(factor, std::memory_order_relaxed);
   }
-  const PeakHoldEnvelope& Hold() const { return hold_; }
-  PeakHoldEnvelope& Hold() { return hold_; }
+  const PeakHoldEnvelope& Hold() const { return mHold; }
+  PeakHoldEnvelope& Hold() { return mHold; }
 
-  int32_t Type() const { return type_; }
-  const KWeighting& Weighting(int channel) const { return channel == 0 ? weightA_ : weightB_; }
-  const MeanSquareWindow& MainWindow() const { return mainWindow_; }
+  int32_t Type() const { return mType; }
+  const KWeighting& Weighting(int channel) const { return channel == 0 ? mWeightA : mWeightB; }
+  const MeanSquareWindow& MainWindow() const { return mMainWindow; }
 
  private:
   double WindowLevel() const;
@@ -67,35 +67,35 @@ class LevelMeter {
                          PeakHoldEnvelope& over, double& v, int32_t& state, int32_t& counter);
 
   // The peak level's release over a run of kRun samples that never rise: the level at the
-  // end is releaseRunStart_ x v plus the sum of releaseRun_[k] x h[k].
+  // end is mReleaseRunStart x v plus the sum of mReleaseRun[k] x h[k].
   static constexpr int kRun = 16;
-  double releaseRun_[kRun] = {};
-  double releaseRunStart_ = 0.0;
-  double releaseHalfRunStart_ = 0.0;  // the same for a run of kRun / 2
+  double mReleaseRun[kRun] = {};
+  double mReleaseRunStart = 0.0;
+  double mReleaseHalfRunStart = 0.0;  // the same for a run of kRun / 2
 
   // Ballistics of the level.
-  double attack_ = 0.0;
-  double release_ = 0.0;
-  int32_t holdLength_ = 0;
-  int32_t holdCounter_ = 0;
-  int32_t ballisticState_ = 0;  // 0 after a rise, 1 holding, 2 releasing
-  double smoothed_ = 0.0;
-  std::atomic<double> level_{0.0};
+  double mAttack = 0.0;
+  double mRelease = 0.0;
+  int32_t mHoldLength = 0;
+  int32_t mHoldCounter = 0;
+  int32_t mBallisticState = 0;  // 0 after a rise, 1 holding, 2 releasing
+  double mSmoothed = 0.0;
+  std::atomic<double> mLevel{0.0};
 
-  KWeighting weightA_;
-  KWeighting weightB_;
-  MeanSquareWindow mainWindow_;
-  double windowLevel_ = 0.0;  // h of the last publication of the main window
-  VuBallistic vu_;
-  MeanSquareWindow secondWindow_;
-  double averageLevel_ = 0.0;
-  VuBallistic fastVu_;
+  KWeighting mWeightA;
+  KWeighting mWeightB;
+  MeanSquareWindow mMainWindow;
+  double mWindowLevel = 0.0;  // h of the last publication of the main window
+  VuBallistic mVu;
+  MeanSquareWindow mSecondWindow;
+  double mAverageLevel = 0.0;
+  VuBallistic mFastVu;
 
-  double loudnessDbFactor_ = 8.685889638065037;  // 20/ln 10
-  std::atomic<double> displayScale_{1.0};
-  int32_t type_ = kMeterTypeMeanSquare;
-  DelayLine delayA_;
-  DelayLine delayB_;
-  std::atomic<double> displayDbFactor_{8.685889638065037};
-  PeakHoldEnvelope hold_;
+  double mLoudnessDbFactor = 8.685889638065037;  // 20/ln 10
+  std::atomic<double> mDisplayScale{1.0};
+  int32_t mType = kMeterTypeMeanSquare;
+  DelayLine mDelayA;
+  DelayLine mDelayB;
+  std::atomic<double> mDisplayDbFactor{8.685889638065037};
+  PeakHoldEnvelope mHold;
 };

@@ -23,31 +23,31 @@ double Follow(double state, double p, double rise, double fall) {
 LoudnessMatcher::LoudnessMatcher() { Setup(kLoudnessMatchOff, 0, 44100.0, 12.0); }
 
 void LoudnessMatcher::Setup(int32_t mode, int32_t latency, double sampleRate, double range) {
-  mode_.store(mode, std::memory_order_relaxed);
+  mMode.store(mode, std::memory_order_relaxed);
   const double seconds = mode == kLoudnessMatchSlow ? 3.0 : mode == kLoudnessMatchFast ? 0.6 : 0.3;
   const double c = BallisticCoefficient(seconds, sampleRate);
-  inRise_ = inFall_ = outRise_ = outFall_ = c;
-  inEnergy_ = outEnergy_ = 0.0;
-  if (mode != kLoudnessMatchOff) manualGain_.store(0.0, std::memory_order_relaxed);
+  mInRise = mInFall = mOutRise = mOutFall = c;
+  mInEnergy = mOutEnergy = 0.0;
+  if (mode != kLoudnessMatchOff) mManualGain.store(0.0, std::memory_order_relaxed);
   // A mode or latency change runs under the audio thread's lock: the delay keeps its memory.
-  inputDelay_.Reuse(std::max<int32_t>(1, latency), latency);
-  matched_.store(0.0, std::memory_order_relaxed);
-  range_ = range;
+  mInputDelay.Reuse(std::max<int32_t>(1, latency), latency);
+  mMatched.store(0.0, std::memory_order_relaxed);
+  mRange = range;
 }
 
 double LoudnessMatcher::ComputeGain(bool stereo, double inL, double inR, double outL,
                                     double outR) {
   double e;
-  if (mode_.load(std::memory_order_relaxed) == kLoudnessMatchOff) {
-    e = manualGain_.load(std::memory_order_relaxed);
+  if (mMode.load(std::memory_order_relaxed) == kLoudnessMatchOff) {
+    e = mManualGain.load(std::memory_order_relaxed);
   } else {
     if (!stereo) inR = outR = 0.0;
-    const double p = std::fabs(inputDelay_.Step(inL * inL + inR * inR));
+    const double p = std::fabs(mInputDelay.Step(inL * inL + inR * inR));
     const double q = std::fabs(outL * outL + outR * outR);
-    inEnergy_ = Follow(inEnergy_, p, inRise_, inFall_);
-    outEnergy_ = Follow(outEnergy_, q, outRise_, outFall_);
-    e = std::clamp(PowerToDb(inEnergy_) - PowerToDb(outEnergy_), -range_, range_);
-    matched_.store(e, std::memory_order_relaxed);
+    mInEnergy = Follow(mInEnergy, p, mInRise, mInFall);
+    mOutEnergy = Follow(mOutEnergy, q, mOutRise, mOutFall);
+    e = std::clamp(PowerToDb(mInEnergy) - PowerToDb(mOutEnergy), -mRange, mRange);
+    mMatched.store(e, std::memory_order_relaxed);
   }
   return DbToGain(e);
 }

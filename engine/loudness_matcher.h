@@ -35,26 +35,26 @@ class LoudnessMatcher {
   void Setup(int32_t mode, int32_t latency, double sampleRate, double range);
   // Makes room for an input delay of `latency` samples now, so that no later Setup up to
   // it allocates (Setup runs under the audio thread's lock).
-  void ReserveDelay(int32_t latency) { inputDelay_.Reserve(latency); }
+  void ReserveDelay(int32_t latency) { mInputDelay.Reserve(latency); }
 
   // Linear gain for this sample pair (right values ignored when not stereo).
   double ComputeGain(bool stereo, double inL, double inR, double outL, double outR);
 
-  int32_t Mode() const { return mode_.load(std::memory_order_relaxed); }
-  double MatchedDifference() const { return matched_.load(std::memory_order_relaxed); }
-  double ManualGain() const { return manualGain_.load(std::memory_order_relaxed); }
-  void SetManualGain(double db) { manualGain_.store(db, std::memory_order_relaxed); }
-  double Range() const { return range_; }
-  int32_t InputDelay() const { return inputDelay_.Length(); }
+  int32_t Mode() const { return mMode.load(std::memory_order_relaxed); }
+  double MatchedDifference() const { return mMatched.load(std::memory_order_relaxed); }
+  double ManualGain() const { return mManualGain.load(std::memory_order_relaxed); }
+  void SetManualGain(double db) { mManualGain.store(db, std::memory_order_relaxed); }
+  double Range() const { return mRange; }
+  int32_t InputDelay() const { return mInputDelay.Length(); }
 
  private:
-  double inRise_ = 0.0, inFall_ = 0.0;
-  double inEnergy_ = 0.0;
-  double outRise_ = 0.0, outFall_ = 0.0;
-  double outEnergy_ = 0.0;
-  DelayLine inputDelay_;
-  std::atomic<int32_t> mode_{kLoudnessMatchOff};
-  std::atomic<double> matched_{0.0};
-  std::atomic<double> manualGain_{0.0};
-  double range_ = 12.0;
+  double mInRise = 0.0, mInFall = 0.0;
+  double mInEnergy = 0.0;
+  double mOutRise = 0.0, mOutFall = 0.0;
+  double mOutEnergy = 0.0;
+  DelayLine mInputDelay;
+  std::atomic<int32_t> mMode{kLoudnessMatchOff};
+  std::atomic<double> mMatched{0.0};
+  std::atomic<double> mManualGain{0.0};
+  double mRange = 12.0;
 };

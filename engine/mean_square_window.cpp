@@ -5,25 +5,25 @@
 
 void MeanSquareWindow::Configure(double seconds, double sampleRate, double overlap,
                                  int32_t averaging) {
-  seconds_ = seconds;
-  length_ = std::max(1, static_cast<int32_t>(seconds * sampleRate));
-  overlap_ = overlap;
-  averaging_ = averaging;
-  hopThreshold_ = (1.0 - overlap) * length_;
-  buffer_.assign(static_cast<size_t>(length_), 0.0);
+  mSeconds = seconds;
+  mLength = std::max(1, static_cast<int32_t>(seconds * sampleRate));
+  mOverlap = overlap;
+  mAveraging = averaging;
+  mHopThreshold = (1.0 - overlap) * mLength;
+  mBuffer.assign(static_cast<size_t>(mLength), 0.0);
   Clear();
 }
 
 void MeanSquareWindow::Clear() {
-  std::fill(buffer_.begin(), buffer_.end(), 0.0);
-  position_ = 0;
-  sum_ = 0.0;
-  lastRemoved_ = 0.0;
-  meanSquare_ = 0.0;
-  full_ = 0;
-  hopCounter_ = 0;
+  std::fill(mBuffer.begin(), mBuffer.end(), 0.0);
+  mPosition = 0;
+  mSum = 0.0;
+  mLastRemoved = 0.0;
+  mMeanSquare = 0.0;
+  mFull = 0;
+  mHopCounter = 0;
 }
 
 int32_t MeanSquareWindow::HopSamples() const {
-  return static_cast<int32_t>(std::floor(hopThreshold_)) + 1;
+  return static_cast<int32_t>(std::floor(mHopThreshold)) + 1;
 }

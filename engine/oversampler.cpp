@@ -18,35 +18,35 @@ int Oversampler::SlotOf(int factor) {
 void Oversampler::Build(int factor, int maximumFactor, int blockSize, int inputChannels,
                         int outputChannels, double sampleRate, int processingChannels) {
   if (maximumFactor > kLargestFactor) return;
-  if (built_ && blockSize == blockSize_ && int(sampleRate) == int(sampleRate_)) {
+  if (mBuilt && blockSize == mBlockSize && int(sampleRate) == int(mSampleRate)) {
     SelectFactor(factor);
     return;
   }
   Free();
-  maximumFactor_ = maximumFactor;
-  sampleRate_ = sampleRate;
-  blockSize_ = blockSize;
-  inputChannels_ = std::max(0, inputChannels);
-  outputChannels_ = std::max(0, outputChannels);
-  processingChannels_ = std::max(0, processingChannels);
-  upInputLength_ = std::max(1, blockSize);
-  downInputLength_ = std::max(1, maximumFactor) * upInputLength_;
+  mMaximumFactor = maximumFactor;
+  mSampleRate = sampleRate;
+  mBlockSize = blockSize;
+  mInputChannels = std::max(0, inputChannels);
+  mOutputChannels = std::max(0, outputChannels);
+  mProcessingChannels = std::max(0, processingChannels);
+  mUpInputLength = std::max(1, blockSize);
+  mDownInputLength = std::max(1, maximumFactor) * mUpInputLength;
   if (!(sampleRate > 0.0)) return;
 
-  upInput_.resize(inputChannels_);
-  upsampled_.assign(inputChannels_, nullptr);
-  for (int ch = 0; ch < inputChannels_; ++ch) {
-    upInput_[ch].Resize(upInputLength_);
+  mUpInput.resize(mInputChannels);
+  mUpsampled.assign(mInputChannels, nullptr);
+  for (int ch = 0; ch < mInputChannels; ++ch) {
+    mUpInput[ch].Resize(mUpInputLength);
     for (int s = 0, m = 1; s < kSlots && m <= std::max(1, maximumFactor); ++s, m *= 2) {
-      up_[s].push_back(MakeOversamplerStage(sampleRate, m * sampleRate, upInputLength_));
-      up_[s].back()->Clear();
+      mUp[s].push_back(MakeOversamplerStage(sampleRate, m * sampleRate, mUpInputLength));
+      mUp[s].back()->Clear();
     }
   }
-  downsampled_.assign(outputChannels_, nullptr);
-  for (int ch = 0; ch < outputChannels_; ++ch) {
+  mDownsampled.assign(mOutputChannels, nullptr);
+  for (int ch = 0; ch < mOutputChannels; ++ch) {
     for (int s = 0, m = 1; s < kSlots && m <= std::max(1, maximumFactor); ++s, m *= 2) {
-      down_[s].push_back(MakeOversamplerStage(m * sampleRate, sampleRate, downInputLength_));
-      resampler::Resampler& stage = *down_[s].back();
+      mDown[s].push_back(MakeOversamplerStage(m * sampleRate, sampleRate, mDownInputLength));
+      resampler::Resampler& stage = *mDown[s].back();
       stage.Clear();
       if (ch != 0 || m < 2) continue;
       // Feed zeros until the stage answers: it has then consumed its delay n at m x rate.
@@ -59,106 +59,106 @@ void Oversampler::Build(int factor, int maximumFactor, int blockSize, int inputC
         ++n;
         produced += stage.Process(&zero, 1, out);
       }
-      latency_[s] = n / (m / 2);
+      mLatency[s] = n / (m / 2);
       stage.Clear();
     }
   }
-  latency_[0] = 0;
+  mLatency[0] = 0;
 
-  processing_.resize(processingChannels_);
-  processingPointers_.assign(processingChannels_, nullptr);
-  for (int ch = 0; ch < processingChannels_; ++ch) {
-    processing_[ch].Resize(downInputLength_);
-    processingPointers_[ch] = processing_[ch].data();
+  mProcessing.resize(mProcessingChannels);
+  mProcessingPointers.assign(mProcessingChannels, nullptr);
+  for (int ch = 0; ch < mProcessingChannels; ++ch) {
+    mProcessing[ch].Resize(mDownInputLength);
+    mProcessingPointers[ch] = mProcessing[ch].data();
   }
-  built_ = true;
-  currentFactor_ = -1;
+  mBuilt = true;
+  mCurrentFactor = -1;
   SelectFactor(factor);
 }
 
 void Oversampler::SelectFactor(int factor) {
-  if (factor == currentFactor_ || factor > maximumFactor_) return;
-  currentFactor_ = factor;
+  if (factor == mCurrentFactor || factor > mMaximumFactor) return;
+  mCurrentFactor = factor;
   const int slot = SlotOf(factor);
-  activeSlot_ = slot >= 0 ? slot : 0;
+  mActiveSlot = slot >= 0 ? slot : 0;
   ClearStages();
 }
 
 void Oversampler::ClearStages() {
   for (int s = 0; s < kSlots; ++s) {
-    for (auto& stage : up_[s]) stage->Clear();
-    for (auto& stage : down_[s]) stage->Clear();
+    for (auto& stage : mUp[s]) stage->Clear();
+    for (auto& stage : mDown[s]) stage->Clear();
   }
 }
 
 void Oversampler::Free() {
   for (int s = 0; s < kSlots; ++s) {
-    up_[s].clear();
-    down_[s].clear();
+    mUp[s].clear();
+    mDown[s].clear();
   }
-  latency_.fill(0);
-  processing_.clear();
-  processingPointers_.clear();
-  upsampled_.clear();
-  downsampled_.clear();
-  upInput_.clear();
-  activeSlot_ = 0;
-  currentFactor_ = -1;
-  built_ = false;
+  mLatency.fill(0);
+  mProcessing.clear();
+  mProcessingPointers.clear();
+  mUpsampled.clear();
+  mDownsampled.clear();
+  mUpInput.clear();
+  mActiveSlot = 0;
+  mCurrentFactor = -1;
+  mBuilt = false;
 }
 
 void Oversampler::Swap(Oversampler& other) noexcept {
   using std::swap;
-  swap(currentFactor_, other.currentFactor_);
-  swap(maximumFactor_, other.maximumFactor_);
-  swap(sampleRate_, other.sampleRate_);
-  swap(blockSize_, other.blockSize_);
-  swap(inputChannels_, other.inputChannels_);
-  swap(outputChannels_, other.outputChannels_);
-  swap(processingChannels_, other.processingChannels_);
-  swap(upInputLength_, other.upInputLength_);
-  swap(downInputLength_, other.downInputLength_);
-  swap(built_, other.built_);
-  processing_.swap(other.processing_);
-  processingPointers_.swap(other.processingPointers_);
-  upsampled_.swap(other.upsampled_);
-  downsampled_.swap(other.downsampled_);
-  upInput_.swap(other.upInput_);
-  swap(activeSlot_, other.activeSlot_);
+  swap(mCurrentFactor, other.mCurrentFactor);
+  swap(mMaximumFactor, other.mMaximumFactor);
+  swap(mSampleRate, other.mSampleRate);
+  swap(mBlockSize, other.mBlockSize);
+  swap(mInputChannels, other.mInputChannels);
+  swap(mOutputChannels, other.mOutputChannels);
+  swap(mProcessingChannels, other.mProcessingChannels);
+  swap(mUpInputLength, other.mUpInputLength);
+  swap(mDownInputLength, other.mDownInputLength);
+  swap(mBuilt, other.mBuilt);
+  mProcessing.swap(other.mProcessing);
+  mProcessingPointers.swap(other.mProcessingPointers);
+  mUpsampled.swap(other.mUpsampled);
+  mDownsampled.swap(other.mDownsampled);
+  mUpInput.swap(other.mUpInput);
+  swap(mActiveSlot, other.mActiveSlot);
   for (int s = 0; s < kSlots; ++s) {
-    up_[s].swap(other.up_[s]);
-    down_[s].swap(other.down_[s]);
+    mUp[s].swap(other.mUp[s]);
+    mDown[s].swap(other.mDown[s]);
   }
-  swap(latency_, other.latency_);
+  swap(mLatency, other.mLatency);
 }
 
 int Oversampler::Latency(int factor) const {
   const int slot = SlotOf(factor);
-  return slot >= 0 ? latency_[slot] : 0;
+  return slot >= 0 ? mLatency[slot] : 0;
 }
 
 int Oversampler::Upsample(int channel, const double* input, int frames) {
-  if (channel < 0 || channel >= int(up_[activeSlot_].size())) return 0;
-  frames = std::clamp(frames, 0, upInputLength_);
-  double* in = upInput_[channel].data();
+  if (channel < 0 || channel >= int(mUp[mActiveSlot].size())) return 0;
+  frames = std::clamp(frames, 0, mUpInputLength);
+  double* in = mUpInput[channel].data();
   std::copy(input, input + frames, in);
-  return up_[activeSlot_][channel]->Process(in, frames, upsampled_[channel]);
+  return mUp[mActiveSlot][channel]->Process(in, frames, mUpsampled[channel]);
 }
 
 int Oversampler::Downsample(int channel, const double* input, int count) {
-  if (channel < 0 || channel >= int(down_[activeSlot_].size())) return 0;
-  return down_[activeSlot_][channel]->Process(input, std::clamp(count, 0, downInputLength_),
-                                              downsampled_[channel]);
+  if (channel < 0 || channel >= int(mDown[mActiveSlot].size())) return 0;
+  return mDown[mActiveSlot][channel]->Process(input, std::clamp(count, 0, mDownInputLength),
+                                              mDownsampled[channel]);
 }
 
 const resampler::Resampler* Oversampler::Upsampler(int factor, int channel) const {
   const int slot = SlotOf(factor);
-  if (slot < 0 || channel < 0 || channel >= int(up_[slot].size())) return nullptr;
-  return up_[slot][channel].get();
+  if (slot < 0 || channel < 0 || channel >= int(mUp[slot].size())) return nullptr;
+  return mUp[slot][channel].get();
 }
 
 const resampler::Resampler* Oversampler::Downsampler(int factor, int channel) const {
   const int slot = SlotOf(factor);
-  if (slot < 0 || channel < 0 || channel >= int(down_[slot].size())) return nullptr;
-  return down_[slot][channel].get();
+  if (slot < 0 || channel < 0 || channel >= int(mDown[slot].size())) return nullptr;
+  return mDown[slot][channel].get();
 }

@@ -50,18 +50,18 @@ class Oversampler {
   // aside, swapped in under the plug-in mutex and the old stages freed after it.
   void Swap(Oversampler& other) noexcept;
 
-  int CurrentFactor() const { return currentFactor_; }  // -1 when none was selected
-  int MaximumFactor() const { return maximumFactor_; }
-  int BlockSize() const { return blockSize_; }
-  double SampleRate() const { return sampleRate_; }
+  int CurrentFactor() const { return mCurrentFactor; }  // -1 when none was selected
+  int MaximumFactor() const { return mMaximumFactor; }
+  int BlockSize() const { return mBlockSize; }
+  double SampleRate() const { return mSampleRate; }
   // Measured round-trip latency in host samples of a factor 1, 2, 4, ..., 256; 0 otherwise.
   int Latency(int factor) const;
 
   int Upsample(int channel, const double* input, int frames);
   int Downsample(int channel, const double* input, int count);
-  double** UpsampledChannels() { return upsampled_.data(); }
-  double** ProcessingChannels() { return processingPointers_.data(); }
-  double** DownsampledChannels() { return downsampled_.data(); }
+  double** UpsampledChannels() { return mUpsampled.data(); }
+  double** ProcessingChannels() { return mProcessingPointers.data(); }
+  double** DownsampledChannels() { return mDownsampled.data(); }
 
   // The stages of a factor, for inspection; null when not built.
   const resampler::Resampler* Upsampler(int factor, int channel) const;
@@ -74,24 +74,24 @@ class Oversampler {
   static int SlotOf(int factor);  // log2 of a factor 1..256, else -1
   void ClearStages();
 
-  int currentFactor_ = -1;
-  int maximumFactor_ = 0;
-  double sampleRate_ = 0.0;
-  int blockSize_ = 0;
-  int inputChannels_ = 0;
-  int outputChannels_ = 0;
-  int processingChannels_ = 0;
-  int upInputLength_ = 0;
-  int downInputLength_ = 0;
-  bool built_ = false;
+  int mCurrentFactor = -1;
+  int mMaximumFactor = 0;
+  double mSampleRate = 0.0;
+  int mBlockSize = 0;
+  int mInputChannels = 0;
+  int mOutputChannels = 0;
+  int mProcessingChannels = 0;
+  int mUpInputLength = 0;
+  int mDownInputLength = 0;
+  bool mBuilt = false;
 
-  std::vector<AlignedBuffer> processing_;
-  std::vector<double*> processingPointers_;
-  std::vector<double*> upsampled_;
-  std::vector<double*> downsampled_;
-  std::vector<AlignedBuffer> upInput_;
-  int activeSlot_ = 0;
-  std::array<Stages, kSlots> up_;
-  std::array<Stages, kSlots> down_;
-  std::array<int32_t, kSlots> latency_{};
+  std::vector<AlignedBuffer> mProcessing;
+  std::vector<double*> mProcessingPointers;
+  std::vector<double*> mUpsampled;
+  std::vector<double*> mDownsampled;
+  std::vector<AlignedBuffer> mUpInput;
+  int mActiveSlot = 0;
+  std::array<Stages, kSlots> mUp;
+  std::array<Stages, kSlots> mDown;
+  std::array<int32_t, kSlots> mLatency{};
 };

@@ -18,21 +18,21 @@ class PeakHoldEnvelope {
   void Clear();  // value and state 0; the configuration stays
 
   void Update(double x) {
-    double value = value_.load(std::memory_order_relaxed);
+    double value = mValue.load(std::memory_order_relaxed);
     if (x > value) {
-      value = (value - x) * attack_ + x;
-      counter_ = 0;
-      state_ = kHolding;
-    } else if (state_ == kReleasing) {
-      value = (value - x) * release_ + x;
-    } else if (state_ == kHolding) {
-      if (counter_++ >= holdLength_) {
-        state_ = kReleasing;
-        value = (value - x) * release_ + x;
+      value = (value - x) * mAttack + x;
+      mCounter = 0;
+      mState = kHolding;
+    } else if (mState == kReleasing) {
+      value = (value - x) * mRelease + x;
+    } else if (mState == kHolding) {
+      if (mCounter++ >= mHoldLength) {
+        mState = kReleasing;
+        value = (value - x) * mRelease + x;
       }
     }
     if (value < 1e-8) value = 0.0;
-    value_.store(value, std::memory_order_relaxed);
+    mValue.store(value, std::memory_order_relaxed);
   }
 
   // `count` Updates at once, for inputs that never rise: falling from `first` to `last`
@@ -43,30 +43,30 @@ class PeakHoldEnvelope {
   bool TakeFallingRun(double first, double last, int32_t count) {
     // The common cases first: holding with the hold's end beyond the run, or idle at 0
     // with inputs of 0.
-    const double value = value_.load(std::memory_order_relaxed);
+    const double value = mValue.load(std::memory_order_relaxed);
     if (count > 0 && first <= value && last <= first && last >= 0.0 && value >= 1e-8) {
-      if (state_ == kHolding && holdLength_ - counter_ >= count) {
-        counter_ += count;
+      if (mState == kHolding && mHoldLength - mCounter >= count) {
+        mCounter += count;
         return true;
       }
     }
-    if (state_ == kIdle && value == 0.0 && first == 0.0 && last == 0.0) return true;
+    if (mState == kIdle && value == 0.0 && first == 0.0 && last == 0.0) return true;
     return TakeFallingRunSlowly(first, last, count);
   }
 
-  double Value() const { return value_.load(std::memory_order_relaxed); }
-  int32_t GetState() const { return state_; }
-  int32_t HoldLength() const { return holdLength_; }
-  double AttackCoefficient() const { return attack_; }
-  double ReleaseCoefficient() const { return release_; }
+  double Value() const { return mValue.load(std::memory_order_relaxed); }
+  int32_t GetState() const { return mState; }
+  int32_t HoldLength() const { return mHoldLength; }
+  double AttackCoefficient() const { return mAttack; }
+  double ReleaseCoefficient() const { return mRelease; }
 
  private:
-  double attack_ = 0.0;
-  double release_ = 0.0;
-  int32_t holdLength_ = 0;
-  int32_t counter_ = 0;
-  std::atomic<double> value_{0.0};
-  int32_t state_ = kIdle;
+  double mAttack = 0.0;
+  double mRelease = 0.0;
+  int32_t mHoldLength = 0;
+  int32_t mCounter = 0;
+  std::atomic<double> mValue{0.0};
+  int32_t mState = kIdle;
 
   bool TakeFallingRunSlowly(double first, double last, int32_t count);
 };

@@ -5,22 +5,11 @@
 
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
+#include "engine/band_takes_part.h"
 #include "engine/db_gain.h"
 #include "engine/meter_feed.h"
 
 namespace {
-
-constexpr double kFadeLow = 1e-4;
-constexpr double kFadeHigh = 0.9999;
-
-// One step of the bypass fade. Once past its end the state lands on its target: by
-// multiplication alone it would sink into subnormals and never reach 0 (nor the fast
-// routes that wait for it), and the IIR path would step subnormals for every sample.
-double StepBypassFade(double state, double target, double coefficient) {
-  state = (state - target) * coefficient + target;
-  if (target == 0.0 ? state <= kFadeLow : state >= kFadeHigh) state = target;
-  return state;
-}
 
 // The analyser's one value of a channel pair.
 double ReduceForAnalyser(int mode, double a, double b) {
@@ -194,15 +183,15 @@ void PlendorV4::ProcessEq(double** in, double** out, int frames, int inputChanne
   else ProcessEqFir(in, out, frames, inputChannels, outputChannels);
 }
 
-void PlendorV4::StepBandFade(int b, bool anySolo) {
-  const bool on = mCache.bandActive[b] != 0 && (!anySolo || mCache.bandSolo[b] != 0);
-  mFades[b].Step(on ? 1.0 : 0.0);
+bool PlendorV4::BandOn(int b, bool anySolo) const {
+  return BandTakesPart(mCache.bandActive[b] != 0, mCache.bandSolo[b] != 0, anySolo);
 }
+
+void PlendorV4::StepBandFade(int b, bool anySolo) { mFades[b].Step(BandOn(b, anySolo) ? 1.0 : 0.0); }
 
 bool PlendorV4::BandsAreSettled(bool anySolo) const {
   for (int b = 0; b < kNumBands; ++b) {
-    const bool on = mCache.bandActive[b] != 0 && (!anySolo || mCache.bandSolo[b] != 0);
-    if (mFades[b].mode != (on ? BandFade::kOn : BandFade::kOff)) return false;
+    if (mFades[b].mode != (BandOn(b, anySolo) ? BandFade::kOn : BandFade::kOff)) return false;
   }
   return true;
 }
@@ -254,7 +243,7 @@ void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anyS
   bool on[kNumBands];
   bool leftRight = false, midSide = false;
   for (int j = 0; j < kNumBands; ++j) {
-    on[j] = mCache.bandActive[j] != 0 && (!anySolo || mCache.bandSolo[j] != 0);
+    on[j] = BandOn(j, anySolo);
     leftRight = leftRight || (on[j] && routing[j] >= 0 && routing[j] <= 2);
     midSide = midSide || (on[j] && (routing[j] == 3 || routing[j] == 4));
     // The road steps every fade twice a sample; a settled fade that reached its target
@@ -296,8 +285,8 @@ void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anyS
       R[i] = m - s;
     }
   }
-  if (mBypassState != 0.0)
-    for (int i = 0; i < frames; ++i) mBypassState = StepBypassFade(mBypassState, 0.0, mBypassCoefficient);
+  if (mBypass.state != 0.0)
+    for (int i = 0; i < frames; ++i) mBypass.Step(0.0);
 }
 
 void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels) {
@@ -307,10 +296,10 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
   int routing[kNumBands];
   for (int b = 0; b < kNumBands; ++b) {
     anySolo = anySolo || mCache.bandSolo[b] != 0;
-    routing[b] = mCache.bandSource[b];
+    routing[b] = mCache.bandRouting[b];
   }
   const bool stereoOut = outputChannels >= 2;
-  if (!listening && target == 0.0 && mBypassState <= kFadeLow && BandsAreSettled(anySolo)) {
+  if (!listening && target == 0.0 && mBypass.ProcessedOnly() && BandsAreSettled(anySolo)) {
     RunBandsAsBlock(in, out, frames, anySolo, routing);
     return;
   }
@@ -318,8 +307,8 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
   for (int i = 0; i < frames; ++i) {
     const double inL = in[0][i];
     const double inR = in[1][i];
-    mBypassState = StepBypassFade(mBypassState, target, mBypassCoefficient);
-    const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
+    mBypass.Step(target);
+    const bool fading = mBypass.Fading();
     if (target == 1.0 && !fading) {
       out[0][i] = inL;
       if (stereoOut) out[1][i] = inR;
@@ -367,8 +356,8 @@ void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int 
       pR = M - S;
     }
     if (fading) {
-      out[0][i] = inL * mBypassState + (1.0 - mBypassState) * pL;
-      if (stereoOut) out[1][i] = inR * mBypassState + (1.0 - mBypassState) * pR;
+      out[0][i] = mBypass.Mix(inL, pL);
+      if (stereoOut) out[1][i] = mBypass.Mix(inR, pR);
     } else {
       out[0][i] = pL;
       if (stereoOut) out[1][i] = pR;
@@ -386,15 +375,15 @@ void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputCha
   double* dryR = in[1];
   assert(out[0] != dryL && out[0] != dryR && out[1] != dryL && out[1] != dryR);
   mFir.Process(in, std::min(inputChannels, 2), out, std::min(outputChannels, 2), frames);
-  if (target == 0.0 && mBypassState == 0.0 && !listening) {
+  if (target == 0.0 && mBypass.state == 0.0 && !listening) {
     // Nothing but the convolution is heard; the dry delays only move on.
     mDryDelayL.Process(dryL, nullptr, frames);
     mDryDelayR.Process(dryR, nullptr, frames);
     return;
   }
   for (int i = 0; i < frames; ++i) {
-    mBypassState = StepBypassFade(mBypassState, target, mBypassCoefficient);
-    const bool fading = mBypassState > kFadeLow && mBypassState < kFadeHigh;
+    mBypass.Step(target);
+    const bool fading = mBypass.Fading();
     const double dl = mDryDelayL.Step(dryL[i]);
     const double dr = mDryDelayR.Step(dryR[i]);
     if (target == 1.0 && !fading) {
@@ -408,8 +397,8 @@ void PlendorV4::ProcessEqFir(double** in, double** out, int frames, int inputCha
       pR = mListen.ProcessRight(dr);
     }
     if (fading) {
-      out[0][i] = dl * mBypassState + (1.0 - mBypassState) * pL;
-      if (stereoOut) out[1][i] = dr * mBypassState + (1.0 - mBypassState) * pR;
+      out[0][i] = mBypass.Mix(dl, pL);
+      if (stereoOut) out[1][i] = mBypass.Mix(dr, pR);
     } else {
       out[0][i] = pL;
       if (stereoOut) out[1][i] = pR;

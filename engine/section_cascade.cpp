@@ -62,11 +62,11 @@ const char* SectionCascade::KernelName(Kernel kernel) {
   }
 }
 
-SectionCascade::SectionCascade() { kernel_ = BestKernel(); }
+SectionCascade::SectionCascade() { mKernel = BestKernel(); }
 
 SectionCascade::Kernel SectionCascade::SetKernel(Kernel kernel) {
-  kernel_ = KernelAvailable(kernel) ? kernel : BestKernel();
-  return kernel_;
+  mKernel = KernelAvailable(kernel) ? kernel : BestKernel();
+  return mKernel;
 }
 
 void SectionCascade::SetChains(BiquadSection* const* left, int leftCount, BiquadSection* const* right,
@@ -74,14 +74,14 @@ void SectionCascade::SetChains(BiquadSection* const* left, int leftCount, Biquad
   BiquadSection* const* chains[2] = {left, right};
   const int counts[2] = {leftCount, rightCount};
   for (int c = 0; c < 2; ++c) {
-    count_[c] = std::clamp(counts[c], 0, kMaxSectionsPerChannel);
-    for (int i = 0; i < count_[c]; ++i) chain_[c][i] = chains[c][i];
+    mCount[c] = std::clamp(counts[c], 0, kMaxSectionsPerChannel);
+    for (int i = 0; i < mCount[c]; ++i) mChain[c][i] = chains[c][i];
   }
 }
 
 void SectionCascade::RunScalarChain(int channel, int first, int count, double* io, int frames) {
   for (int i = first; i < first + count; ++i) {
-    BiquadSection& s = *chain_[channel][i];
+    BiquadSection& s = *mChain[channel][i];
     for (int t = 0; t < frames; ++t) io[t] = s.Process(io[t]);
   }
 }
@@ -94,25 +94,25 @@ void SectionCascade::RunGroup(int firstL, int countL, int firstR, int countR, do
   job.frames = frames;
   job.count[0] = countL;
   job.count[1] = countR;
-  job.chain[0] = chain_[0] + firstL;
-  job.chain[1] = chain_[1] + firstR;
-  job.blank = &blank_;
-  Entry(kernel_).run(job);
+  job.chain[0] = mChain[0] + firstL;
+  job.chain[1] = mChain[1] + firstR;
+  job.blank = &mBlank;
+  Entry(mKernel).run(job);
 }
 
 void SectionCascade::Process(double* left, double* right, int frames) {
   if (frames <= 0) return;
-  if (kernel_ == kKernelScalar) {
-    RunScalarChain(0, 0, count_[0], left, frames);
-    RunScalarChain(1, 0, count_[1], right, frames);
+  if (mKernel == kKernelScalar) {
+    RunScalarChain(0, 0, mCount[0], left, frames);
+    RunScalarChain(1, 0, mCount[1], right, frames);
     return;
   }
-  const KernelEntry entry = Entry(kernel_);
+  const KernelEntry entry = Entry(mKernel);
   const int groupSize = entry.shape.vectors * entry.shape.lanes / 2;
   int next[2] = {0, 0};
-  while (next[0] < count_[0] || next[1] < count_[1]) {
+  while (next[0] < mCount[0] || next[1] < mCount[1]) {
     int take[2];
-    for (int c = 0; c < 2; ++c) take[c] = std::min(groupSize, count_[c] - next[c]);
+    for (int c = 0; c < 2; ++c) take[c] = std::min(groupSize, mCount[c] - next[c]);
     if (take[0] + take[1] > 0) RunGroup(next[0], take[0], next[1], take[1], left, right, frames);
     next[0] += take[0];
     next[1] += take[1];

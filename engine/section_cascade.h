@@ -35,7 +35,7 @@ class SectionCascade {
 
   // Selects a kernel; an unavailable one falls back to the best available. Returns the one in use.
   Kernel SetKernel(Kernel kernel);
-  Kernel ActiveKernel() const { return kernel_; }
+  Kernel ActiveKernel() const { return mKernel; }
 
   // Sets the chains (the pointers are copied; at most kMaxSectionsPerChannel each, extra
   // sections are ignored). Sections must outlive their use here.
@@ -53,8 +53,8 @@ class SectionCascade {
   void RunGroup(int firstL, int countL, int firstR, int countR, double* left, double* right,
                 int frames);
 
-  Kernel kernel_ = kKernelScalar;
-  BiquadSection* chain_[2][kMaxSectionsPerChannel] = {};
-  int count_[2] = {0, 0};
-  BiquadSection blank_;  // zero coefficients and memory, never written: what unused lanes run
+  Kernel mKernel = kKernelScalar;
+  BiquadSection* mChain[2][kMaxSectionsPerChannel] = {};
+  int mCount[2] = {0, 0};
+  BiquadSection mBlank;  // zero coefficients and memory, never written: what unused lanes run
 };
