@@ -74,15 +74,15 @@ Field FieldOf(ParamCache& c, int index) {
     case kOutputLGain: return Real(c.outputLGain);
     case kOutputRGain: return Real(c.outputRGain);
     case kDualGainMode: return Whole(c.dualGainMode);
-    case kAnalyzerMode: return Whole(c.analyzerMode);
-    case kAnalyzerSlope: return Real(c.analyzerSlope);
+    case kAnalyzerMode: return Whole(c.analyserMode);
+    case kAnalyzerSlope: return Real(c.analyserSlope);
     case kLinkEQ: return Whole(c.linkEQ);
     case kLargeScope: return Whole(c.largeScope);
     case kPreFilterSpectrum: return Whole(c.preFilterSpectrum);
     case kPostFilterSpectrum: return Whole(c.postFilterSpectrum);
     case kShowReference: return Whole(c.showReference);
     case kRefAGV: return Real(c.refAGV, Keep::kTenths);
-    case kShowAnalyzerGrid: return Whole(c.showAnalyzerGrid);
+    case kShowAnalyzerGrid: return Whole(c.showAnalyserGrid);
     case kShowAddEQCurves: return Whole(c.showAddEQCurves);
     case kEQCheatSheet: return Whole(c.eqCheatSheet);
     case kShowCurveAll: case kShowCurveLeft: case kShowCurveRight: case kShowCurveMid: case kShowCurveSide:
@@ -95,10 +95,10 @@ Field FieldOf(ParamCache& c, int index) {
     case kShowSpectrogram: return Whole(c.showSpectrogram);
     case kSpectrogramColorSet: return Whole(c.spectrogramColorSet);
     case kSpectrogramColorInverted: return Whole(c.spectrogramColorInverted);
-    case kAnalyzerUpdateSpeed: return Whole(c.analyzerUpdateSpeed);
+    case kAnalyzerUpdateSpeed: return Whole(c.analyserUpdateSpeed);
     case kShowFilterResponse: return Whole(c.showFilterResponse);
     case kCurrentFilterNr: return Whole(c.currentFilterNr);
-    case kAnalyzerResolution: return Whole(c.analyzerResolution);
+    case kAnalyzerResolution: return Whole(c.analyserResolution);
     default: return Field{};
   }
 }

@@ -39,7 +39,7 @@ struct ParamCache {
   RelaxedAtomic<double> outputLGain;
   RelaxedAtomic<double> outputRGain;
   RelaxedAtomic<int> dualGainMode;
-  RelaxedAtomic<int> analyzerMode;
+  RelaxedAtomic<int> analyserMode;
   RelaxedAtomic<bool> listenActive{false};  // the display's listen filter is sounding
 
   // Bands.
@@ -53,14 +53,14 @@ struct ParamCache {
   RelaxedAtomic<int> bandSolo[kNumBands];
 
   // Analyser and display.
-  double analyzerSlope;
+  double analyserSlope;
   int linkEQ;
   int largeScope;
   int preFilterSpectrum;
   int postFilterSpectrum;
   int showReference;
   double refAGV;
-  int showAnalyzerGrid;
+  int showAnalyserGrid;
   int showAddEQCurves;
   int eqCheatSheet;
   int showCurve[5];  // all, left, right, mid, side
@@ -72,10 +72,10 @@ struct ParamCache {
   int showSpectrogram;
   int spectrogramColorSet;
   int spectrogramColorInverted;
-  int analyzerUpdateSpeed;
+  int analyserUpdateSpeed;
   int showFilterResponse;
   int currentFilterNr;
-  int analyzerResolution;
+  int analyserResolution;
 
   // Every field at its parameter's default.
   ParamCache() { FillDefaults(); }

@@ -100,9 +100,9 @@ void PlendorV4::UpdateSpectrumSettings() {
   s.showReference = mCache.showReference == 1;
   s.showDelta = false;
   s.referenceOffset = float(mCache.refAGV);
-  const int speed = mCache.analyzerUpdateSpeed;
+  const int speed = mCache.analyserUpdateSpeed;
   s.releaseMs = InTable(speed, kReleaseMs) ? kReleaseMs[speed] : kUnknownSpeedReleaseMs;
-  s.slope = float(mCache.analyzerSlope);
+  s.slope = float(mCache.analyserSlope);
   s.showMax = mCache.showMax == 1;
   const int curve = mCache.spectrumCurveType;
   s.curveStyle = InTable(curve, kCurveCodes) ? kCurveCodes[curve] : 1;
@@ -111,10 +111,10 @@ void PlendorV4::UpdateSpectrumSettings() {
   s.showSpectrogram = mCache.showSpectrogram == 1;
   s.spectrogramColorSet = mCache.spectrogramColorSet;
   s.spectrogramInverted = mCache.spectrogramColorInverted != 0;
-  s.showGrid = mCache.showAnalyzerGrid == 1;
+  s.showGrid = mCache.showAnalyserGrid == 1;
   s.cheatSheetIndex = mCache.eqCheatSheet;
   s.selectedBand = mCache.currentFilterNr;
-  const int resolution = mCache.analyzerResolution;
+  const int resolution = mCache.analyserResolution;
   s.analyserBins = InTable(resolution, kAnalyserBins) ? kAnalyserBins[resolution] : 0;
   s.bypassed = mCache.filterBypass > 0 || GetBypassed();
   c->ApplySettings(s);

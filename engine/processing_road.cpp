@@ -157,7 +157,7 @@ void PlendorV4::FeedAnalyser(double preA, double preB, double postA, double post
     mFrameQueue.Push(mFillFrame);
     mFillCount = 0;
   }
-  const int mode = mCache.analyzerMode;
+  const int mode = mCache.analyserMode;
   const double pre = mAnalyserDelay.Step(ReduceForAnalyser(mode, preA, preB));
   const double post = ReduceForAnalyser(mode, postA, postB);
   mFillFrame.samples[0][mFillCount] = float(pre);
