@@ -119,16 +119,7 @@ void LevelMeter::Setup(int32_t type, double windowSeconds, double attackSeconds,
   mDelayA.Reuse(capacity, delay);
   mDelayB.Reuse(capacity, delay);
 
-  mBallisticState = 0;
-  mHoldCounter = 0;
-  mSmoothed = 0.0;
-  mLevel.store(0.0, std::memory_order_relaxed);
-  mWeightA.Clear();
-  mWeightB.Clear();
-  mWindowLevel = 0.0;
-  mAverageLevel = 0.0;
-  mVu.Clear();
-  mFastVu.Clear();
+  ClearFollowers();
 }
 
 void LevelMeter::SetMode(int32_t meterMode, double sampleRate, double /*unused*/) {
@@ -138,19 +129,23 @@ void LevelMeter::SetMode(int32_t meterMode, double sampleRate, double /*unused*/
               static_cast<int32_t>(3.0 * sampleRate));
 }
 
-void LevelMeter::Reset() {
+void LevelMeter::ClearFollowers() {
   mBallisticState = 0;
   mHoldCounter = 0;
   mSmoothed = 0.0;
   mLevel.store(0.0, std::memory_order_relaxed);
   mWeightA.Clear();
   mWeightB.Clear();
-  mMainWindow.Clear();
-  mSecondWindow.Clear();
   mWindowLevel = 0.0;
   mAverageLevel = 0.0;
   mVu.Clear();
   mFastVu.Clear();
+}
+
+void LevelMeter::Reset() {
+  ClearFollowers();
+  mMainWindow.Clear();
+  mSecondWindow.Clear();
   mHold.Clear();
 }
 

@@ -62,6 +62,8 @@ class LevelMeter {
   const MeanSquareWindow& MainWindow() const { return mMainWindow; }
 
  private:
+  // The followers and weighting filters back to rest (Setup configures the windows itself).
+  void ClearFollowers();
   double WindowLevel() const;
   void PeakBlockStepwise(bool firstOnly, bool secondOnly, const double* a, const double* b, int n,
                          PeakHoldEnvelope& over, double& v, int32_t& state, int32_t& counter);
