@@ -5,6 +5,19 @@
 #include "core/reference_load_state.h"
 #include "platform/graphics/igraphics.h"
 
+namespace {
+
+// A large audio buffer brings its frames in bursts, and frames taken in one tick make one
+// picture. The newest of a burst waits for the next tick, so a burst of two shows as two
+// pictures, but only while the ring keeps room for another burst as large: a held frame
+// never makes a later one drop, and a full ring, a backlog, drains at once.
+int FramesForThisTick(int waiting) {
+  const bool roomForAnotherBurst = 1 + waiting <= SpectrumFrameQueue::kSlots - 1;
+  return waiting >= 2 && roomForAnotherBurst ? waiting - 1 : waiting;
+}
+
+}  // namespace
+
 void PlendorV4::IdleTick() {
   if (GetHost() != kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
   if (!mEditorOpen) return;
@@ -65,7 +78,7 @@ void PlendorV4::IdleTick() {
     // Only the frames waiting as the tick starts: a render faster than real time refills
     // the ring as fast as the display empties it, and the tick must end. What comes later
     // waits for the next tick, or finds the ring full and is dropped.
-    for (int n = mFrameQueue.Waiting(); n > 0 && mFrameQueue.Pop(mTakeFrame); --n)
+    for (int n = FramesForThisTick(mFrameQueue.Waiting()); n > 0 && mFrameQueue.Pop(mTakeFrame); --n)
       DeliverSpectrumFrame(mTakeFrame);
   }
 }

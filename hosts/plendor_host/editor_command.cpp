@@ -50,6 +50,8 @@ void RenderWhileOpen(PluginInstance& plugin, EditorSession& session, AudioData& 
   IdleTimer timer(plugin, automations, input.Frames(), [&session] { session.Draw(); });
   RenderWithTicks(plugin, input, discarded, o.block, o.deterministic ? RenderMode::kDeterministic : RenderMode::kPaced,
                   timer);
+  // A tick may hold the newest of the frames waiting for the next; the second takes it.
+  session.Tick();
   session.Tick();
 }
 

@@ -129,6 +129,50 @@ TEST(Frames, ATickTakesOnlyTheFramesWaitingAsItStarts) {
   EXPECT_EQ(display->received, 8);
 }
 
+// Frames that come in a burst (a large audio buffer) show over as many ticks, as long as
+// the one held back leaves the ring room for the next burst; nothing is lost either way.
+TEST(Frames, ABurstShowsOverSeveralTicksAndABacklogDrains) {
+  struct Case {
+    const char* what;
+    std::vector<int> burst;      // frames sent before each tick
+    std::vector<int> delivered;  // frames the display gets on that tick
+  };
+  const Case cases[] = {
+      {"one frame a tick", {1, 1, 1}, {1, 1, 1}},
+      {"a burst of two, then quiet", {2, 0, 0}, {1, 1, 0}},
+      {"a burst of two every other tick", {2, 0, 2, 0}, {1, 1, 1, 1}},
+      {"a burst of two every tick", {2, 2, 2, 0}, {1, 2, 2, 1}},
+      {"a burst of three", {3, 0, 0}, {2, 1, 0}},
+      {"a burst that fills the ring", {4, 0}, {4, 0}},
+      {"a held frame, then a burst that fills the ring", {2, 3, 0}, {1, 4, 0}},
+      {"a backlog refilled before every tick", {4, 4, 4}, {4, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScopedUserDataHome home;
+    PlendorV4 plug{InstanceInfo{}};
+    plug.SetSampleRate(48000.0);
+    plug.SetBlockSize(1024);
+    ASSERT_TRUE(plug.OnHostInitialize());
+    plug.GetParam(kOnlineUpdateCheck)->Set(0.0);
+    plug.mLayoutFunc = nullptr;
+    std::vector<testsupport::ShownMessageBox> shown;
+    ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
+    auto* display = static_cast<RefillingDisplay*>(
+        plug.GetUI()->AttachControl(new RefillingDisplay(plug, 0), kCtrlTagSpectrum));
+    RefillingDisplay::RenderBlock(plug);  // the first frame goes out with the next block
+    plug.OnIdle();
+    ASSERT_EQ(display->received, 0) << c.what;
+    std::vector<int> delivered;
+    for (int frames : c.burst) {
+      for (int b = 0; b < frames; ++b) RefillingDisplay::RenderBlock(plug);
+      const int before = display->received;
+      plug.OnIdle();
+      delivered.push_back(display->received - before);
+    }
+    EXPECT_EQ(delivered, c.delivered) << c.what;
+  }
+}
+
 TEST(Frames, ResetSpectrumClearsTheAnalyser) {
   PlugRig r;
   r.Render([](int64_t n) { return Sine(n); }, 8192);
