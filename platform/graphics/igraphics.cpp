@@ -329,7 +329,16 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
     const IRECT device(dl, dt, dr, db);
     joint = joint.Union(device);
     const IRECT region(dl / ts, dt / ts, dr / ts, db / ts);
-    BeginDrawRegion(region);
+    // Drawing starts at the last control that covers the whole area with opaque paint:
+    // nothing under it, the black ground included, can show.
+    size_t first = 0;
+    bool covered = false;
+    for (size_t i = ui.controls.size(); i-- > 0 && !covered;) {
+      const IControl& c = *ui.controls[i];
+      covered = !c.IsHidden() && c.OpaqueRECT().GetScaled(ts).Contains(device);
+      if (covered) first = i;
+    }
+    BeginDrawRegion(region, !covered);
     const auto drawOne = [&](IControl& c) {
       if (c.IsHidden() || !c.GetRECT().Intersects(region)) return;
       c.SetLastDrawnRECT(c.GetRECT());
@@ -339,7 +348,7 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
       if (DrawState().layerCr) EndLayer();
       cairo_restore(cr);
     };
-    for (size_t i = 0; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
+    for (size_t i = first; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
     if (ui.resizer) drawOne(*ui.resizer);
     cairo_save(cr);
     PathClipRegion();

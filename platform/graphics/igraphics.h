@@ -330,8 +330,9 @@ class IGraphics {
   // Makes (or remakes) the surface for the current size and total scale.
   void MakeSurface();
   // Brackets one redraw: drawing is limited to `baseRegion` (which PathClipRegion then
-  // resets to) until EndDrawRegion; the region is cleared to opaque black first.
-  void BeginDrawRegion(const IRECT& baseRegion);
+  // resets to) until EndDrawRegion; the region is cleared to opaque black first unless
+  // `clear` is false (what is drawn next covers it all).
+  void BeginDrawRegion(const IRECT& baseRegion, bool clear = true);
   void EndDrawRegion();
 
  private:

@@ -183,6 +183,54 @@ TEST(Redraw, DirtyControlsFarApartAreRedrawnAloneWithTheFullRedrawsPixels) {
   }
 }
 
+TEST(Redraw, WhatAnOpaquePanelHidesWhollyIsNotDrawn) {
+  struct Case {
+    const char* name;
+    float scale;
+    IRECT panel;
+    uint8_t alpha;
+    bool hidden;
+    IRECT dirty;
+    int groundDraws;  // of the control under the panel
+  };
+  const Case cases[] = {
+      {"inside", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 255, false, IRECT(100.f, 100.f, 150.f, 150.f), 0},
+      {"inside, scaled", 1.5f, IRECT(50.f, 50.f, 350.f, 250.f), 255, false, IRECT(50.f, 100.f, 150.f, 150.f), 0},
+      {"over its edge", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 255, false, IRECT(40.f, 100.f, 150.f, 150.f), 1},
+      {"on a half-covered pixel", 1.5f, IRECT(50.3f, 50.f, 350.f, 250.f), 255, false,
+       IRECT(50.4f, 100.f, 150.f, 150.f), 1},
+      {"translucent", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 254, false, IRECT(100.f, 100.f, 150.f, 150.f), 1},
+      {"hidden", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 255, true, IRECT(100.f, 100.f, 150.f, 150.f), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct PanelScene {
+      FakeEditorDelegate d;
+      IGraphics g;
+      Shade* ground = new Shade(IRECT(0.f, 0.f, 400.f, 300.f), 255);
+      Shade* top;
+      PanelScene(const Case& c) : g(d, 400, 300, 60, c.scale), top(new Shade(c.dirty, 160)) {
+        g.AttachControl(ground);
+        g.AttachControl(new IPanelControl(c.panel, IColor(c.alpha, 30, 60, 200)))->Hide(c.hidden);
+        g.AttachControl(top);
+      }
+    };
+    PanelScene a(c);
+    IRECT region;
+    ASSERT_TRUE(a.g.DrawDirty(region));
+    a.ground->draws = 0;
+    a.top->SetValue(0.7);
+    a.top->SetDirty(false);
+    ASSERT_TRUE(a.g.DrawDirty(region));
+    EXPECT_EQ(a.ground->draws, c.groundDraws);
+
+    PanelScene full(c);
+    full.top->SetValue(0.7);
+    ASSERT_TRUE(full.g.DrawDirty(region));
+    EXPECT_TRUE(SamePixels(a.g, full.g));
+  }
+}
+
 TEST(Controls, ListByIndexTagAndParameter) {
   Editor e;
   auto* a = e.g.AttachControl(new Box(IRECT(), 1, 0), 7, "grp");
