@@ -315,7 +315,8 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
   if (areas.empty()) return false;
 
   // Each area is drawn on its own, from black up with every visible control that meets it in
-  // list order, so its pixels are those a full redraw would give; the host gets their union.
+  // list order (or from the opaque control that hides all below), so its pixels are those a
+  // full redraw would give; the host gets their union.
   const IGraphicsDrawState& d = DrawState();
   const float ts = GetTotalScale();
   cairo_t* cr = DrawState().mainCr;

@@ -11,9 +11,10 @@
 // Drawing: only what changed. SetDirty marks a control; DrawDirty groups the dirty
 // controls' rectangles (old and new place) into areas, joining those whose joint rectangle
 // would cover little more than they do apart, and redraws each area on its own, drawing
-// every visible control that intersects it in list order (then the corner resizer, and the
-// popup menu, text field, message box and tooltip on top); the host is handed the union of
-// the areas. Before each control draws, the clip is reset to that area; PathClipRegion
+// every visible control that intersects it in list order, from the last one whose opaque
+// paint covers the whole area (OpaqueRECT) or else from black (then the corner resizer, and
+// the popup menu, text field, message box and tooltip on top); the host is handed the union
+// of the areas. Before each control draws, the clip is reset to that area; PathClipRegion
 // replaces the clip (intersected with the region), it never narrows the previous one.
 // The drawing calls are virtual so that tests can record them.
 //
