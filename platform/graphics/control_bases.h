@@ -79,6 +79,7 @@ class IPanelControl : public IControl {
  public:
   IPanelControl(const IRECT& bounds, const IColor& color, bool drawFrame = false);
   void Draw(IGraphics& g) override;
+  IRECT OpaqueRECT() const override { return mColor.A == 255 ? mRECT : IRECT(); }
 
  protected:
   IColor mColor;

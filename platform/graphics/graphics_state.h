@@ -134,6 +134,8 @@ struct IGraphicsUIState {
 
   // Redraw requests that are not a control's: overlays opening and closing, a new surface.
   IRECT extraDirty;
+  // The areas one redraw groups the dirty rectangles into (kept so a redraw allocates nothing).
+  std::vector<IRECT> dirtyAreas;
 
   // The press in progress: the capturing control (or the resizer), and the parameters whose
   // begin notices were sent so that the end notices name the same ones.

@@ -65,6 +65,9 @@ class IControl {
   virtual void OnTextEntryCompletion(const char* text, int valIdx);
 
   virtual void Draw(IGraphics& g) = 0;
+  // What its drawing always covers with opaque paint, with no regard for what lies below
+  // (base coordinates); empty when nothing is. A redraw skips what this hides wholly.
+  virtual IRECT OpaqueRECT() const { return IRECT(); }
 
   // ---- Values ----
   int NVals() const { return int(mVals.size()); }

@@ -255,55 +255,109 @@ void IGraphics::AddDirty(const IRECT& r) {
   d = d.Union(r);
 }
 
+namespace {
+
+// Joining two areas is worth it when their joint rectangle covers little more than the two
+// do apart (base px^2 of slack, so that small neighbours are drawn together).
+constexpr float kJoinSlack = 1024.f;
+
+float Area(const IRECT& r) { return r.W() * r.H(); }
+
+bool WorthJoining(const IRECT& a, const IRECT& b) {
+  return Area(a.Union(b)) <= Area(a) + Area(b) + kJoinSlack;
+}
+
+// Adds `r` to `areas`, joining it with every area it is worth joining (and what those
+// joins then reach), so that no two areas left are worth joining.
+void AddArea(std::vector<IRECT>& areas, IRECT r) {
+  if (r.Empty() || !(r.W() > 0.f) || !(r.H() > 0.f)) return;
+  for (size_t i = 0; i < areas.size();) {
+    if (!WorthJoining(areas[i], r)) {
+      ++i;
+      continue;
+    }
+    r = r.Union(areas[i]);
+    areas[i] = areas.back();
+    areas.pop_back();
+    i = 0;
+  }
+  areas.push_back(r);
+}
+
+}  // namespace
+
 bool IGraphics::DrawDirty(IRECT& deviceRegion) {
   IGraphicsUIState& ui = UIState();
-  IRECT dirty = ui.extraDirty;
-  for (const auto& c : ui.controls) {
-    if (!c->IsDirty()) continue;
-    dirty = dirty.Union(c->GetRECT());
-    dirty = dirty.Union(c->LastDrawnRECT());
-  }
-  if (ui.resizer && ui.resizer->IsDirty())
-    dirty = dirty.Union(ui.resizer->GetRECT()).Union(ui.resizer->LastDrawnRECT());
+  std::vector<IRECT>& areas = ui.dirtyAreas;
+  areas.clear();
+  // At most two per control and resizer and one for the rest: reserved once, never grown.
+  const size_t most = 2 * ui.controls.size() + 3;
+  if (areas.capacity() < most) areas.reserve(most);
+  const IRECT bounds = GetBounds();
+  AddArea(areas, ui.extraDirty.Intersect(bounds));
   ui.extraDirty = IRECT();
-  dirty = dirty.Intersect(GetBounds());
-  if (dirty.Empty() || !(dirty.W() > 0.f) || !(dirty.H() > 0.f)) {
-    for (auto& c : ui.controls) c->SetClean();
-    if (ui.resizer) ui.resizer->SetClean();
-    return false;
-  }
-  // Whole device pixels, so that neighbouring redraws never leave half-covered seams.
-  const IGraphicsDrawState& d = DrawState();
-  const float ts = GetTotalScale();
-  const float dl = std::max(0.f, std::floor(dirty.L * ts)), dt = std::max(0.f, std::floor(dirty.T * ts));
-  const float dr = std::min(float(d.pixelW), std::ceil(dirty.R * ts));
-  const float db = std::min(float(d.pixelH), std::ceil(dirty.B * ts));
-  deviceRegion = IRECT(dl, dt, dr, db);
-  const IRECT region(dl / ts, dt / ts, dr / ts, db / ts);
-
-  BeginDrawRegion(region);
-  cairo_t* cr = DrawState().mainCr;
-  const auto drawOne = [&](IControl& c) {
+  // Each control's old and new place apart: a control that moved far leaves two small areas.
+  const auto addControl = [&](IControl& c) {
+    if (!c.IsDirty()) return;
+    AddArea(areas, c.GetRECT().Intersect(bounds));
+    AddArea(areas, c.LastDrawnRECT().Intersect(bounds));
+  };
+  for (const auto& c : ui.controls) addControl(*c);
+  if (ui.resizer) addControl(*ui.resizer);
+  // Every flag is settled before anything draws, since a control may be drawn in several areas.
+  const auto settle = [](IControl& c) {
     const bool wasDirty = c.IsDirty();
     c.SetClean();
-    if (c.IsHidden()) {
-      if (wasDirty) c.SetLastDrawnRECT(IRECT());
-      return;
+    if (wasDirty && c.IsHidden()) c.SetLastDrawnRECT(IRECT());
+  };
+  for (auto& c : ui.controls) settle(*c);
+  if (ui.resizer) settle(*ui.resizer);
+  if (areas.empty()) return false;
+
+  // Each area is drawn on its own, from black up with every visible control that meets it in
+  // list order (or from the opaque control that hides all below), so its pixels are those a
+  // full redraw would give; the host gets their union.
+  const IGraphicsDrawState& d = DrawState();
+  const float ts = GetTotalScale();
+  cairo_t* cr = DrawState().mainCr;
+  IRECT joint;
+  for (const IRECT& area : areas) {
+    // Whole device pixels, so that neighbouring redraws never leave half-covered seams.
+    const float dl = std::max(0.f, std::floor(area.L * ts)), dt = std::max(0.f, std::floor(area.T * ts));
+    const float dr = std::min(float(d.pixelW), std::ceil(area.R * ts));
+    const float db = std::min(float(d.pixelH), std::ceil(area.B * ts));
+    if (!(dr > dl) || !(db > dt)) continue;
+    const IRECT device(dl, dt, dr, db);
+    joint = joint.Union(device);
+    const IRECT region(dl / ts, dt / ts, dr / ts, db / ts);
+    // Drawing starts at the last control that covers the whole area with opaque paint:
+    // nothing under it, the black ground included, can show.
+    size_t first = 0;
+    bool covered = false;
+    for (size_t i = ui.controls.size(); i-- > 0 && !covered;) {
+      const IControl& c = *ui.controls[i];
+      covered = !c.IsHidden() && c.OpaqueRECT().GetScaled(ts).Contains(device);
+      if (covered) first = i;
     }
-    if (!c.GetRECT().Intersects(region)) return;
-    c.SetLastDrawnRECT(c.GetRECT());
+    BeginDrawRegion(region, !covered);
+    const auto drawOne = [&](IControl& c) {
+      if (c.IsHidden() || !c.GetRECT().Intersects(region)) return;
+      c.SetLastDrawnRECT(c.GetRECT());
+      cairo_save(cr);
+      PathClipRegion();
+      c.Draw(*this);
+      if (DrawState().layerCr) EndLayer();
+      cairo_restore(cr);
+    };
+    for (size_t i = first; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
+    if (ui.resizer) drawOne(*ui.resizer);
     cairo_save(cr);
     PathClipRegion();
-    c.Draw(*this);
-    if (DrawState().layerCr) EndLayer();
+    DrawOverlays();
     cairo_restore(cr);
-  };
-  for (size_t i = 0; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
-  if (ui.resizer) drawOne(*ui.resizer);
-  cairo_save(cr);
-  PathClipRegion();
-  DrawOverlays();
-  cairo_restore(cr);
-  EndDrawRegion();
+    EndDrawRegion();
+  }
+  if (joint.Empty()) return false;
+  deviceRegion = joint;
   return true;
 }

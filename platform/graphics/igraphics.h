@@ -8,10 +8,13 @@
 // DrawDirty and copies the redrawn region; it hands input in as plain events (base
 // coordinates). Closing the editor destroys the context with all its controls.
 //
-// Drawing: only what changed. SetDirty marks a control; DrawDirty redraws the union of
-// the dirty controls' rectangles, drawing every visible control that intersects it in
-// list order (then the corner resizer, and the popup menu, text field, message box and
-// tooltip on top). Before each control draws, the clip is reset to that region; PathClipRegion
+// Drawing: only what changed. SetDirty marks a control; DrawDirty groups the dirty
+// controls' rectangles (old and new place) into areas, joining those whose joint rectangle
+// would cover little more than they do apart, and redraws each area on its own, drawing
+// every visible control that intersects it in list order, from the last one whose opaque
+// paint covers the whole area (OpaqueRECT) or else from black (then the corner resizer, and
+// the popup menu, text field, message box and tooltip on top); the host is handed the union
+// of the areas. Before each control draws, the clip is reset to that area; PathClipRegion
 // replaces the clip (intersected with the region), it never narrows the previous one.
 // The drawing calls are virtual so that tests can record them.
 //
@@ -303,8 +306,9 @@ class IGraphics {
   void SetHostHooks(IGraphicsHostHooks hooks);
 
   // ---- The host's side ----
-  // Redraws what is dirty; false when nothing was. `deviceRegion` gets the redrawn
-  // rectangle in device pixels.
+  // Redraws what is dirty; false when nothing was. `deviceRegion` gets the rectangle
+  // holding every redrawn area, in device pixels (pixels in it outside those areas are
+  // unchanged).
   bool DrawDirty(IRECT& deviceRegion);
   ISurfaceInfo GetSurface() const;
   // Input in base coordinates.
@@ -327,8 +331,9 @@ class IGraphics {
   // Makes (or remakes) the surface for the current size and total scale.
   void MakeSurface();
   // Brackets one redraw: drawing is limited to `baseRegion` (which PathClipRegion then
-  // resets to) until EndDrawRegion; the region is cleared to opaque black first.
-  void BeginDrawRegion(const IRECT& baseRegion);
+  // resets to) until EndDrawRegion; the region is cleared to opaque black first unless
+  // `clear` is false (what is drawn next covers it all).
+  void BeginDrawRegion(const IRECT& baseRegion, bool clear = true);
   void EndDrawRegion();
 
  private:

@@ -153,13 +153,14 @@ ISurfaceInfo IGraphics::GetSurface() const {
   return info;
 }
 
-void IGraphics::BeginDrawRegion(const IRECT& baseRegion) {
+void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
   IGraphicsDrawState& d = DrawState();
   d.region = baseRegion;
   cairo_t* cr = d.mainCr;
   cairo_reset_clip(cr);
   cairo_rectangle(cr, baseRegion.L, baseRegion.T, baseRegion.W(), baseRegion.H());
   cairo_clip(cr);
+  if (!clear) return;
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
 }

@@ -2,6 +2,8 @@
 // checked call by call with the recording context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/plug/iparam.h"
 #include "tests/graphics/graphics_fixture.h"
 
@@ -101,6 +103,132 @@ TEST(Redraw, RegionIsInWholeDevicePixels) {
   panel->SetDirty(false);
   g.DrawDirty(r);
   EXPECT_EQ(r, IRECT(15.f, 15.f, 31.f, 31.f));
+}
+
+namespace {
+
+// Fills its rectangle in a shade set by its value, with a slanted anti-aliased line inside
+// it, and counts its draws.
+struct Shade : IControl {
+  Shade(const IRECT& r, uint8_t alpha) : IControl(r), mAlpha(alpha) {}
+  void Draw(IGraphics& g) override {
+    ++draws;
+    const auto v = uint8_t(40 + 200 * GetValue());
+    g.FillRect(IColor(mAlpha, v, 255 - v, 90), mRECT);
+    g.DrawLine(IColor(255, 250, 250, 30), mRECT.L + 2.f, mRECT.B - 2.f, mRECT.R - 2.f, mRECT.T + 2.f, nullptr, 1.7f);
+  }
+  uint8_t mAlpha;
+  int draws = 0;
+};
+
+// A 400 x 300 editor: a background with a diagonal line across the whole of it, two small
+// controls in opposite corners, a translucent one over part of the first, and a large
+// one between them.
+struct Scene {
+  FakeEditorDelegate d;
+  IGraphics g;
+  Shade *bg, *left, *over, *middle, *right;
+  explicit Scene(float scale) : g(d, 400, 300, 60, scale) {
+    bg = Add(IRECT(0.f, 0.f, 400.f, 300.f), 255);
+    left = Add(IRECT(10.3f, 10.3f, 60.6f, 60.6f), 255);
+    over = Add(IRECT(40.f, 40.f, 100.f, 100.f), 128);
+    middle = Add(IRECT(150.f, 100.f, 250.f, 200.f), 255);
+    right = Add(IRECT(330.5f, 230.5f, 390.f, 290.f), 255);
+  }
+  Shade* Add(const IRECT& r, uint8_t alpha) {
+    auto* s = new Shade(r, alpha);
+    g.AttachControl(s);
+    return s;
+  }
+};
+
+bool SamePixels(const IGraphics& a, const IGraphics& b) {
+  const ISurfaceInfo sa = a.GetSurface(), sb = b.GetSurface();
+  if (sa.width != sb.width || sa.height != sb.height || sa.stride != sb.stride) return false;
+  return std::equal(sa.pixels, sa.pixels + size_t(sa.stride) * size_t(sa.height), sb.pixels);
+}
+
+}  // namespace
+
+TEST(Redraw, DirtyControlsFarApartAreRedrawnAloneWithTheFullRedrawsPixels) {
+  struct Case {
+    float scale;
+    IRECT region;  // device pixels: the union of the two areas
+  };
+  const Case cases[] = {
+      {1.f, IRECT(10.f, 10.f, 390.f, 290.f)},
+      {1.5f, IRECT(15.f, 15.f, 585.f, 435.f)},
+      {2.f, IRECT(20.f, 20.f, 780.f, 580.f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Scene a(c.scale);
+    IRECT region;
+    ASSERT_TRUE(a.g.DrawDirty(region));
+    a.middle->draws = a.over->draws = 0;
+    a.left->SetValue(0.8);
+    a.left->SetDirty(false);
+    a.right->SetValue(0.3);
+    a.right->SetDirty(false);
+    ASSERT_TRUE(a.g.DrawDirty(region));
+    EXPECT_EQ(region, c.region) << "the host still gets the union";
+    EXPECT_EQ(a.middle->draws, 0) << "nothing between the two areas is drawn";
+    EXPECT_EQ(a.over->draws, 1) << "what lies over a dirty control is drawn again";
+
+    Scene full(c.scale);
+    full.left->SetValue(0.8);
+    full.right->SetValue(0.3);
+    ASSERT_TRUE(full.g.DrawDirty(region));
+    EXPECT_TRUE(SamePixels(a.g, full.g));
+  }
+}
+
+TEST(Redraw, WhatAnOpaquePanelHidesWhollyIsNotDrawn) {
+  struct Case {
+    const char* name;
+    float scale;
+    IRECT panel;
+    uint8_t alpha;
+    bool hidden;
+    IRECT dirty;
+    int groundDraws;  // of the control under the panel
+  };
+  const Case cases[] = {
+      {"inside", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 255, false, IRECT(100.f, 100.f, 150.f, 150.f), 0},
+      {"inside, scaled", 1.5f, IRECT(50.f, 50.f, 350.f, 250.f), 255, false, IRECT(50.f, 100.f, 150.f, 150.f), 0},
+      {"over its edge", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 255, false, IRECT(40.f, 100.f, 150.f, 150.f), 1},
+      {"on a half-covered pixel", 1.5f, IRECT(50.3f, 50.f, 350.f, 250.f), 255, false,
+       IRECT(50.4f, 100.f, 150.f, 150.f), 1},
+      {"translucent", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 254, false, IRECT(100.f, 100.f, 150.f, 150.f), 1},
+      {"hidden", 1.f, IRECT(50.f, 50.f, 350.f, 250.f), 255, true, IRECT(100.f, 100.f, 150.f, 150.f), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct PanelScene {
+      FakeEditorDelegate d;
+      IGraphics g;
+      Shade* ground = new Shade(IRECT(0.f, 0.f, 400.f, 300.f), 255);
+      Shade* top;
+      PanelScene(const Case& c) : g(d, 400, 300, 60, c.scale), top(new Shade(c.dirty, 160)) {
+        g.AttachControl(ground);
+        g.AttachControl(new IPanelControl(c.panel, IColor(c.alpha, 30, 60, 200)))->Hide(c.hidden);
+        g.AttachControl(top);
+      }
+    };
+    PanelScene a(c);
+    IRECT region;
+    ASSERT_TRUE(a.g.DrawDirty(region));
+    a.ground->draws = 0;
+    a.top->SetValue(0.7);
+    a.top->SetDirty(false);
+    ASSERT_TRUE(a.g.DrawDirty(region));
+    EXPECT_EQ(a.ground->draws, c.groundDraws);
+
+    PanelScene full(c);
+    full.top->SetValue(0.7);
+    ASSERT_TRUE(full.g.DrawDirty(region));
+    EXPECT_TRUE(SamePixels(a.g, full.g));
+  }
 }
 
 TEST(Controls, ListByIndexTagAndParameter) {
