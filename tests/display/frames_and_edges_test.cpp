@@ -109,18 +109,31 @@ class RefillingDisplay : public IControl {
   int mLimit;
 };
 
-TEST(Frames, ATickTakesOnlyTheFramesWaitingAsItStarts) {
+// A plug-in at 48 kHz whose editor holds one RefillingDisplay and nothing else.
+struct RefillingRig {
   testsupport::ScopedUserDataHome home;
   PlendorV4 plug{InstanceInfo{}};
-  plug.SetSampleRate(48000.0);
-  plug.SetBlockSize(1024);
-  ASSERT_TRUE(plug.OnHostInitialize());
-  plug.GetParam(kOnlineUpdateCheck)->Set(0.0);
-  plug.mLayoutFunc = nullptr;  // the display below is the only control
   std::vector<testsupport::ShownMessageBox> shown;
-  ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
-  auto* display = static_cast<RefillingDisplay*>(
-      plug.GetUI()->AttachControl(new RefillingDisplay(plug, 64), kCtrlTagSpectrum));
+  RefillingDisplay* display = nullptr;
+
+  bool Open(int limit) {
+    plug.SetSampleRate(48000.0);
+    plug.SetBlockSize(1024);
+    if (!plug.OnHostInitialize()) return false;
+    plug.GetParam(kOnlineUpdateCheck)->Set(0.0);
+    plug.mLayoutFunc = nullptr;  // the display below is the only control
+    if (!testsupport::OpenEditorWithRecordingGraphics(plug, shown)) return false;
+    display = static_cast<RefillingDisplay*>(
+        plug.GetUI()->AttachControl(new RefillingDisplay(plug, limit), kCtrlTagSpectrum));
+    return true;
+  }
+};
+
+TEST(Frames, ATickTakesOnlyTheFramesWaitingAsItStarts) {
+  RefillingRig r;
+  ASSERT_TRUE(r.Open(64));
+  PlendorV4& plug = r.plug;
+  RefillingDisplay* display = r.display;
   // A frame goes out with the sample after its last: five blocks fill the ring's four.
   for (int b = 0; b < 5; ++b) RefillingDisplay::RenderBlock(plug);
   plug.OnIdle();
@@ -148,17 +161,10 @@ TEST(Frames, ABurstShowsOverSeveralTicksAndABacklogDrains) {
       {"a backlog refilled before every tick", {4, 4, 4}, {4, 4, 4}},
   };
   for (const Case& c : cases) {
-    testsupport::ScopedUserDataHome home;
-    PlendorV4 plug{InstanceInfo{}};
-    plug.SetSampleRate(48000.0);
-    plug.SetBlockSize(1024);
-    ASSERT_TRUE(plug.OnHostInitialize());
-    plug.GetParam(kOnlineUpdateCheck)->Set(0.0);
-    plug.mLayoutFunc = nullptr;
-    std::vector<testsupport::ShownMessageBox> shown;
-    ASSERT_TRUE(testsupport::OpenEditorWithRecordingGraphics(plug, shown));
-    auto* display = static_cast<RefillingDisplay*>(
-        plug.GetUI()->AttachControl(new RefillingDisplay(plug, 0), kCtrlTagSpectrum));
+    RefillingRig r;
+    ASSERT_TRUE(r.Open(0)) << c.what;
+    PlendorV4& plug = r.plug;
+    RefillingDisplay* display = r.display;
     RefillingDisplay::RenderBlock(plug);  // the first frame goes out with the next block
     plug.OnIdle();
     ASSERT_EQ(display->received, 0) << c.what;
