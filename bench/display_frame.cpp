@@ -2,9 +2,10 @@
 // analysing one frame, and redrawing the display with both live curves, their peak
 // holds, the summed response and the reference; then with the spectrogram; then on
 // editors of 1744 x 1264 and 2616 x 1896. The plug-in is real (its response and reference
-// callbacks), the context draws with Cairo. Goal: a redraw at 2616 x 1896 within 6 ms. Each
-// figure also comes as the least of its repetitions (_min), the one least disturbed by other
-// work on a shared machine.
+// callbacks), the context draws with Cairo, its large drawing shared out between the
+// machine's drawing threads, and again on the editor's thread alone ("one thread"). Goal: a
+// redraw at 2616 x 1896 within 6 ms. Each figure also comes as the least of its repetitions
+// (_min), the one least disturbed by other work on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -125,19 +126,21 @@ void BM_DisplayFrameAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayFrameAnalysis)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// One redraw of the display, at each size.
+// One redraw of the display, at each size, with the drawing threads and without.
 void BM_DisplayRedraw(benchmark::State& state) {
   const Size size = kSizes[state.range(0)];
   const bool spectrogram = state.range(1) != 0;
+  const bool alone = state.range(2) != 0;
   Bench b(size.width, size.height, spectrogram, 1);
+  if (alone) b.plug->GetUI()->SetDrawingThreads(0);
   for (auto _ : state) {
     SpectrumControlProbe{*b.control}.Analyser().mNewData = true;  // a spectrogram row per drawing, as with a new frame
     b.Draw();
   }
-  state.SetLabel(SizeName(size) + (spectrogram ? ", spectrogram" : ", curves"));
+  state.SetLabel(SizeName(size) + (spectrogram ? ", spectrogram" : ", curves") + (alone ? ", one thread" : ""));
 }
 BENCHMARK(BM_DisplayRedraw)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
     ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMicrosecond);
 

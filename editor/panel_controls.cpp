@@ -11,6 +11,14 @@ IVPanelControlQV::IVPanelControlQV(const IRECT& bounds, const IColor& fillColor,
       mCornerRadius(cornerRadius),
       mFrameThickness(frameThickness) {}
 
+// An opaque fill covers the rectangle inscribed in its rounded corners wholly; half a pixel
+// more is left for the arcs' flattening.
+IRECT IVPanelControlQV::OpaqueRECT() const {
+  if (mFillColor.A != 255) return IRECT();
+  const float inset = mCornerRadius > 0.f ? mCornerRadius * (1.f - 0.70710678f) + 0.5f : 0.f;
+  return mRECT.GetPadded(-inset);
+}
+
 void IVPanelControlQV::Draw(IGraphics& g) {
   const bool rounded = mCornerRadius > 0.f;
   if (g.HasPathSupport()) {

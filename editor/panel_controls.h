@@ -9,6 +9,7 @@ class IVPanelControlQV : public IControl {
   IVPanelControlQV(const IRECT& bounds, const IColor& fillColor, bool drawFrame, const IColor& frameColor,
                    float cornerRadius, float frameThickness);
   void Draw(IGraphics& g) override;
+  IRECT OpaqueRECT() const override;
 
  private:
   IColor mFillColor;

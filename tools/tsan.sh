@@ -11,18 +11,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENDOR_TSAN=ON \
   -DPLENDOR_TESTS=ON -DPLENDOR_BENCH=OFF >/dev/null
-tests=(tests_threads tests_road tests_reader)
+tests=(tests_threads tests_road tests_reader tests_graphics)
 cmake --build build/tsan -j "${JOBS:-$(nproc)}" --target PlendorV4 plendor-host "${tests[@]}"
 
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
 
 # The tests whose threads meet: the road and the display's spectrum frame queue, the
 # recording reader's holder, the audio thread against every kind of change and a reset,
-# and FFTW's planner shared with a host.
+# FFTW's planner shared with a host, and the editor's large drawing shared out in bands.
 echo "== tsan: cross-thread tests"
 build/tsan/bin/tests_threads
 build/tsan/bin/tests_road --gtest_filter='SpectrumFrameQueue.*'
 build/tsan/bin/tests_reader --gtest_filter='ReaderApi.ReplacementWaitsForTheHolder'
+build/tsan/bin/tests_graphics --gtest_filter='BandedDrawing.*:*DrawingAllocations.*'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

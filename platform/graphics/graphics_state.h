@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/band_painter.h"
 #include "platform/graphics/cairo_owned.h"
 #include "platform/graphics/igraphics.h"
 
@@ -43,6 +44,8 @@ struct IGraphicsDrawState {
   CairoFontOptions fontOptions;
   int pixelW = 0, pixelH = 0;
   std::string surfaceError;  // why the last surface could not be made; "" when it was
+  // Draws the large fills and strokes on the editor's surface in bands, on several threads.
+  std::unique_ptr<BandPainter> painter = std::make_unique<BandPainter>(BandPainter::DefaultWorkers());
 
   // The region being redrawn (base coordinates); the whole editor outside DrawDirty.
   IRECT region;

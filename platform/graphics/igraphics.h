@@ -16,7 +16,9 @@
 // the popup menu, text field, message box and tooltip on top); the host is handed the union
 // of the areas. Before each control draws, the clip is reset to that area; PathClipRegion
 // replaces the clip (intersected with the region), it never narrows the previous one.
-// The drawing calls are virtual so that tests can record them.
+// A large fill, stroke, bitmap, layer or clear on the editor's surface is drawn in bands of
+// rows shared between a few threads of the context's own (SetDrawingThreads); the call
+// returns when it is drawn. The drawing calls are virtual so that tests can record them.
 //
 // Input: a press goes to the topmost visible, enabled control whose target rectangle
 // contains the point and which does not ignore the mouse; that control captures the
@@ -311,6 +313,9 @@ class IGraphics {
   // unchanged).
   bool DrawDirty(IRECT& deviceRegion);
   ISurfaceInfo GetSurface() const;
+  // Threads besides the host's that share the drawing of large fills and strokes (by default
+  // one less than the machine has, at most three). The pixels do not depend on the number.
+  void SetDrawingThreads(int threads);
   // Input in base coordinates.
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);

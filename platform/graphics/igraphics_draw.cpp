@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/graphics/banded_drawing.h"
 #include "platform/graphics/graphics_state.h"
 #include "platform/plug/utf8_repair.h"
 
@@ -34,17 +35,6 @@ void ApplyStroke(cairo_t* cr, float thickness, const IStrokeOptions& o) {
                          : o.mCap == ELineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                       : CAIRO_LINE_CAP_BUTT);
   cairo_set_miter_limit(cr, o.mMiterLimit);
-}
-
-void StrokeWith(cairo_t* cr, const IColor& c, const IBlend* blend, float thickness) {
-  SetColor(cr, c, Weight(blend));
-  ApplyStroke(cr, thickness, IStrokeOptions());
-  cairo_stroke(cr);
-}
-
-void FillWith(cairo_t* cr, const IColor& c, const IBlend* blend) {
-  SetColor(cr, c, Weight(blend));
-  cairo_fill(cr);
 }
 
 void AddRoundRect(cairo_t* cr, const IRECT& r, float cr_) {
@@ -85,6 +75,42 @@ void SetPattern(cairo_t* cr, const IPattern& p, double weight) {
   }
   cairo_set_source(cr, pat);
   cairo_pattern_destroy(pat);
+}
+
+// Every fill and stroke of the context goes through these two, so the large ones share out.
+void FillPath(IGraphicsDrawState& d, const IPattern& pattern, double weight, bool preserve) {
+  const auto source = [&](cairo_t* band) { SetPattern(band, pattern, weight); };
+  if (FillInBands(d, source)) {
+    if (!preserve) cairo_new_path(d.cr);
+    return;
+  }
+  SetPattern(d.cr, pattern, weight);
+  if (preserve)
+    cairo_fill_preserve(d.cr);
+  else
+    cairo_fill(d.cr);
+}
+
+void StrokePath(IGraphicsDrawState& d, const IPattern& pattern, double weight, bool preserve) {
+  const auto source = [&](cairo_t* band) { SetPattern(band, pattern, weight); };
+  if (StrokeInBands(d, source)) {
+    if (!preserve) cairo_new_path(d.cr);
+    return;
+  }
+  SetPattern(d.cr, pattern, weight);
+  if (preserve)
+    cairo_stroke_preserve(d.cr);
+  else
+    cairo_stroke(d.cr);
+}
+
+void FillWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend) {
+  FillPath(d, IPattern(c), Weight(blend), false);
+}
+
+void StrokeWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend, float thickness) {
+  ApplyStroke(d.cr, thickness, IStrokeOptions());
+  StrokePath(d, IPattern(c), Weight(blend), false);
 }
 
 }  // namespace
@@ -153,6 +179,11 @@ ISurfaceInfo IGraphics::GetSurface() const {
   return info;
 }
 
+void IGraphics::SetDrawingThreads(int threads) {
+  IGraphicsDrawState& d = DrawState();
+  if (d.painter->Workers() != threads) d.painter = std::make_unique<BandPainter>(threads);
+}
+
 void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
   IGraphicsDrawState& d = DrawState();
   d.region = baseRegion;
@@ -161,8 +192,12 @@ void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
   cairo_rectangle(cr, baseRegion.L, baseRegion.T, baseRegion.W(), baseRegion.H());
   cairo_clip(cr);
   if (!clear) return;
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
+  const auto black = [](cairo_t* c) {
+    cairo_set_source_rgb(c, 0, 0, 0);
+    cairo_paint(c);
+  };
+  const double ts = GetTotalScale();
+  if (!PaintInBands(d, baseRegion.L * ts, baseRegion.T * ts, baseRegion.R * ts, baseRegion.B * ts, black)) black(cr);
 }
 
 void IGraphics::EndDrawRegion() {
@@ -180,21 +215,21 @@ void IGraphics::FillRect(const IColor& color, const IRECT& r, const IBlend* blen
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
-  FillWith(cr, color, blend);
+  FillWith(DrawState(), color, blend);
 }
 
 void IGraphics::DrawRect(const IColor& color, const IRECT& r, const IBlend* blend, float thickness) {
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
-  StrokeWith(cr, color, blend, thickness);
+  StrokeWith(DrawState(), color, blend, thickness);
 }
 
 void IGraphics::FillRoundRect(const IColor& color, const IRECT& r, float cr_, const IBlend* blend) {
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   AddRoundRect(cr, r, cr_);
-  FillWith(cr, color, blend);
+  FillWith(DrawState(), color, blend);
 }
 
 void IGraphics::DrawRoundRect(const IColor& color, const IRECT& r, float cr_, const IBlend* blend,
@@ -202,14 +237,14 @@ void IGraphics::DrawRoundRect(const IColor& color, const IRECT& r, float cr_, co
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   AddRoundRect(cr, r, cr_);
-  StrokeWith(cr, color, blend, thickness);
+  StrokeWith(DrawState(), color, blend, thickness);
 }
 
 void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend) {
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, std::max(0.f, r), 0.0, 2.0 * kPi);
-  FillWith(cr, color, blend);
+  FillWith(DrawState(), color, blend);
 }
 
 void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend,
@@ -217,7 +252,7 @@ void IGraphics::DrawCircle(const IColor& color, float cx, float cy, float r, con
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, std::max(0.f, r), 0.0, 2.0 * kPi);
-  StrokeWith(cr, color, blend, thickness);
+  StrokeWith(DrawState(), color, blend, thickness);
 }
 
 void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
@@ -225,21 +260,21 @@ void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float 
   cairo_t* cr = DrawState().cr;
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, std::max(0.f, r), ToRadians(a1), ToRadians(a2));
-  StrokeWith(cr, color, blend, thickness);
+  StrokeWith(DrawState(), color, blend, thickness);
 }
 
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
                              float y3, const IBlend* blend) {
   cairo_t* cr = DrawState().cr;
   AddTriangle(cr, x1, y1, x2, y2, x3, y3);
-  FillWith(cr, color, blend);
+  FillWith(DrawState(), color, blend);
 }
 
 void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
                              float y3, const IBlend* blend, float thickness) {
   cairo_t* cr = DrawState().cr;
   AddTriangle(cr, x1, y1, x2, y2, x3, y3);
-  StrokeWith(cr, color, blend, thickness);
+  StrokeWith(DrawState(), color, blend, thickness);
 }
 
 void IGraphics::FillConvexPolygon(const IColor& color, const float* x, const float* y, int n,
@@ -250,7 +285,7 @@ void IGraphics::FillConvexPolygon(const IColor& color, const float* x, const flo
   cairo_move_to(cr, x[0], y[0]);
   for (int i = 1; i < n; ++i) cairo_line_to(cr, x[i], y[i]);
   cairo_close_path(cr);
-  FillWith(cr, color, blend);
+  FillWith(DrawState(), color, blend);
 }
 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
@@ -259,7 +294,7 @@ void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, floa
   cairo_new_path(cr);
   cairo_move_to(cr, x1, y1);
   cairo_line_to(cr, x2, y2);
-  StrokeWith(cr, color, blend, thickness);
+  StrokeWith(DrawState(), color, blend, thickness);
 }
 
 void IGraphics::DrawHorizontalLine(const IColor& color, float y, float x1, float x2, const IBlend* blend,
@@ -378,7 +413,34 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& r) const
 
 namespace {
 
-void PaintBitmap(cairo_t* cr, const IBitmap& bitmap, const IRECT& dest, double srcX, double srcY,
+// Paints the bitmap's source rectangle from `pixels` (the bitmap's surface, or one over its
+// pixels) into dest.
+void PaintBitmapFrom(cairo_t* cr, cairo_surface_t* pixels, double s, const IRECT& dest, double srcX, double srcY,
+                     double x0, double y0, double x1, double y1, double weight) {
+  cairo_surface_t* sub = cairo_surface_create_for_rectangle(pixels, x0, y0, x1 - x0, y1 - y0);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
+  cairo_clip(cr);
+  cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
+  cairo_scale(cr, 1.0 / s, 1.0 / s);
+  cairo_set_source_surface(cr, sub, 0.0, 0.0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_paint_with_alpha(cr, weight);
+  cairo_restore(cr);
+  cairo_surface_destroy(sub);
+}
+
+// A surface of one's own over an image surface's pixels: a band reads them through it, so
+// that no Cairo object is shared between threads.
+CairoSurface SurfaceOver(cairo_surface_t* image) {
+  return CairoSurface(cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(image), cairo_image_surface_get_format(image), cairo_image_surface_get_width(image),
+      cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)));
+}
+
+void PaintBitmap(IGraphicsDrawState& d, const IBitmap& bitmap, const IRECT& dest, double srcX, double srcY,
                  const IBlend* blend) {
   const BitmapData* data = bitmap.GetData();
   if (!bitmap.IsValid() || !data || !(dest.W() > 0.f) || !(dest.H() > 0.f)) return;
@@ -390,19 +452,17 @@ void PaintBitmap(cairo_t* cr, const IBitmap& bitmap, const IRECT& dest, double s
   const double x1 = std::clamp(std::ceil((srcX + dest.W()) * s), x0, double(data->pixelW));
   const double y1 = std::clamp(std::ceil((srcY + dest.H()) * s), y0, double(data->pixelH));
   if (x1 <= x0 || y1 <= y0) return;
-  cairo_surface_t* sub = cairo_surface_create_for_rectangle(data->surface, x0, y0, x1 - x0, y1 - y0);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
-  cairo_clip(cr);
-  cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
-  cairo_scale(cr, 1.0 / s, 1.0 / s);
-  cairo_set_source_surface(cr, sub, 0.0, 0.0);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-  cairo_paint_with_alpha(cr, Weight(blend));
-  cairo_restore(cr);
-  cairo_surface_destroy(sub);
+  const double weight = Weight(blend);
+  cairo_surface_flush(data->surface);  // read below through surfaces of the bands' own
+  double dl = dest.L, dt = dest.T, dr = dest.R, db = dest.B;
+  cairo_user_to_device(d.cr, &dl, &dt);
+  cairo_user_to_device(d.cr, &dr, &db);
+  const auto paint = [&](cairo_t* band) {
+    CairoSurface own = SurfaceOver(data->surface);
+    PaintBitmapFrom(band, own, s, dest, srcX, srcY, x0, y0, x1, y1, weight);
+  };
+  const bool banded = PaintInBands(d, dl, dt, dr, db, paint);
+  if (!banded) PaintBitmapFrom(d.cr, data->surface, s, dest, srcX, srcY, x0, y0, x1, y1, weight);
 }
 
 }  // namespace
@@ -412,13 +472,13 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame, 
   const int f = std::clamp(frame, 1, bitmap.N()) - 1;
   const double srcX = bitmap.GetFramesAreHorizontal() ? f * double(bitmap.FW()) : 0.0;
   const double srcY = bitmap.GetFramesAreHorizontal() ? 0.0 : f * double(bitmap.FH());
-  PaintBitmap(DrawState().cr, bitmap, dest, srcX, srcY, blend);
+  PaintBitmap(DrawState(), bitmap, dest, srcX, srcY, blend);
 }
 
 void IGraphics::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, float srcX, float srcY,
                                  const IBlend* blend) {
   if (!std::isfinite(srcX) || !std::isfinite(srcY)) return;
-  PaintBitmap(DrawState().cr, bitmap, dest, srcX, srcY, blend);
+  PaintBitmap(DrawState(), bitmap, dest, srcX, srcY, blend);
 }
 
 // ---- Paths ----
@@ -456,25 +516,15 @@ void IGraphics::PathConvexPolygon(const float* x, const float* y, int n) {
 }
 
 void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend) {
-  cairo_t* cr = DrawState().cr;
-  SetPattern(cr, pattern, Weight(blend));
-  cairo_set_fill_rule(cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                  : CAIRO_FILL_RULE_WINDING);
-  if (options.mPreserve)
-    cairo_fill_preserve(cr);
-  else
-    cairo_fill(cr);
+  cairo_set_fill_rule(DrawState().cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                              : CAIRO_FILL_RULE_WINDING);
+  FillPath(DrawState(), pattern, Weight(blend), options.mPreserve);
 }
 
 void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                            const IBlend* blend) {
-  cairo_t* cr = DrawState().cr;
-  SetPattern(cr, pattern, Weight(blend));
-  ApplyStroke(cr, thickness, options);
-  if (options.mPreserve)
-    cairo_stroke_preserve(cr);
-  else
-    cairo_stroke(cr);
+  ApplyStroke(DrawState().cr, thickness, options);
+  StrokePath(DrawState(), pattern, Weight(blend), options.mPreserve);
 }
 
 void IGraphics::PathClipRegion(const IRECT& r) {
@@ -568,34 +618,44 @@ void IGraphics::ReplaceLayerRows(ILayer& layer, const uint8_t* rgba, int w, int 
   cairo_surface_mark_dirty_rectangle(s, 0, firstRow, w, rows);
 }
 
-void IGraphics::DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend) {
-  if (!layer || !layer->GetData() || rows <= 0 || firstRow < 0 || firstRow > layer->PixelHeight() - rows) return;
-  cairo_t* cr = DrawState().cr;
-  double x = layer->Bounds().L, y = layer->Bounds().T;
-  cairo_user_to_device(cr, &x, &y);
-  x = std::round(x);
-  y = std::round(y);
+namespace {
+
+// Paints `rows` rows of the layer from `firstRow` on, at the device pixel (x, y).
+void PaintLayerRows(cairo_t* cr, cairo_surface_t* pixels, double x, double y, int width, int firstRow, int rows,
+                    double weight) {
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, x, y, layer->PixelWidth(), rows);
+  cairo_rectangle(cr, x, y, width, rows);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, layer->GetData()->surface, x, y - firstRow);
+  cairo_set_source_surface(cr, pixels, x, y - firstRow);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint_with_alpha(cr, Weight(blend));
+  cairo_paint_with_alpha(cr, weight);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+void IGraphics::DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend) {
+  if (!layer || !layer->GetData() || rows <= 0 || firstRow < 0 || firstRow > layer->PixelHeight() - rows) return;
+  IGraphicsDrawState& d = DrawState();
+  double x = layer->Bounds().L, y = layer->Bounds().T;
+  cairo_user_to_device(d.cr, &x, &y);
+  x = std::round(x);
+  y = std::round(y);
+  cairo_surface_t* surface = layer->GetData()->surface;
+  const int width = layer->PixelWidth();
+  const double weight = Weight(blend);
+  cairo_surface_flush(surface);  // read below through surfaces of the bands' own
+  const auto paint = [&](cairo_t* band) {
+    CairoSurface own = SurfaceOver(surface);
+    PaintLayerRows(band, own, x, y, width, firstRow, rows, weight);
+  };
+  if (!PaintInBands(d, x, y, x + width, y + rows, paint))
+    PaintLayerRows(d.cr, surface, x, y, width, firstRow, rows, weight);
 }
 
 void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* blend) {
   if (!layer || !layer->GetData()) return;
-  cairo_t* cr = DrawState().cr;
-  double x = layer->Bounds().L, y = layer->Bounds().T;
-  cairo_user_to_device(cr, &x, &y);
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  cairo_set_source_surface(cr, layer->GetData()->surface, std::round(x), std::round(y));
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint_with_alpha(cr, Weight(blend));
-  cairo_restore(cr);
+  DrawLayerRows(layer, 0, layer->PixelHeight(), blend);
 }

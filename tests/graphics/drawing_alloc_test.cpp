@@ -1,5 +1,6 @@
 // The drawing calls and a redraw allocate nothing of their own (Cairo's internal memory
-// aside): what an editor draws 60 times a second must not churn the heap.
+// aside): what an editor draws 60 times a second must not churn the heap. At the larger
+// size the large drawing is shared between threads, which must not allocate either.
 #include <gtest/gtest.h>
 
 #include "tests/graphics/graphics_fixture.h"
@@ -8,12 +9,16 @@
 using namespace gfxtest;
 using testsupport::FakeEditorDelegate;
 
-TEST(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
+class DrawingAllocations : public ::testing::TestWithParam<int> {};
+
+TEST_P(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
+  const float k = float(GetParam());  // the editor's size, in multiples of 300 x 200
   testsupport::TempDir dir;
   ResourceDir res(BuiltResources());
   WriteStrip(dir / "f.png", 8, 16, {0xFF0000, 0x00FF00});
   FakeEditorDelegate d;
-  IGraphics g(d, 300, 200);
+  IGraphics g(d, int(300.f * k), int(200.f * k));
+  g.SetDrawingThreads(2);
   ASSERT_TRUE(g.LoadFont("Verdana Bold", "verdanab.ttf"));
   const IBitmap b = g.LoadBitmap((dir / "f.png").c_str(), 2);
   ASSERT_TRUE(b.IsValid());
@@ -28,17 +33,18 @@ TEST(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
   float xs[690], ys[690];
   for (int i = 0; i < 690; ++i) xs[i] = float(i) * 0.4f, ys[i] = 100.f + float(i % 7);
   const auto drawAll = [&] {
-    g.PathClipRegion(IRECT(0.f, 0.f, 280.f, 190.f));
-    g.FillRect(COLOR_GRAY, IRECT(0.f, 0.f, 50.f, 50.f));
+    g.PathClipRegion(IRECT(0.f, 0.f, 280.f * k, 190.f * k));
+    g.FillRect(COLOR_GRAY, IRECT(0.f, 0.f, 50.f * k, 50.f * k));
     g.DrawText(text, "1.5k", IRECT(10.f, 10.f, 90.f, 30.f));
     IRECT r(0.f, 0.f, 100.f, 20.f);
     g.MeasureText(text, "20k", r);
     g.PathMoveTo(xs[0], ys[0]);
     for (int i = 1; i < 690; ++i) g.PathLineTo(xs[i], ys[i]);
-    g.PathStroke(COLOR_WHITE, 1.f);
+    g.PathStroke(COLOR_WHITE, 1.f * k);
     g.PathConvexPolygon(xs, ys, 50);
+    g.PathRect(IRECT(0.f, 0.f, 280.f * k, 190.f * k));
     g.PathFill(IPattern::CreateLinearGradient(0.f, 0.f, 0.f, 100.f, {{COLOR_WHITE, 0.f}, {COLOR_BLACK, 1.f}}));
-    g.DrawBitmap(b, IRECT(200.f, 100.f, 208.f, 108.f), 2);
+    g.DrawBitmap(b, IRECT(200.f / k, 100.f / k, 208.f * k, 108.f * k), 2);
     g.ReplaceLayerPixels(*layer, rgba.data(), 20, 20);
     g.DrawLayer(layer);
     g.ReplaceLayerRows(*rows, rgba.data(), 20, 25, 2);
@@ -59,3 +65,5 @@ TEST(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
   }
   EXPECT_EQ(guard.Count(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawingAllocations, ::testing::Values(1, 4));

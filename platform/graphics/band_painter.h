@@ -1,0 +1,71 @@
+// BandPainter: draws one large fill or stroke on an image surface as bands of whole device
+// rows, shared between a few worker threads and the calling thread.
+//
+// Each band gets its own Cairo context on its own surface over the same pixels, clipped to
+// the band's rows, so bands write disjoint memory and share no Cairo object. The bands lie
+// at fixed rows (multiples of kBandRows), so the picture is the same whatever the number
+// of threads, none included. Paint returns when every band is drawn; the caller flushes
+// the target before and marks it dirty after. One caller at a time (the editor's thread).
+#pragma once
+
+#include <cairo.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class BandPainter {
+ public:
+  static constexpr int kBandRows = 128;
+  // One band's drawing on `cr`, already clipped to the band, identity matrix, no path: a
+  // reference to a callable that outlives the call it is passed to (nothing is allocated).
+  class Job {
+   public:
+    template <class F>
+    Job(const F& f)  // NOLINT: implicit, to take a lambda in place
+        : mCallable(&f), mCall([](const void* c, cairo_t* cr) { (*static_cast<const F*>(c))(cr); }) {}
+    void operator()(cairo_t* cr) const { mCall(mCallable, cr); }
+
+   private:
+    const void* mCallable;
+    void (*mCall)(const void*, cairo_t*);
+  };
+
+  // `workers` threads besides the caller (clamped to 0..15; 0 draws every band in Paint).
+  explicit BandPainter(int workers);
+  ~BandPainter();
+  BandPainter(const BandPainter&) = delete;
+  BandPainter& operator=(const BandPainter&) = delete;
+
+  // What a machine gives: one thread less than it has, at most three (the fills are bound
+  // by memory speed beyond that).
+  static int DefaultWorkers();
+  int Workers() const { return int(mThreads.size()); }
+
+  // Runs `job` for every band meeting device rows [top, bottom) of `target`, an image
+  // surface; each band is clipped to its own whole rows, not to [top, bottom).
+  void Paint(cairo_surface_t* target, int top, int bottom, const Job& job);
+
+ private:
+  struct Run {
+    unsigned char* data = nullptr;
+    cairo_format_t format = CAIRO_FORMAT_ARGB32;
+    int width = 0, height = 0, stride = 0;
+    int firstBand = 0, bands = 0;
+    const Job* job = nullptr;
+  };
+  void WorkerLoop();
+  void DrawBands(const Run& run);
+
+  std::mutex mMutex;
+  std::condition_variable mWake, mDone;
+  uint64_t mGeneration = 0;
+  int mIdle = 0;  // workers done with the current generation
+  bool mQuit = false;
+  Run mRun;
+  std::atomic<int> mNext{0};
+  std::vector<std::thread> mThreads;
+};
