@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENDOR_TSAN=ON \
   -DPLENDOR_TESTS=ON -DPLENDOR_BENCH=OFF >/dev/null
-tests=(tests_threads tests_road tests_reader tests_graphics)
+tests=(tests_threads tests_road tests_reader)
 cmake --build build/tsan -j "${JOBS:-$(nproc)}" --target PlendorV4 plendor-host "${tests[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
@@ -23,7 +23,6 @@ echo "== tsan: cross-thread tests"
 build/tsan/bin/tests_threads
 build/tsan/bin/tests_road --gtest_filter='SpectrumFrameQueue.*'
 build/tsan/bin/tests_reader --gtest_filter='ReaderApi.ReplacementWaitsForTheHolder'
-build/tsan/bin/tests_graphics --gtest_filter='BandedDrawing.*:*DrawingAllocations.*'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/band_painter.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/graphics_fixture.h"  // WriteStrip
 
 using namespace gfxtest;
 using testsupport::FakeEditorDelegate;
