@@ -77,40 +77,26 @@ void SetPattern(cairo_t* cr, const IPattern& p, double weight) {
   cairo_pattern_destroy(pat);
 }
 
-// Every fill and stroke of the context goes through these two, so the large ones share out.
-void FillPath(IGraphicsDrawState& d, const IPattern& pattern, double weight, bool preserve) {
+// Every fill and stroke of the context goes through here, so that the large ones share out.
+void DrawPath(IGraphicsDrawState& d, bool stroke, const IPattern& pattern, double weight, bool preserve) {
   const auto source = [&](cairo_t* band) { SetPattern(band, pattern, weight); };
-  if (FillInBands(d, source)) {
+  if (stroke ? StrokeInBands(d, source) : FillInBands(d, source)) {
     if (!preserve) cairo_new_path(d.cr);
     return;
   }
   SetPattern(d.cr, pattern, weight);
-  if (preserve)
-    cairo_fill_preserve(d.cr);
-  else
-    cairo_fill(d.cr);
-}
-
-void StrokePath(IGraphicsDrawState& d, const IPattern& pattern, double weight, bool preserve) {
-  const auto source = [&](cairo_t* band) { SetPattern(band, pattern, weight); };
-  if (StrokeInBands(d, source)) {
-    if (!preserve) cairo_new_path(d.cr);
-    return;
-  }
-  SetPattern(d.cr, pattern, weight);
-  if (preserve)
-    cairo_stroke_preserve(d.cr);
-  else
-    cairo_stroke(d.cr);
+  void (*draw)(cairo_t*) = stroke ? (preserve ? cairo_stroke_preserve : cairo_stroke)
+                                  : (preserve ? cairo_fill_preserve : cairo_fill);
+  draw(d.cr);
 }
 
 void FillWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend) {
-  FillPath(d, IPattern(c), Weight(blend), false);
+  DrawPath(d, false, IPattern(c), Weight(blend), false);
 }
 
 void StrokeWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend, float thickness) {
   ApplyStroke(d.cr, thickness, IStrokeOptions());
-  StrokePath(d, IPattern(c), Weight(blend), false);
+  DrawPath(d, true, IPattern(c), Weight(blend), false);
 }
 
 }  // namespace
@@ -518,13 +504,13 @@ void IGraphics::PathConvexPolygon(const float* x, const float* y, int n) {
 void IGraphics::PathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* blend) {
   cairo_set_fill_rule(DrawState().cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                               : CAIRO_FILL_RULE_WINDING);
-  FillPath(DrawState(), pattern, Weight(blend), options.mPreserve);
+  DrawPath(DrawState(), false, pattern, Weight(blend), options.mPreserve);
 }
 
 void IGraphics::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                            const IBlend* blend) {
   ApplyStroke(DrawState().cr, thickness, options);
-  StrokePath(DrawState(), pattern, Weight(blend), options.mPreserve);
+  DrawPath(DrawState(), true, pattern, Weight(blend), options.mPreserve);
 }
 
 void IGraphics::PathClipRegion(const IRECT& r) {
