@@ -1,5 +1,7 @@
 #include "platform/graphics/band_painter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 BandPainter::BandPainter(int workers) {
@@ -18,8 +20,11 @@ BandPainter::~BandPainter() {
 }
 
 int BandPainter::DefaultWorkers() {
-  const int hardware = int(std::thread::hardware_concurrency());
-  return std::clamp(hardware - 1, 0, 3);
+  // The processors this process may run on, which a container or taskset may narrow.
+  cpu_set_t set;
+  const int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                                  : int(std::thread::hardware_concurrency());
+  return std::clamp(usable - 1, 0, 3);
 }
 
 void BandPainter::DrawBands(const Run& run) {

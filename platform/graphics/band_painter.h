@@ -40,8 +40,8 @@ class BandPainter {
   BandPainter(const BandPainter&) = delete;
   BandPainter& operator=(const BandPainter&) = delete;
 
-  // What a machine gives: one thread less than it has, at most three (the fills are bound
-  // by memory speed beyond that).
+  // What a machine gives: one thread less than the processors the process may use, at most
+  // three (the fills are bound by memory speed beyond that).
   static int DefaultWorkers();
   int Workers() const { return int(mThreads.size()); }
 
