@@ -399,31 +399,26 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& r) const
 
 namespace {
 
-// Paints the bitmap's source rectangle from `pixels` (the bitmap's surface, or one over its
-// pixels) into dest.
-void PaintBitmapFrom(cairo_t* cr, cairo_surface_t* pixels, double s, const IRECT& dest, double srcX, double srcY,
-                     double x0, double y0, double x1, double y1, double weight) {
-  cairo_surface_t* sub = cairo_surface_create_for_rectangle(pixels, x0, y0, x1 - x0, y1 - y0);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
-  cairo_clip(cr);
-  cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
-  cairo_scale(cr, 1.0 / s, 1.0 / s);
-  cairo_set_source_surface(cr, sub, 0.0, 0.0);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-  cairo_paint_with_alpha(cr, weight);
-  cairo_restore(cr);
-  cairo_surface_destroy(sub);
-}
-
 // A surface of one's own over an image surface's pixels: a band reads them through it, so
 // that no Cairo object is shared between threads.
 CairoSurface SurfaceOver(cairo_surface_t* image) {
   return CairoSurface(cairo_image_surface_create_for_data(
       cairo_image_surface_get_data(image), cairo_image_surface_get_format(image), cairo_image_surface_get_width(image),
       cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)));
+}
+
+// Runs paint(cr, pixels), which draws from `image` into the device box [x1, x2) x [y1, y2):
+// in bands when that is large, each band reading the image through a surface of its own,
+// else on the context with the image itself.
+template <class Paint>
+void PaintFromImage(IGraphicsDrawState& d, cairo_surface_t* image, double x1, double y1, double x2, double y2,
+                    const Paint& paint) {
+  cairo_surface_flush(image);
+  const auto band = [&](cairo_t* cr) {
+    CairoSurface own = SurfaceOver(image);
+    paint(cr, own.get());
+  };
+  if (!PaintInBands(d, x1, y1, x2, y2, band)) paint(d.cr, image);
 }
 
 void PaintBitmap(IGraphicsDrawState& d, const IBitmap& bitmap, const IRECT& dest, double srcX, double srcY,
@@ -439,16 +434,24 @@ void PaintBitmap(IGraphicsDrawState& d, const IBitmap& bitmap, const IRECT& dest
   const double y1 = std::clamp(std::ceil((srcY + dest.H()) * s), y0, double(data->pixelH));
   if (x1 <= x0 || y1 <= y0) return;
   const double weight = Weight(blend);
-  cairo_surface_flush(data->surface);  // read below through surfaces of the bands' own
   double dl = dest.L, dt = dest.T, dr = dest.R, db = dest.B;
   cairo_user_to_device(d.cr, &dl, &dt);
   cairo_user_to_device(d.cr, &dr, &db);
-  const auto paint = [&](cairo_t* band) {
-    CairoSurface own = SurfaceOver(data->surface);
-    PaintBitmapFrom(band, own, s, dest, srcX, srcY, x0, y0, x1, y1, weight);
-  };
-  const bool banded = PaintInBands(d, dl, dt, dr, db, paint);
-  if (!banded) PaintBitmapFrom(d.cr, data->surface, s, dest, srcX, srcY, x0, y0, x1, y1, weight);
+  PaintFromImage(d, data->surface, dl, dt, dr, db, [&](cairo_t* cr, cairo_surface_t* pixels) {
+    cairo_surface_t* sub = cairo_surface_create_for_rectangle(pixels, x0, y0, x1 - x0, y1 - y0);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
+    cairo_clip(cr);
+    cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
+    cairo_scale(cr, 1.0 / s, 1.0 / s);
+    cairo_set_source_surface(cr, sub, 0.0, 0.0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(cr, weight);
+    cairo_restore(cr);
+    cairo_surface_destroy(sub);
+  });
 }
 
 }  // namespace
@@ -604,24 +607,6 @@ void IGraphics::ReplaceLayerRows(ILayer& layer, const uint8_t* rgba, int w, int 
   cairo_surface_mark_dirty_rectangle(s, 0, firstRow, w, rows);
 }
 
-namespace {
-
-// Paints `rows` rows of the layer from `firstRow` on, at the device pixel (x, y).
-void PaintLayerRows(cairo_t* cr, cairo_surface_t* pixels, double x, double y, int width, int firstRow, int rows,
-                    double weight) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, x, y, width, rows);
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, pixels, x, y - firstRow);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint_with_alpha(cr, weight);
-  cairo_restore(cr);
-}
-
-}  // namespace
-
 void IGraphics::DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, const IBlend* blend) {
   if (!layer || !layer->GetData() || rows <= 0 || firstRow < 0 || firstRow > layer->PixelHeight() - rows) return;
   IGraphicsDrawState& d = DrawState();
@@ -629,16 +614,19 @@ void IGraphics::DrawLayerRows(const ILayerPtr& layer, int firstRow, int rows, co
   cairo_user_to_device(d.cr, &x, &y);
   x = std::round(x);
   y = std::round(y);
-  cairo_surface_t* surface = layer->GetData()->surface;
   const int width = layer->PixelWidth();
   const double weight = Weight(blend);
-  cairo_surface_flush(surface);  // read below through surfaces of the bands' own
-  const auto paint = [&](cairo_t* band) {
-    CairoSurface own = SurfaceOver(surface);
-    PaintLayerRows(band, own, x, y, width, firstRow, rows, weight);
-  };
-  if (!PaintInBands(d, x, y, x + width, y + rows, paint))
-    PaintLayerRows(d.cr, surface, x, y, width, firstRow, rows, weight);
+  PaintFromImage(d, layer->GetData()->surface, x, y, x + width, y + rows, [&](cairo_t* cr, cairo_surface_t* pixels) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x, y, width, rows);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, pixels, x, y - firstRow);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint_with_alpha(cr, weight);
+    cairo_restore(cr);
+  });
 }
 
 void IGraphics::DrawLayer(const ILayerPtr& layer, const IBlend* blend) {
