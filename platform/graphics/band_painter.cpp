@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/cairo_owned.h"
+
 BandPainter::BandPainter(int workers) {
   const int n = std::clamp(workers, 0, 15);
   mThreads.reserve(size_t(n));
@@ -31,15 +33,12 @@ void BandPainter::DrawBands(const Run& run) {
   for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;) {
     const int top = (run.firstBand + i) * kBandRows;
     const int rows = std::min(top + kBandRows, run.height) - top;
-    cairo_surface_t* s = cairo_image_surface_create_for_data(run.data, run.format, run.width, run.height, run.stride);
-    cairo_t* cr = cairo_create(s);
+    const CairoSurface s(cairo_image_surface_create_for_data(run.data, run.format, run.width, run.height, run.stride));
+    const CairoContext cr(cairo_create(s));
     cairo_rectangle(cr, 0, top, run.width, rows);
     cairo_clip(cr);
     cairo_new_path(cr);
     (*run.job)(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    cairo_surface_destroy(s);
   }
 }
 

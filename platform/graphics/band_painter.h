@@ -1,5 +1,5 @@
-// BandPainter: draws one large fill or stroke on an image surface as bands of whole device
-// rows, shared between a few worker threads and the calling thread.
+// BandPainter: draws one large drawing on an image surface as bands of whole device rows,
+// shared between a few worker threads and the calling thread.
 //
 // Each band gets its own Cairo context on its own surface over the same pixels, clipped to
 // the band's rows, so bands write disjoint memory and share no Cairo object. The bands lie

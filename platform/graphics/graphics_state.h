@@ -44,7 +44,7 @@ struct IGraphicsDrawState {
   CairoFontOptions fontOptions;
   int pixelW = 0, pixelH = 0;
   std::string surfaceError;  // why the last surface could not be made; "" when it was
-  // Draws the large fills and strokes on the editor's surface in bands, on several threads.
+  // Draws large drawing on the editor's surface in bands, on several threads.
   std::unique_ptr<BandPainter> painter = std::make_unique<BandPainter>(BandPainter::DefaultWorkers());
 
   // The region being redrawn (base coordinates); the whole editor outside DrawDirty.

@@ -313,8 +313,8 @@ class IGraphics {
   // unchanged).
   bool DrawDirty(IRECT& deviceRegion);
   ISurfaceInfo GetSurface() const;
-  // Threads besides the host's that share the drawing of large fills and strokes (by default
-  // one less than the machine has, at most three). The pixels do not depend on the number.
+  // Threads besides the host's that share large drawing (by default one less than the
+  // processors the process may use, at most three). The pixels do not depend on the number.
   void SetDrawingThreads(int threads);
   // Input in base coordinates.
   void OnMouseDown(float x, float y, const IMouseMod& mod);
