@@ -39,14 +39,23 @@ bool PlendorV4::LoadPresetFileFromHost(const char* path) {
 std::string PlendorV4::PresetListText() {
   RescanUserPresets();
   // One line per preset: a name's own tabs and line breaks would break the lines.
-  auto line = [](std::string& text, const char* source, const char* name) {
-    text += source;
+  auto field = [](std::string& text, const std::string& value) {
     text += '\t';
-    for (const char* c = name; *c; ++c) text += (*c == '\t' || *c == '\n' || *c == '\r') ? ' ' : *c;
-    text += '\n';
+    for (const char c : value) text += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
   };
   std::string text;
-  for (const auto& record : Presets().mFactory) line(text, "factory", record->name);
-  for (const auto& record : Presets().mFolder) line(text, "folder", record->name);
+  for (const auto& record : Presets().mFactory) {
+    text += "factory";
+    field(text, record->name);
+    text += '\n';
+  }
+  // Two files may hold presets of the same name: the file's name tells them apart.
+  const PresetLibrary& library = Presets();
+  for (size_t i = 0; i < library.mFolder.size(); ++i) {
+    text += "folder";
+    field(text, library.mFolder[i]->name);
+    field(text, i < library.mFolderMemory.listed.size() ? library.mFolderMemory.listed[i].first : std::string());
+    text += '\n';
+  }
   return text;
 }

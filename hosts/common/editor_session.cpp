@@ -4,9 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
+#include "hosts/common/status_text.h"
 
-std::string StatusText(PvStatus status) { return "error " + std::to_string(status); }
+namespace {
 
 template <class T>
 T GetValue(const PluginInstance& plugin, PvPropertyId id, const char* what) {
@@ -144,6 +144,12 @@ PvStatus EditorSession::Drop(const std::string& path, float x, float y) {
 
 PvStatus EditorSession::Answer(uint32_t answer) {
   return mPlugin.SetProperty(kPvPropertyEditorAnswer, kPvScopeGlobal, 0, &answer, sizeof answer);
+}
+
+bool EditorSession::MessageBoxIsOpen() const {
+  bool writable = false;
+  uint32_t size = 0;
+  return mPlugin.GetPropertyInfo(kPvPropertyEditorAnswer, kPvScopeGlobal, 0, &size, &writable) == kPvNoErr && writable;
 }
 
 bool EditorSession::WantsKeyboard() const {

@@ -46,6 +46,8 @@ class EditorSession {
   PvStatus SendText(const std::string& text);
   PvStatus Drop(const std::string& path, float x, float y);
   PvStatus Answer(uint32_t answer);
+  // Whether a message box is open, waiting for Answer.
+  bool MessageBoxIsOpen() const;
   bool WantsKeyboard() const;
 
   // The open menu's items with their rectangles in base coordinates.

@@ -7,16 +7,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "hosts/common/status_text.h"
+
 namespace {
 
 // This host's own handle for the instance; the plug-in only passes it back to listeners.
 PvComponentInstance HostHandle(PluginInstance* instance) {
   return reinterpret_cast<PvComponentInstance>(instance);
-}
-
-std::string StatusText(PvStatus status) {
-  const std::string code = "error " + std::to_string(status);
-  return status == kPvErrMemFull ? code + ": out of memory" : code;
 }
 
 // A rate as a person writes it: 48000, 44100.5.
@@ -78,6 +75,15 @@ PluginInstance::PluginInstance(const std::string& libraryPath) : mPath(libraryPa
 PluginInstance::~PluginInstance() {
   if (mOpen) mInterface->Close(mInterface);
   if (mLibrary) dlclose(mLibrary);
+}
+
+PvStatus PluginInstance::GetPropertyInfo(PvPropertyId id, PvScope scope, PvElement element, uint32_t* size,
+                                         bool* writable) const {
+  uint8_t canWrite = 0;
+  const PvStatus s =
+      Method<PvGetPropertyInfoProc>(kPvSelectGetPropertyInfo)(mInterface, id, scope, element, size, &canWrite);
+  if (writable) *writable = s == kPvNoErr && canWrite != 0;
+  return s;
 }
 
 PvStatus PluginInstance::GetProperty(PvPropertyId id, PvScope scope, PvElement element, void* data,

@@ -53,6 +53,8 @@ class PluginInstance {
   // One block through the plug-in (audio thread); returns the plug-in's status.
   PvStatus Render(uint32_t frames, const PvBufferList& input, PvBufferList& output, double sampleTime);
 
+  PvStatus GetPropertyInfo(PvPropertyId id, PvScope scope, PvElement element, uint32_t* size,
+                           bool* writable) const;
   PvStatus GetProperty(PvPropertyId id, PvScope scope, PvElement element, void* data,
                        uint32_t* size) const;
   PvStatus SetProperty(PvPropertyId id, PvScope scope, PvElement element, const void* data,

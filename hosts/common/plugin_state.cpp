@@ -1,12 +1,9 @@
 #include "hosts/common/plugin_state.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include "hosts/common/pending_file.h"
+#include "hosts/common/status_text.h"
 #include "platform/files/outside_file.h"
 
 namespace {
@@ -25,14 +22,7 @@ std::vector<char> ReadWholeFile(const std::string& path, const char* what) {
 
 void WriteWholeFile(const std::string& path, const std::vector<char>& bytes, const char* what) {
   PendingFile file(path, what);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(file.Fd(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) file.Fail(std::strerror(errno));
-    done += size_t(n);
-  }
-  if (fsync(file.Fd()) != 0) file.Fail(std::strerror(errno));
+  if (!file.Write(bytes.data(), bytes.size())) file.Fail(file.Error());
   file.Commit();
 }
 
@@ -42,7 +32,7 @@ std::vector<char> GetState(PluginInstance& plugin) {
   std::vector<char> state(size);
   if (status == kPvNoErr) status = plugin.GetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, state.data(), &size);
   if (status != kPvNoErr || size == 0)
-    throw std::runtime_error("the plug-in gave no state to save (error " + std::to_string(status) + ")");
+    throw std::runtime_error("the plug-in gave no state to save (" + StatusText(status) + ")");
   state.resize(size);
   return state;
 }
@@ -50,8 +40,11 @@ std::vector<char> GetState(PluginInstance& plugin) {
 void SetState(PluginInstance& plugin, const std::vector<char>& state, const std::string& origin) {
   const PvStatus status =
       plugin.SetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, state.data(), uint32_t(state.size()));
+  if (status == kPvErrInvalidPropertyValue)
+    throw std::runtime_error("the plug-in refused the state " + origin + ": not a state it can read, or damaged (" +
+                             StatusText(status) + ")");
   if (status != kPvNoErr)
-    throw std::runtime_error("the plug-in refused the state " + origin + " (error " + std::to_string(status) + ")");
+    throw std::runtime_error("the plug-in refused the state " + origin + " (" + StatusText(status) + ")");
 }
 
 void SaveStateFile(PluginInstance& plugin, const std::string& path) {

@@ -2,8 +2,6 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -39,12 +37,14 @@ void PngOutput::Commit(const uint8_t* pixels, int width, int height, int rowByte
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGBA;
-  FILE* f = fdopen(file.Fd(), "wb");
-  if (!f) file.Fail(std::strerror(errno));
-  file.ReleaseFd();
-  const int written = png_image_write_to_stdio(&image, f, 0, rgba.data(), width * 4, nullptr);
-  const bool closed = std::fclose(f) == 0;
-  if (!written) file.Fail(image.message[0] ? image.message : "libpng failed");
-  if (!closed) file.Fail("the file could not be completed");
+  // Encoded in memory, then saved as every file is: its write errors keep their reason.
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> encoded;
+  if (png_image_write_get_memory_size(image, size, 0, rgba.data(), width * 4, nullptr)) {
+    encoded.resize(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, rgba.data(), width * 4, nullptr)) size = 0;
+  }
+  if (size == 0 || size > encoded.size()) file.Fail(image.message[0] ? image.message : "libpng failed");
+  if (!file.Write(encoded.data(), size)) file.Fail(file.Error());
   file.Commit();
 }

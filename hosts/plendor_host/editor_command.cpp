@@ -11,6 +11,7 @@
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/common/png_file.h"
+#include "hosts/plendor_host/render_command.h"
 #include "hosts/plendor_host/render_loop.h"
 
 namespace {
@@ -43,7 +44,10 @@ void RestoreEditorSize(PluginInstance& plugin, const EditorOptions& o) {
 void RenderWhileOpen(PluginInstance& plugin, EditorSession& session, AudioData& input, const EditorOptions& o) {
   std::vector<Automation> automations;
   for (const auto& s : o.automations) automations.push_back(ParseAutomation(plugin, s));
-  for (const auto& a : automations) plugin.SetParameter(a.index, a.from);
+  for (const auto& a : automations) {
+    plugin.SetParameter(a.index, a.from);
+    TellNotes(a.notes);
+  }
   AudioData discarded;
   discarded.rate = input.rate;
   discarded.channels.assign(input.channels.size(), std::vector<float>(input.Frames(), 0.0f));
@@ -65,7 +69,10 @@ void RunEditor(const EditorOptions& o) {
   const std::vector<ScriptEvent> events = o.events.empty() ? std::vector<ScriptEvent>() : ReadEventScript(o.events);
   PngOutput output(o.output);
   AudioData input;
-  if (!o.render.empty()) input = ReadAudioFile(o.render);
+  if (!o.render.empty()) {
+    input = ReadAudioFile(o.render);
+    WarnIfCutOff(o.render, input);
+  }
 
   PluginInstance plugin(o.plugin);
   SetUpPlugin(plugin, o, o.render.empty() ? o.rate : input.rate,

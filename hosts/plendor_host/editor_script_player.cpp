@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "hosts/common/png_file.h"
+#include "hosts/common/status_text.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class LineError : public std::runtime_error {
 
 void Check(PvStatus status, const char* what) {
   if (status != kPvNoErr)
-    throw LineError(std::string("the plug-in refused ") + what + " (error " + std::to_string(status) + ")");
+    throw LineError(std::string("the plug-in refused ") + what + " (" + StatusText(status) + ")");
 }
 
 std::string ItemList(const std::vector<EditorSession::MenuItem>& items, int level) {
@@ -119,6 +120,8 @@ void ScriptPlayer::ChooseFromMenu(EditorSession& session, const std::vector<std:
   for (size_t level = 0; level < path.size(); ++level) {
     const auto items = session.MenuItems();
     if (items.empty()) {
+      if (level == 0 && session.MessageBoxIsOpen())
+        throw LineError("no popup menu is open: a message box is open ('answer' closes it)");
       if (level == 0) throw LineError("no popup menu is open");
       throw LineError("'" + path[level - 1] + "' opened no submenu");
     }

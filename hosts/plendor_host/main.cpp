@@ -5,8 +5,10 @@
 // channels, initialise, parameters, idle ticks, render, close.
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -30,16 +32,20 @@ constexpr const char* kUsage =
     "  set NAME=TEXT...       set parameters by name from typed text, as a user types it\n"
     "                         (\"Freq 3=1k2\", \"Freq 3=1.2 kHz\", \"Gain 3=6 dB\"), and print\n"
     "                         index, name, value and display text; a list parameter also\n"
-    "                         takes an entry's index (\"OS Mode=1\" is 2x). Nothing lasts:\n"
-    "                         the instance ends with the command, so it only shows what\n"
-    "                         the values would be (--set with state-save or render keeps them)\n"
+    "                         takes an entry's index (\"OS Mode=1\" is 2x) or the number an\n"
+    "                         entry reads (\"Slope 1=24\" is 24 dB), but not a number that\n"
+    "                         could be either of two (\"Slope 1=12\": 12 dB, or 78 dB of\n"
+    "                         index 12; give the entry's text). Nothing lasts: the instance\n"
+    "                         ends with the command, so it only shows what the values\n"
+    "                         would be (--set with state-save or render keeps them)\n"
     "  info                   what the plug-in reports: channels, latency, editor, preset\n"
     "  render IN OUT          renders the audio file IN (WAV, AIFF, ...; mono or stereo) into\n"
-    "                         OUT, a 32-bit float WAV at IN's rate; prints the latency\n"
+    "                         OUT, a 32-bit float WAV at IN's rate (named .wav or .wave, or\n"
+    "                         with no extension); prints the latency\n"
     "  presets                the presets the plug-in offers, one a line (tabs): \"factory\"\n"
-    "                         and the name of each built-in one in order, then \"folder\" and\n"
-    "                         the name of each preset file it accepts in its folder\n"
-    "                         (<user data folder>/PlendorV4)\n"
+    "                         and the name of each built-in one in order, then \"folder\", the\n"
+    "                         preset's name and the file's name for each preset file it\n"
+    "                         accepts in its folder (<user data folder>/PlendorV4)\n"
     "  state-save FILE        saves the plug-in's state into FILE as a host does when it saves\n"
     "                         a project (after the options below have set it up)\n"
     "  state-load FILE        hands FILE's state back as a host does when it opens a project,\n"
@@ -60,7 +66,8 @@ constexpr const char* kUsage =
     "  --state-in FILE        restore a saved state after initialising\n"
     "  --preset FILE.qvp      then load a preset file, as the editor's \"Load preset ...\" does\n"
     "  --factory NAME         then recall a built-in preset, as the editor's preset browser does\n"
-    "  --set NAME=TEXT        then set a parameter (repeatable)\n"
+    "  --set NAME=TEXT        then set a parameter (repeatable); where a number stood for a\n"
+    "                         list entry, the entry is said on stderr\n"
     "\n"
     "Options of render:\n"
     "  --stats                print the CPU time spent inside the render calls and the\n"
@@ -189,8 +196,8 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (a == "--scale") {
       o.scale = NumberOption(a, value());
       if (!(o.scale >= 0.5 && o.scale <= 3.0)) throw UsageError("--scale must be from 0.5 to 3");
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      throw UsageError("unknown option " + a);
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError("unknown option '" + a + "'");
     } else if (o.command.empty()) {
       o.command = a;
     } else {
@@ -199,6 +206,32 @@ Options ParseCommandLine(int argc, char** argv) {
   }
   if (o.command.empty()) throw UsageError("no command given");
   return o;
+}
+
+// Exactly `count` arguments for the command: else the message names the one missing or
+// the first one too many (and --set where it looks like an assignment).
+void ExpectArguments(const Options& o, size_t count, const std::string& what, const std::string& shape) {
+  if (o.args.size() < count) throw UsageError(o.command + " needs " + what + ": " + shape);
+  if (o.args.size() == count) return;
+  const std::string& extra = o.args[count];
+  std::string message = o.command + " takes " + (count == 0 ? "no arguments" : what + " (" + shape + ")") + ": '" +
+                        extra + "' is one too many";
+  if (extra.find('=') != std::string::npos) message += "; to set a parameter: --set \"" + extra + "\"";
+  throw UsageError(message);
+}
+
+// render writes WAV only, so a name that says another format is refused rather than
+// filled with WAV data; a name without an extension claims none.
+void ExpectWavName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "wav" || extension == "wave") return;
+  throw UsageError("render writes 32-bit float WAV files only: '" + path + "' is named as another format ('." +
+                   name.substr(dot + 1) + "'); name it .wav");
 }
 
 void PrintParameter(const PluginInstance& plugin, int index) {
@@ -216,7 +249,8 @@ int Run(const Options& o) {
     return 0;
   }
   if (o.command == "render") {
-    if (o.args.size() != 2) throw UsageError("render needs an input and an output file: render IN OUT");
+    ExpectArguments(o, 2, "an input and an output file", "render IN OUT");
+    ExpectWavName(o.args[1]);
     if (o.rateOrChannelsGiven) throw UsageError("render takes the sample rate and channels from its input file");
     if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
       throw UsageError("--render, --events, --size and --scale belong to editor");
@@ -233,7 +267,7 @@ int Run(const Options& o) {
     return 0;
   }
   if (o.command == "editor") {
-    if (o.args.size() != 1) throw UsageError("editor needs one output file: editor OUT.png");
+    ExpectArguments(o, 1, "one output file", "editor OUT.png");
     if (o.stats || o.latencyCompensate || !o.stateOut.empty())
       throw UsageError("--stats, --latency-compensate and --state-out belong to render");
     if (o.render.empty() && (o.deterministic || !o.automations.empty()))
@@ -259,18 +293,18 @@ int Run(const Options& o) {
     throw UsageError("--render, --events, --size and --scale belong to editor");
   if (o.command != "params" && o.command != "set" && o.command != "info" && o.command != "presets" &&
       o.command != "state-save" && o.command != "state-load")
-    throw UsageError("unknown command '" + o.command + "'");
+    throw UsageError("unknown command '" + o.command + "'" +
+                     (o.command.find('=') != std::string::npos ? "; to set a parameter: --set \"" + o.command + "\"" : ""));
   if (o.stats || o.latencyCompensate || o.deterministic || !o.automations.empty() || !o.stateOut.empty())
     throw UsageError("--stats, --latency-compensate, --automate, --deterministic and --state-out belong to render");
-  if ((o.command == "state-save" || o.command == "state-load") && o.args.size() != 1)
-    throw UsageError(o.command + " needs one file: " + o.command + " FILE");
-  if (o.command == "presets" && !o.args.empty()) throw UsageError("presets takes no arguments");
+  if (o.command == "state-save" || o.command == "state-load") ExpectArguments(o, 1, "one file", o.command + " FILE");
+  if (o.command == "params" || o.command == "info" || o.command == "presets") ExpectArguments(o, 0, "", "");
+  if (o.command == "set" && o.args.empty()) throw UsageError("set needs at least one NAME=TEXT");
 
   PluginInstance plugin(o.setup.plugin);
   SetUpPlugin(plugin, o.setup, o.rate, o.channels);
 
   if (o.command == "params") {
-    if (!o.args.empty()) throw UsageError("params takes no arguments");
     for (const auto& p : plugin.Parameters()) {
       std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", p.index, p.info.name, p.info.group,
                   Number(p.info.minValue).c_str(), Number(p.info.maxValue).c_str(),
@@ -278,7 +312,6 @@ int Run(const Options& o) {
                   plugin.ValueText(p.index, p.info.defaultValue).c_str());
     }
   } else if (o.command == "set") {
-    if (o.args.empty()) throw UsageError("set needs at least one NAME=TEXT");
     std::vector<Assignment> sets;
     for (const auto& s : o.args) sets.push_back(ParseAssignment(plugin, s));
     for (const auto& a : sets) {
@@ -286,11 +319,12 @@ int Run(const Options& o) {
       PrintParameter(plugin, a.index);
     }
   } else if (o.command == "presets") {
-    for (const auto& p : ListPresets(plugin)) std::printf("%s\t%s\n", p.source.c_str(), p.name.c_str());
+    for (const auto& p : ListPresets(plugin))
+      std::printf("%s\t%s%s%s\n", p.source.c_str(), p.name.c_str(), p.file.empty() ? "" : "\t", p.file.c_str());
   } else if (o.command == "state-save") {
     SaveStateFile(plugin, o.args[0]);
   } else if (o.command == "state-load") {
-    LoadStateFile(plugin, o.args[0]);
+    LoadStateOrSayWhatItIs(plugin, o.args[0]);
     for (const auto& p : plugin.Parameters()) {
       const double v = plugin.GetParameter(p.index);
       std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, Number(v).c_str(), plugin.ValueText(p.index, v).c_str());
@@ -307,6 +341,9 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with EFBIG and is reported, with the old file
+  // kept, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(ParseCommandLine(argc, argv));
   } catch (const UsageError& e) {

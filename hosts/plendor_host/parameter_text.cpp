@@ -1,5 +1,6 @@
 #include "hosts/plendor_host/parameter_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/usage_error.h"
+#include "hosts/plendor_host/parameter_names.h"
 
 namespace {
 
@@ -18,13 +20,18 @@ std::string Trimmed(const std::string& text) {
 }
 
 // A finite number and nothing else, read alike in every process locale.
-bool IsFiniteNumber(const std::string& text) {
+bool ReadFiniteNumber(const std::string& text, double& value) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
-  double value = 0.0;
+  value = 0.0;
   const auto read = std::from_chars(begin, end, value);
   return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
+}
+
+bool IsFiniteNumber(const std::string& text) {
+  double value = 0.0;
+  return ReadFiniteNumber(text, value);
 }
 
 // The text is a number and nothing more, as the plug-in's kilo reading takes it: the
@@ -75,9 +82,13 @@ bool TextIsIndex(const std::string& text, size_t& index) {
   return true;
 }
 
-std::string ListOf(const std::vector<std::string>& entries) {
+// "'a', 'b' or 'c'" with `last` as the last joining word, or all commas without one.
+std::string ListOf(const std::vector<std::string>& entries, const std::string& last = "") {
   std::string list;
-  for (size_t i = 0; i < entries.size(); ++i) list += (i ? ", '" : "'") + entries[i] + "'";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool final = i > 0 && i + 1 == entries.size() && !last.empty();
+    list += (i == 0 ? "'" : final ? " " + last + " '" : ", '") + entries[i] + "'";
+  }
   return list;
 }
 
@@ -94,8 +105,40 @@ NameAndText Split(const std::string& spec, const char* shape) {
 
 int FindIndex(const PluginInstance& plugin, const std::string& name) {
   const int index = plugin.FindParameter(name);
-  if (index < 0) throw std::runtime_error("no parameter named '" + name + "'");
-  return index;
+  if (index >= 0) return index;
+  std::vector<std::string> names;
+  for (const auto& p : plugin.Parameters()) names.push_back(p.info.name);
+  std::vector<std::string> nearest = NearestNames(names, name);
+  constexpr size_t kMostShown = 4;
+  std::string shown;
+  if (nearest.size() > kMostShown) {
+    nearest.resize(kMostShown);
+    shown = ListOf(nearest) + ", ...";
+  } else if (!nearest.empty()) {
+    shown = ListOf(nearest, "or");
+  }
+  throw std::runtime_error("no parameter named '" + name + "'" + (shown.empty() ? "" : ": did you mean " + shown + "?") +
+                           " (plendor-host params lists every name)");
+}
+
+// The entry whose text is the number, alone or with a unit ("12 dB", "2x"), if any.
+bool EntryReadingAs(const std::vector<std::string>& entries, double number, size_t& found) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string entry = Trimmed(entries[i]);
+    if (entry.empty() || !(std::isdigit(static_cast<unsigned char>(entry[0])) || entry[0] == '-' || entry[0] == '.'))
+      continue;
+    double value = 0.0;
+    const auto read = std::from_chars(entry.data(), entry.data() + entry.size(), value);
+    if (read.ec != std::errc() || value != number) continue;
+    std::string unit(read.ptr, entry.data() + entry.size());
+    if (!unit.empty() && unit[0] == ' ') unit.erase(0, 1);
+    if (std::all_of(unit.begin(), unit.end(),
+                    [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '%'; })) {
+      found = i;
+      return true;
+    }
+  }
+  return false;
 }
 
 const PvParameterInfo& InfoOf(const std::vector<HostParameter>& parameters, int index) {
@@ -104,9 +147,16 @@ const PvParameterInfo& InfoOf(const std::vector<HostParameter>& parameters, int 
   throw std::runtime_error("no parameter with index " + std::to_string(index));
 }
 
-double ParseValue(const PluginInstance& plugin, int index, const std::string& name, const std::string& typed) {
+// A value, and how a bare number for a list was read ("the entry of index 1"); empty when
+// no number stood for an entry.
+struct ParsedValue {
+  double value;
+  std::string reading;
+};
+
+ParsedValue ParseValue(const PluginInstance& plugin, int index, const std::string& name, const std::string& typed) {
   const double value = plugin.ValueFromText(index, typed);
-  if (plugin.ValueText(index, value) == typed) return value;
+  if (plugin.ValueText(index, value) == typed) return {value, ""};
   const std::string text = Trimmed(typed);
   const std::string refusal = "'" + typed + "' is no value of parameter '" + name + "'";
   const std::vector<HostParameter> parameters = plugin.Parameters();
@@ -115,9 +165,19 @@ double ParseValue(const PluginInstance& plugin, int index, const std::string& na
   if (!entries.empty()) {
     // Entries are matched whatever their padding (" 6 dB" is typed "6 dB").
     for (size_t i = 0; i < entries.size(); ++i)
-      if (Trimmed(entries[i]) == text) return info.minValue + double(i);
-    size_t entry = 0;
-    if (TextIsIndex(text, entry) && entry < entries.size()) return info.minValue + double(entry);
+      if (Trimmed(entries[i]) == text) return {info.minValue + double(i), ""};
+    // A bare number may read as one entry ("12" as "12 dB") and index another ("78 dB"):
+    // never one of them silently.
+    size_t reads = 0, indexed = 0;
+    double number = 0.0;
+    const bool isReading = ReadFiniteNumber(text, number) && EntryReadingAs(entries, number, reads);
+    const bool isIndex = TextIsIndex(text, indexed) && indexed < entries.size();
+    if (isReading && isIndex && reads != indexed)
+      throw std::runtime_error("'" + typed + "' for parameter '" + name + "' could be '" + Trimmed(entries[reads]) +
+                               "' (the entry that reads " + text + ") or '" + Trimmed(entries[indexed]) +
+                               "' (the entry of index " + text + "): give the entry's text");
+    if (isReading) return {info.minValue + double(reads), "the entry that reads " + text};
+    if (isIndex) return {info.minValue + double(indexed), "the entry of index " + text};
     throw std::runtime_error(refusal + ": give one of " + ListOf(entries) + ", or its index 0 to " +
                              std::to_string(entries.size() - 1));
   }
@@ -125,7 +185,14 @@ double ParseValue(const PluginInstance& plugin, int index, const std::string& na
   if (!TextIsNumber(number))
     throw std::runtime_error(refusal + ": give a number with '.' as the decimal point (0.5), "
                              "or with k for thousands (1k2 or 1.2k)");
-  return plugin.ValueFromText(index, number);
+  return {plugin.ValueFromText(index, number), ""};
+}
+
+// "Slope 1 = 12 dB (the entry of index 1)" for a number that stood for an entry.
+void NoteReading(const PluginInstance& plugin, int index, const std::string& name, const ParsedValue& parsed,
+                 std::vector<std::string>& notes) {
+  if (!parsed.reading.empty())
+    notes.push_back(name + " = " + Trimmed(plugin.ValueText(index, parsed.value)) + " (" + parsed.reading + ")");
 }
 
 }  // namespace
@@ -133,7 +200,10 @@ double ParseValue(const PluginInstance& plugin, int index, const std::string& na
 Assignment ParseAssignment(const PluginInstance& plugin, const std::string& spec) {
   const NameAndText s = Split(spec, "NAME=TEXT");
   const int index = FindIndex(plugin, s.name);
-  return {index, ParseValue(plugin, index, s.name, s.text)};
+  const ParsedValue value = ParseValue(plugin, index, s.name, s.text);
+  Assignment a{index, value.value, {}};
+  NoteReading(plugin, index, s.name, value, a.notes);
+  return a;
 }
 
 Automation ParseAutomation(const PluginInstance& plugin, const std::string& spec) {
@@ -141,6 +211,10 @@ Automation ParseAutomation(const PluginInstance& plugin, const std::string& spec
   const size_t colon = s.text.find(':');
   if (colon == std::string::npos) throw UsageError("'" + spec + "' is not NAME=FROM:TO");
   const int index = FindIndex(plugin, s.name);
-  return {index, ParseValue(plugin, index, s.name, s.text.substr(0, colon)),
-          ParseValue(plugin, index, s.name, s.text.substr(colon + 1))};
+  const ParsedValue from = ParseValue(plugin, index, s.name, s.text.substr(0, colon));
+  const ParsedValue to = ParseValue(plugin, index, s.name, s.text.substr(colon + 1));
+  Automation a{index, from.value, to.value, {}};
+  NoteReading(plugin, index, s.name, from, a.notes);
+  NoteReading(plugin, index, s.name, to, a.notes);
+  return a;
 }

@@ -1,5 +1,7 @@
 #include "hosts/plendor_host/plugin_setup.h"
 
+#include <cstdio>
+
 #include "hosts/plendor_host/parameter_text.h"
 
 void SetUpPlugin(PluginInstance& plugin, const PluginSetup& setup, double rate, int channels) {
@@ -11,5 +13,12 @@ void SetUpPlugin(PluginInstance& plugin, const PluginSetup& setup, double rate, 
   ApplyPresetOptions(plugin, setup.presets);
   std::vector<Assignment> assignments;
   for (const auto& s : setup.sets) assignments.push_back(ParseAssignment(plugin, s));
-  for (const auto& a : assignments) plugin.SetParameter(a.index, a.value);
+  for (const auto& a : assignments) {
+    plugin.SetParameter(a.index, a.value);
+    TellNotes(a.notes);
+  }
+}
+
+void TellNotes(const std::vector<std::string>& notes) {
+  for (const auto& note : notes) std::fprintf(stderr, "plendor-host: %s\n", note.c_str());
 }

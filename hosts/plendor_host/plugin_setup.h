@@ -17,4 +17,9 @@ struct PluginSetup {
   std::vector<std::string> sets;  // "NAME=TEXT", applied after the presets
 };
 
+// Says on stderr how a bare number for a list parameter was read (ParseAssignment's notes),
+// so that the value a render used is never a silent choice.
 void SetUpPlugin(PluginInstance& plugin, const PluginSetup& setup, double rate, int channels);
+
+// The notes of a parsed assignment or automation, one line each on stderr.
+void TellNotes(const std::vector<std::string>& notes);

@@ -1,6 +1,9 @@
 #include "hosts/plendor_host/preset_options.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "hosts/common/status_text.h"
 
 namespace {
 
@@ -15,14 +18,38 @@ std::string GetText(PluginInstance& plugin, PvPropertyId id, const char* what) {
   std::vector<char> text(size + 1, '\0');
   if (status == kPvNoErr) status = plugin.GetProperty(id, kPvScopeGlobal, 0, text.data(), &size);
   if (status != kPvNoErr)
-    throw std::runtime_error(std::string("the plug-in gave no ") + what + " (error " + std::to_string(status) + ")");
+    throw std::runtime_error(std::string("the plug-in gave no ") + what + " (" + StatusText(status) + ")");
   return std::string(text.data());
+}
+
+// A preset file: XML text whose root is the plug-in's preset tree, near its start. (A saved
+// state holds the same tree inside its binary frame, which starts otherwise.)
+bool IsPresetFile(const std::string& path) {
+  std::vector<char> bytes;
+  try {
+    bytes = ReadWholeFile(path, "file");
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  std::string head(bytes.data(), std::min<size_t>(bytes.size(), 1024));
+  if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) head.erase(0, 3);
+  const size_t first = head.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && head[first] == '<' && head.find("<PresetXMLTree", first) != std::string::npos;
 }
 
 }  // namespace
 
+void LoadStateOrSayWhatItIs(PluginInstance& plugin, const std::string& path) {
+  try {
+    LoadStateFile(plugin, path);
+  } catch (const std::runtime_error&) {
+    if (!IsPresetFile(path)) throw;
+    throw std::runtime_error("the plug-in refused '" + path + "' as a saved state: it is a preset file, which --preset loads");
+  }
+}
+
 void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options) {
-  if (!options.stateIn.empty()) LoadStateFile(plugin, options.stateIn);
+  if (!options.stateIn.empty()) LoadStateOrSayWhatItIs(plugin, options.stateIn);
   if (!options.preset.empty()) LoadPresetFile(plugin, options.preset);
   if (!options.factory.empty()) RecallFactoryPreset(plugin, options.factory);
 }
@@ -48,7 +75,10 @@ std::vector<PresetEntry> ListPresets(PluginInstance& plugin) {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     const size_t tab = line.find('\t');
-    if (tab != std::string::npos) entries.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    const size_t fileTab = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+    if (tab != std::string::npos)
+      entries.push_back({line.substr(0, tab), line.substr(tab + 1, fileTab == std::string::npos ? fileTab : fileTab - tab - 1),
+                         fileTab == std::string::npos ? "" : line.substr(fileTab + 1)});
     start = end + 1;
   }
   return entries;

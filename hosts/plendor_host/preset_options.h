@@ -26,9 +26,14 @@ void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options);
 void LoadPresetFile(PluginInstance& plugin, const std::string& path);
 void RecallFactoryPreset(PluginInstance& plugin, const std::string& name);
 
+// A state file handed back as LoadStateFile does; a preset file given in its place is
+// refused with a message that says so and that --preset loads it.
+void LoadStateOrSayWhatItIs(PluginInstance& plugin, const std::string& path);
+
 struct PresetEntry {
   std::string source;  // "factory" or "folder"
-  std::string name;
+  std::string name;    // the preset's own name
+  std::string file;    // a folder preset's file name in the folder; empty for a factory one
 };
 std::vector<PresetEntry> ListPresets(PluginInstance& plugin);
 // The current preset's name as the plug-in reports it.

@@ -18,8 +18,14 @@ void CountLatencyChange(void* userData, PvComponentInstance, PvPropertyId, PvSco
 
 }  // namespace
 
+void WarnIfCutOff(const std::string& path, const AudioData& audio) {
+  const std::string cutOff = CutOffText(path, audio);
+  if (!cutOff.empty()) std::fprintf(stderr, "plendor-host: warning: %s; the frames read are rendered\n", cutOff.c_str());
+}
+
 void RunRender(const RenderOptions& o) {
   AudioData input = ReadAudioFile(o.input);
+  WarnIfCutOff(o.input, input);
   FloatWavOutput output(o.output);
   const size_t frames = input.Frames();
   const int channels = int(input.channels.size());
@@ -30,7 +36,10 @@ void RunRender(const RenderOptions& o) {
   SetUpPlugin(plugin, o, input.rate, channels);
   std::vector<Automation> automations;
   for (const auto& s : o.automations) automations.push_back(ParseAutomation(plugin, s));
-  for (const auto& a : automations) plugin.SetParameter(a.index, a.from);
+  for (const auto& a : automations) {
+    plugin.SetParameter(a.index, a.from);
+    TellNotes(a.notes);
+  }
   plugin.RunIdle();
   const int latency = plugin.Latency();
   const int changesBefore = latencyChanges.load(std::memory_order_relaxed);

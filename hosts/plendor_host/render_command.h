@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/audio_file.h"
 #include "hosts/plendor_host/plugin_setup.h"
 
 struct RenderOptions : PluginSetup {
@@ -25,3 +26,6 @@ struct RenderOptions : PluginSetup {
 // factor) on stdout. Throws std::runtime_error naming the file or parameter at fault;
 // no output file exists then.
 void RunRender(const RenderOptions& options);
+
+// A warning on stderr when the input file ends before its header says.
+void WarnIfCutOff(const std::string& path, const AudioData& audio);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "hosts/common/status_text.h"
 #include "hosts/common/thread_clock.h"
 
 namespace {
@@ -58,7 +59,7 @@ class BlockRenderer {
 };
 
 [[noreturn]] void RenderFailed(PvStatus status) {
-  throw std::runtime_error("the plug-in failed to render (error " + std::to_string(status) + ")");
+  throw std::runtime_error("the plug-in failed to render (" + StatusText(status) + ")");
 }
 
 // Frames between two idle ticks: 1/60 s of audio rounded up to whole blocks, in both modes,

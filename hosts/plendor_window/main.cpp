@@ -3,6 +3,7 @@
 // component entry, as a host application does.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -13,6 +14,9 @@
 #include "hosts/plendor_window/window_options.h"
 
 int main(int argc, char** argv) {
+  // A save past the file-size limit fails with EFBIG and is reported, with the old file
+  // kept, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   InstallSignalHandlers();
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }

@@ -231,7 +231,11 @@ PvStatus AUEditorPropertyInfo(IPlugAU& plug, PvPropertyId id, uint32_t* size, bo
     case kPvPropertyEditorEvent: *size = sizeof(PvEditorEvent); *writable = true; break;
     case kPvPropertyEditorDrop: *size = sizeof(PvEditorDrop); *writable = true; break;
     case kPvPropertyEditorWantsKeyboard: *size = sizeof(uint32_t); break;
-    case kPvPropertyEditorAnswer: *size = sizeof(uint32_t); *writable = true; break;
+    case kPvPropertyEditorAnswer:
+      // Says what holds: only an open message box takes an answer.
+      *size = sizeof(uint32_t);
+      *writable = plug.GetUI() && plug.GetUI()->MessageBoxIsOpen();
+      break;
     case kPvPropertyEditorCursor: *size = sizeof(uint32_t); return kPvNoErr;
     case kPvPropertyEditorHostCallbacks: *size = sizeof(PvEditorHostCallbacks); *writable = true; return kPvNoErr;
     case kPvPropertyEditorMenu:

@@ -126,8 +126,10 @@ enum {
                                          runs; Initialize at any other fails */
   kPvPropertyPresetList = 64006,      /* get: zero-terminated UTF-8 text, one preset a line:
                                          "factory<TAB>NAME" for each built-in preset in order,
-                                         then "folder<TAB>NAME" for each preset file that a fresh
-                                         rescan of the plug-in's product folder accepts */
+                                         then "folder<TAB>NAME<TAB>FILE" for each preset file
+                                         that a fresh rescan of the plug-in's product folder
+                                         accepts, FILE its name in the folder (tabs and line
+                                         breaks in NAME and FILE read as blanks) */
 
   /* The editor. The plug-in draws into a pixel surface it owns; the host shows those pixels
      in whatever window it has and hands it input. Everything on the host's main thread.
@@ -157,7 +159,8 @@ enum {
                                          editor then */
   kPvPropertyEditorAnswer = 64018,    /* set: uint32 kPvAnswer*, answers the open message box
                                          as its button would; kPvErrInvalidPropertyValue when
-                                         none is open */
+                                         none is open. Its property info says writable only
+                                         while a message box is open */
   kPvPropertyEditorCursor = 64019,    /* get: uint32 kPvCursor* flags; listeners are told when
                                          the plug-in hides, shows, locks or frees the pointer */
   kPvPropertyBeginParameterGesture = 64020, /* listen only: the user starts changing a

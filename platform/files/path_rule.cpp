@@ -32,6 +32,7 @@ std::string PlainReason(int error) {
     case ENAMETOOLONG: return "the path is too long";
     case ELOOP: return "too many symbolic links";
     case EIO: return "an input/output error";
+    case EFBIG: return "file too large";
     default: break;
   }
   std::string text = std::strerror(error);

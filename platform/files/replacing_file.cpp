@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel allows in one lookup
 
+// Why a target that is there but no regular file cannot take a save: a new file is renamed
+// over it, which a pipe, a device or a terminal cannot be.
+constexpr const char* kNotRegularFile = "it is not a regular file (a save renames a new file over it)";
+
 // The file a chain of symbolic links ends at (the path itself when it is none); "" and
 // `why` set when the chain cannot be followed.
 std::string FollowLinks(std::string path, std::string& why) {
@@ -46,6 +50,13 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     Fail(problem);
     return;
   }
+  // What the path finally names, magic links (/dev/stdout, /proc/self/fd/N) included,
+  // which the link chain below cannot follow to a file name.
+  struct stat named {};
+  if (stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    Fail(S_ISDIR(named.st_mode) ? "it is a folder" : kNotRegularFile);
+    return;
+  }
   std::string why;
   const std::string target = FollowLinks(path, why);
   if (target.empty()) {
@@ -71,12 +82,13 @@ ReplacingFile::ReplacingFile(const std::string& path) {
       return;
     }
     if (!S_ISREG(old.st_mode)) {
-      Fail("it is not a regular file");
+      Fail(kNotRegularFile);
       return;
     }
     // A file the user may not write is not replaced behind their back.
     if (faccessat(mFolderFd, mName.c_str(), W_OK, AT_EACCESS) != 0) {
-      Fail(PlainReason(errno));
+      const int error = errno;
+      Fail(error == EACCES ? "permission denied: the file is write-protected" : PlainReason(error));
       return;
     }
     mExisted = true;
@@ -95,7 +107,14 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     if (mFd >= 0) mTempName = name;
     else if (errno != EEXIST) break;
   }
-  if (mFd < 0) Fail(PlainReason(errno));
+  if (mFd < 0) {
+    // The file itself may be writable: say that the folder is what refuses.
+    const int error = errno;
+    Fail(error == EACCES || error == EPERM
+             ? std::string("permission denied in its folder") +
+                   (mExisted ? " (a save writes a new file beside the old one and renames it over it)" : "")
+             : PlainReason(error));
+  }
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -107,12 +126,6 @@ ReplacingFile::~ReplacingFile() {
 std::string ReplacingFile::Fail(const std::string& why) {
   if (mError.empty()) mError = why;
   return mError;
-}
-
-int ReplacingFile::ReleaseFd() {
-  const int fd = mFd;
-  mFd = -1;
-  return fd;
 }
 
 bool ReplacingFile::Write(const void* data, size_t size) {
@@ -133,7 +146,7 @@ bool ReplacingFile::Write(const void* data, size_t size) {
 
 std::string ReplacingFile::Commit() {
   if (!mError.empty()) return mError;
-  if (mTempName.empty()) return Fail("nothing to save");
+  if (mTempName.empty() || mFd < 0) return Fail("nothing to save");
   if (mExisted) {
     // The owner first: changing it may clear set-id bits that the mode then restores. An
     // ordinary user may only set the group back; the mode is restored either way.
@@ -145,16 +158,15 @@ std::string ReplacingFile::Commit() {
     }
     if (fchmodat(mFolderFd, mTempName.c_str(), mMode, 0) != 0) return Fail(PlainReason(errno));
   }
-  if (mFd >= 0) {
-    if (fsync(mFd) != 0) return Fail(PlainReason(errno));
-    const int closed = close(mFd);
-    mFd = -1;
-    if (closed != 0) return Fail(PlainReason(errno));
-  }
+  // Everything reaches the disk before the name does, whoever wrote the bytes.
+  if (fsync(mFd) != 0) return Fail(PlainReason(errno));
+  const int closed = close(mFd);
+  mFd = -1;
+  if (closed != 0) return Fail(PlainReason(errno));
   // Something else may have appeared under the name meanwhile.
   struct stat now {};
   if (fstatat(mFolderFd, mName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(now.st_mode))
-    return Fail(S_ISDIR(now.st_mode) ? "it is a folder" : "it is not a regular file");
+    return Fail(S_ISDIR(now.st_mode) ? "it is a folder" : kNotRegularFile);
   if (renameat(mFolderFd, mTempName.c_str(), mFolderFd, mName.c_str()) != 0) return Fail(PlainReason(errno));
   mTempName.clear();
   fsync(mFolderFd);  // the rename itself reaches the disk; a failure here loses nothing

@@ -1,4 +1,4 @@
-// Saving a file the user names (a preset, a curve, a state file, a rendered file): the new
+// Saving a file the user names (a preset, a curve, a state, a rendered file, a picture): the new
 // bytes go to a temporary file with a short name in the target's folder, are flushed to the
 // disk, and the temporary file is then renamed over the target. A symbolic link is followed
 // and its target replaced; an existing file keeps its permissions (and its owner where that
@@ -20,14 +20,14 @@ class ReplacingFile {
 
   // Empty while all is well, else the reason in plain words ("permission denied").
   const std::string& Error() const { return mError; }
-  // The temporary file's descriptor (-1 after a failure or ReleaseFd).
+  // The temporary file's descriptor (-1 after a failure), for a writer that seeks; it stays
+  // this object's, so that Commit flushes whatever was written through it.
   int Fd() const { return mFd; }
-  // The caller takes over closing the descriptor (a library that writes through it); it
-  // must be closed before Commit.
-  int ReleaseFd();
-  // Writes all of `size` bytes; false (and Error() set) on failure.
+  // Writes all of `size` bytes at the descriptor's offset; false (and Error() set) on
+  // failure ("file too large" past the process's file-size limit, where SIGXFSZ is ignored).
   bool Write(const void* data, size_t size);
-  // Flushes and renames the temporary file over the target; empty on success, else why.
+  // Flushes the data to the disk and renames the temporary file over the target; empty on
+  // success, else why.
   std::string Commit();
 
  private:

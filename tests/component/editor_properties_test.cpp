@@ -295,8 +295,18 @@ TEST_F(SceneEditor, KeysAndTextReachTheOpenTextField) {
   EXPECT_DOUBLE_EQ(plugin.GetParameter(5), 2500.0);
 }
 
+// The answer's property info says what holds: writable only while a message box is open,
+// so that a host can tell a message box from the other things that hold the keyboard.
 TEST_F(SceneEditor, TheKeyboardBelongsToTheEditorWhileAFieldMenuOrBoxIsOpen) {
   Open(1.f);
+  auto answerWritable = [this] {
+    uint32_t size = 0;
+    bool writable = true;
+    EXPECT_EQ(plugin.GetPropertyInfo(kPvPropertyEditorAnswer, kPvScopeGlobal, 0, &size, &writable), kPvNoErr);
+    EXPECT_EQ(size, sizeof(uint32_t));
+    return writable;
+  };
+  EXPECT_FALSE(answerWritable());
   const struct {
     const char* what;
     SceneRect opener;
@@ -307,6 +317,7 @@ TEST_F(SceneEditor, TheKeyboardBelongsToTheEditorWhileAFieldMenuOrBoxIsOpen) {
   for (const auto& c : cases) {
     Click(c.opener.cx(), c.opener.cy());
     EXPECT_TRUE(WantsKeyboard()) << c.what;
+    EXPECT_EQ(answerWritable(), c.closingKey == 0) << c.what;
     if (c.closingKey) {
       EXPECT_EQ(Key(c.closingKey), kPvNoErr);
     } else {
@@ -314,6 +325,7 @@ TEST_F(SceneEditor, TheKeyboardBelongsToTheEditorWhileAFieldMenuOrBoxIsOpen) {
       EXPECT_EQ(Set(kPvPropertyEditorAnswer, uint32_t(kPvAnswerOK)), kPvErrInvalidPropertyValue);  // none open
     }
     EXPECT_FALSE(WantsKeyboard()) << c.what;
+    EXPECT_FALSE(answerWritable()) << c.what;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "analysis/curve_file.h"
 #include "core/plendor_v4.h"
 #include "hosts/common/plugin_state.h"
+#include "tests/support/file_permission_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,6 +50,18 @@ struct Writer {
 class Saving : public ::testing::Test {
  protected:
   Saving() : plug(std::make_unique<PlendorV4>(InstanceInfo{})) { InitReferenceSpectrum(curve, 48000.0); }
+  ~Saving() override {
+    for (const int fd : pipeEnds) close(fd);
+  }
+  // The write end of a new pipe as a shell hands it over: /proc/self/fd/N, a link that
+  // names no file (/dev/stdout piped is one).
+  std::string PipeByDescriptor() {
+    int ends[2];
+    if (pipe(ends) != 0) return "";
+    pipeEnds.push_back(ends[0]);
+    pipeEnds.push_back(ends[1]);
+    return "/proc/self/fd/" + std::to_string(ends[1]);
+  }
   std::vector<Writer> Writers() {
     return {
         {"bytes", [](const std::string& p) { return SaveByReplacing(p, "new bytes", 9); }},
@@ -78,6 +91,7 @@ class Saving : public ::testing::Test {
   testsupport::ScopedUserDataHome home;
   std::unique_ptr<PlendorV4> plug;
   ReferenceSpectrum curve;
+  std::vector<int> pipeEnds;
 };
 
 TEST_F(Saving, ReplacesTheTargetAndKeepsWhatTheUserSetUp) {
@@ -180,7 +194,9 @@ TEST_F(Saving, FailuresLeaveTheOldFileAndSayWhy) {
          symlink("pipe", (d / "link").c_str());
          return d / "link";
        },
-       "it is not a regular file"},
+       "it is not a regular file (a save renames a new file over it)"},
+      {"a pipe by its descriptor", [this](const TempDir&) { return PipeByDescriptor(); },
+       "it is not a regular file (a save renames a new file over it)"},
   };
   for (const Writer& writer : Writers()) {
     for (const Case& c : cases) {
@@ -195,17 +211,36 @@ TEST_F(Saving, FailuresLeaveTheOldFileAndSayWhy) {
   }
 }
 
-TEST_F(Saving, AFolderTheUserMayNotWriteIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+// The reason names what refuses: the folder, where a new file must be made beside the old
+// one, or the file itself.
+TEST_F(Saving, WhatMayNotBeWrittenIsNamed) {
+  const struct {
+    const char* what;
+    unsigned folderMode, fileMode;
+    const char* reason;
+  } cases[] = {
+      {"a writable file in a folder the user may not write", 0555, 0644,
+       "permission denied in its folder (a save writes a new file beside the old one and renames it over it)"},
+      {"a write-protected file in a writable folder", 0755, 0444, "permission denied: the file is write-protected"},
+  };
   for (const Writer& writer : Writers()) {
-    SCOPED_TRACE(writer.name);
-    TempDir dir;
-    WriteFile(dir / "old", "old");
-    chmod(dir.Path().c_str(), 0555);
-    EXPECT_NE(writer.save(dir / "old").find("permission denied"), std::string::npos);
-    chmod(dir.Path().c_str(), 0755);
-    EXPECT_EQ(ReadAll(dir / "old"), "old");
-    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"old"});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(writer.name) + ": " + c.what);
+      TempDir dir;
+      std::string why;
+      {
+        testsupport::FilePermissionChecks checks;
+        if (!checks.Active()) GTEST_SKIP() << "this thread cannot give up overriding the permission bits";
+        WriteFile(dir / "old", "old");
+        chmod((dir / "old").c_str(), c.fileMode);
+        chmod(dir.Path().c_str(), c.folderMode);
+        why = writer.save(dir / "old");
+        chmod(dir.Path().c_str(), 0755);
+      }
+      EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+      EXPECT_EQ(ReadAll(dir / "old"), "old");
+      EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"old"});
+    }
   }
 }
 

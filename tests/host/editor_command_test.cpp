@@ -179,6 +179,8 @@ TEST_F(EditorCommandTest, RefusesBadScriptsByLineAndWritesNoPicture) {
       {"drop 1 2\n", "events.txt:1: 'drop' needs X, Y and a path"},
       {"prompt\n", "events.txt:1: 'prompt' needs a path, or cancel"},
       {"menu Factory\n", "events.txt:1: no popup menu is open"},
+      {"down 480 35\nup 480 35\nmenu Factory\n",
+       "events.txt:3: no popup menu is open: a message box is open ('answer' closes it)"},
       {"down 370 35\nup 370 35\nmenu Nope\n",
        "events.txt:3: the menu has no item 'Nope' (its items: 'Factory', 'Load file...', 'Open website', "
        "'Unavailable')"},

@@ -64,11 +64,17 @@ TEST_F(HostTest, SetTakesTypedTextThroughTheParametersOwnParsing) {
       {"Freq 3=1", "10", "10.000"},
       {"Type 1=D - Peak", "9", "D - Peak"},
       {"Slope 2= 6 dB", "0", " 6 dB"},
-      // A number typed for a list picks the entry with that index.
+      // A number typed for a list picks the entry with that index, or the entry that reads
+      // as it when no entry has that index.
       {"Active 1=1", "1", "on"},
       {"OS Mode=1", "1", "2x"},
       {"Type 1=15", "15", "D - Band Pass"},
       {"Slope 2=0", "0", " 6 dB"},
+      {"Slope 2=1", "1", "12 dB"},
+      {"Slope 2=24", "3", "24 dB"},
+      {"Slope 2=96.0", "15", "96 dB"},
+      {"OS Mode=4", "2", "4x"},
+      {"Current filter nr=12", "11", "12"},  // the entry's own text first
       {"Gain 4=-3.456", "-3.456", "-3.46"},  // real parameters are not stepped
       {"Analyzer Speed=AVG", "9999", "AVG"},
       {"Q 1=k5", "100", "100.000"},
@@ -100,7 +106,25 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
     const char* message;
   } cases[] = {
       {{"--plugin", "/no/such/PlendorV4.so", "params"}, "cannot load plug-in '/no/such/PlendorV4.so'"},
-      {{"set", "Frequency 3=1k"}, "no parameter named 'Frequency 3'"},
+      {{"set", "Frequency 3=1k"},
+       "no parameter named 'Frequency 3': did you mean 'Freq 3'? (plendor-host params lists every name)"},
+      {{"set", "gain 3=1"}, "no parameter named 'gain 3': did you mean 'Gain 3'?"},
+      {{"set", "Gian 3=1"}, "no parameter named 'Gian 3': did you mean 'Gain 3'?"},
+      // A number that reads as one entry and is the index of another is neither.
+      {{"set", "Slope 1=12"},
+       "'12' for parameter 'Slope 1' could be '12 dB' (the entry that reads 12) or '78 dB' (the entry of index 12): "
+       "give the entry's text"},
+      {{"set", "Slope 1=6"}, "could be '6 dB' (the entry that reads 6) or '42 dB' (the entry of index 6)"},
+      {{"set", "OS Mode=2"}, "could be '2x' (the entry that reads 2) or '4x' (the entry of index 2)"},
+      {{"set", "Slope 1=100"}, "'100' is no value of parameter 'Slope 1'"},
+      // The argument at fault is named.
+      {{"render", "in.wav", "out.wav", "Gain 4=6 dB"},
+       "render takes an input and an output file (render IN OUT): 'Gain 4=6 dB' is one too many; "
+       "to set a parameter: --set \"Gain 4=6 dB\""},
+      {{"render", "-q", "in.wav", "out.wav"}, "unknown option '-q'"},
+      {{"state-save", "a.state", "b.state"}, "state-save takes one file (state-save FILE): 'b.state' is one too many"},
+      {{"info", "now"}, "info takes no arguments: 'now' is one too many"},
+      {{"Gain 4=6", "info"}, "unknown command 'Gain 4=6'; to set a parameter: --set \"Gain 4=6\""},
       {{"set", "Freq 3=abc"}, "'abc' is no value of parameter 'Freq 3'"},
       {{"set", "Type 3=E - Peak"}, "'E - Peak' is no value of parameter 'Type 3'"},
       {{"set", "Type 1=30"}, "'30' is no value of parameter 'Type 1': give one of 'A - Peak', "},
@@ -126,6 +150,17 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr: " << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
+}
+
+// Where a number stood for a list entry, the entry used is said (on stderr, so that what a
+// command prints on stdout stays as it was).
+TEST_F(HostTest, NumbersReadAsListEntriesAreSaid) {
+  const CommandResult r = Host({"--set", "Slope 1=24", "--set", "OS Mode=1", "--set", "Gain 1=3", "--set",
+                                "Slope 2=12 dB", "info"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "plendor-host: Slope 1 = 24 dB (the entry that reads 24)\n"
+            "plendor-host: OS Mode = 2x (the entry of index 1)\n");
 }
 
 TEST_F(HostTest, HelpListsTheCommands) {

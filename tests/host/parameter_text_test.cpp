@@ -21,7 +21,7 @@ TEST(ParameterText, NumbersReadAlikeUnderADecimalCommaLocale) {
     double value;
   } cases[] = {
       {"Freq 3=1k2", 1200.0}, {"Freq 3=1.5k", 1500.0}, {"Freq 3=1.2 kHz", 1200.0},
-      {"Gain 3=-3.5", -3.5},  {"Q 3=0.5", 0.5},
+      {"Gain 3=-3.5", -3.5},  {"Q 3=0.5", 0.5},   {"Slope 3=18.0", 2.0},  // the entry that reads 18 (dB)
   };
   for (const auto& c : cases) {
     const Assignment a = ParseAssignment(plugin, c.spec);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -295,6 +296,63 @@ TEST_F(RenderTest, StatsGiveTheRenderTimeAndTheRealTimeFactor) {
   EXPECT_NEAR(factor, 1.0 / cpu, 0.05 + 1e-3 / cpu);
 }
 
+TEST_F(RenderTest, AnyNameOfAWavIsTaken) {
+  const std::string in = Path("in.wav");
+  WriteAudio(in, Noise(48000, 1, 480, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  for (const char* name : {"out.WAV", "out.wave", "out", "out.d/x"}) {
+    if (std::string(name) == "out.d/x") mkdir(Path("out.d").c_str(), 0755);
+    const CommandResult r = Host({"render", in, Path(name)});
+    ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+    EXPECT_EQ(ReadAudio(Path(name)).format, SF_FORMAT_WAV | SF_FORMAT_FLOAT) << name;
+  }
+}
+
+// A file cut short of what its header promises is rendered as far as it goes, with a
+// warning that says how far.
+TEST_F(RenderTest, AnInputCutShortOfItsHeaderIsRenderedWithAWarning) {
+  constexpr size_t kPromised = 6 * 48000;
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                           SF_FORMAT_AIFF | SF_FORMAT_PCM_24}) {
+    SCOPED_TRACE(format);
+    const std::string whole = Path("whole"), cut = Path("cut"), out = Path("out.wav");
+    WriteAudio(whole, Noise(48000, 2, kPromised, format));
+    const CommandResult full = Host({"render", whole, out});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_EQ(full.err, "");
+
+    std::string bytes;
+    {
+      FILE* f = std::fopen(whole.c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      bytes.resize(1000);
+      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+      std::fclose(f);
+    }
+    testsupport::WriteFile(cut, bytes);
+    const size_t read = ReadAudio(cut).Frames();  // what libsndfile finds there
+    ASSERT_GT(read, 0u);
+    ASSERT_LT(read, kPromised);
+    const CommandResult r = Host({"render", cut, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "plendor-host: warning: audio file '" + cut + "' is cut off: " + std::to_string(read) +
+                         " frames read of the " + std::to_string(kPromised) +
+                         " its header promises; the frames read are rendered\n");
+    EXPECT_EQ(ReadAudio(out).Frames(), read);
+  }
+}
+
+// The output piped on: a pipe cannot take a file renamed over it, and the message says so.
+TEST_F(RenderTest, APipedStandardOutputIsRefusedForWhatItIs) {
+  const std::string in = Path("in.wav");
+  WriteAudio(in, Noise(48000, 2, 480, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const CommandResult r = testsupport::RunCommand(
+      "/bin/sh", {"-c", "\"$0\" render \"$1\" /dev/stdout | cat >/dev/null", std::string(PLENDOR_BIN_DIR) + "/plendor-host", in},
+      {"XDG_DATA_HOME=" + mHome.Path()});
+  EXPECT_NE(r.err.find("cannot write '/dev/stdout': it is not a regular file (a save renames a new file over it)"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
   mkdir(Path("in").c_str(), 0755);
   mkdir(Path("out").c_str(), 0755);
@@ -338,6 +396,11 @@ TEST_F(RenderTest, BadInputLeavesNoOutputAndNamesTheCulprit) {
       {{"render", good}, "render needs an input and an output file"},
       {{"render", good, out, "--rate", "44100"}, "render takes the sample rate and channels from its input file"},
       {{"render", good, out, "--plugin", "/no/such/PlendorV4.so"}, "cannot load plug-in '/no/such/PlendorV4.so'"},
+      // It writes WAV only: a name of another format is refused, not filled with WAV data.
+      {{"render", good, Path("out") + "/result.flac"},
+       "render writes 32-bit float WAV files only: '" + Path("out") + "/result.flac' is named as another format "
+       "('.flac'); name it .wav"},
+      {{"render", good, Path("out") + "/result.Mp3"}, "is named as another format ('.Mp3')"},
   };
   for (const auto& c : cases) {
     const CommandResult r = Host(c.args);

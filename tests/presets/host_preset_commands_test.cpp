@@ -91,6 +91,7 @@ class HostPresets : public ::testing::Test {
 TEST_F(HostPresets, ListsTheFactoryPresetsInOrderThenWhatTheRescanAccepts) {
   const std::string folder = ProductFolder();
   testsupport::WriteFile(folder + "/b.qvp", PresetXml("PlendorV4", "Bright", {{"Gain 3", 4}}));
+  testsupport::WriteFile(folder + "/b copy.qvp", PresetXml("PlendorV4", "Bright", {{"Gain 3", 5}}));
   testsupport::WriteFile(folder + "/a.qvp", PresetXml("PlendorV3", "Older", {{"Gain 3", 2}}));
   testsupport::WriteFile(folder + "/c.qvp", PresetXml("SomeOtherEq", "Foreign", {{"Gain 3", 2}}));
   testsupport::WriteFile(folder + "/d.xml", PresetXml("PlendorV4", "Not a preset file name", {}));
@@ -99,8 +100,10 @@ TEST_F(HostPresets, ListsTheFactoryPresetsInOrderThenWhatTheRescanAccepts) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> expected;
   for (const auto& name : kFactoryNames) expected.push_back("factory\t" + name);
-  expected.push_back("folder\tOlder");
-  expected.push_back("folder\tBright");
+  // Each file by its preset's name and its own, so that two of the same name differ.
+  expected.push_back("folder\tOlder\ta.qvp");
+  expected.push_back("folder\tBright\tb copy.qvp");
+  expected.push_back("folder\tBright\tb.qvp");
   EXPECT_EQ(SplitLines(r.out), expected);
 }
 
@@ -256,17 +259,23 @@ TEST_F(HostPresets, BadFilesAndNamesAreRefusedClearly) {
   const std::string wav = mFiles / "short.wav";
   WriteStereo(wav, 48000, std::vector<float>(4800, 0.1f));
   const std::string out = mFiles / "never.wav";
+  const std::string preset = mFiles / "mine.qvp";
+  testsupport::WriteFile(preset, PresetXml("PlendorV4", "Mine", {{"Active 1", 1}}));
 
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"--factory", "No Such Preset", "info"}, "no factory preset named 'No Such Preset'"},
       {{"--factory", "init", "info"}, "no factory preset named 'init'"},
       {{"--preset", missing + ".qvp", "info"}, "cannot open preset file"},
       {{"--preset", foreign, "info"}, "refused the preset file"},
       {{"state-load", missing}, "cannot open state file"},
-      {{"state-load", garbage}, "refused the state"},
+      {{"state-load", garbage}, "refused the state in '" + garbage + "': not a state it can read, or damaged "
+                                "(invalid value, error -10851)"},
+      {{"state-load", preset}, "the plug-in refused '" + preset + "' as a saved state: it is a preset file, "
+                               "which --preset loads"},
+      {{"--state-in", preset, "info"}, "it is a preset file, which --preset loads"},
       {{"--state-in", half, "info"}, "refused the state"},
       {{"state-save", mFiles / "no-such-folder/x.state"}, "cannot write state file"},
       {{"render", wav, out, "--factory", "No Such Preset"}, "no factory preset named"},
