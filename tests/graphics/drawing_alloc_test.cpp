@@ -1,10 +1,18 @@
-// The drawing calls and a redraw allocate nothing of their own (Cairo's internal memory
-// aside): what an editor draws 60 times a second must not churn the heap. At the larger
-// size the large drawing is shared between threads, which must not allocate either.
+// What an editor draws 60 times a second must not churn the heap.
+// - The drawing calls and a redraw allocate nothing of their own: operator new, counted in
+//   every thread, stays at zero, also at the larger size, where the large drawing is shared
+//   out in bands between the editor's thread and the drawing threads.
+// - Cairo allocates inside its calls (a gradient's pattern, a path copied into each band,
+//   its rasteriser's and stroker's buffers, pixman's images), as it does on one context.
+//   The bands add nothing of their own: they keep their surfaces and contexts while the
+//   editor's size holds, so a large opaque fill, where Cairo itself allocates nothing per
+//   band, costs the same mallocs (counted in every thread) whatever the number of bands.
 #include <gtest/gtest.h>
 
+#include "platform/graphics/band_painter.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/malloc_counter.h"
 
 using namespace gfxtest;
 using testsupport::FakeEditorDelegate;
@@ -55,7 +63,7 @@ TEST_P(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
   IRECT region;
   drawAll();  // Cairo's caches warm up
   g.DrawDirty(region);
-  testsupport::AllocationGuard guard;
+  testsupport::ProcessAllocationGuard guard;
   for (int k = 0; k < 3; ++k) {
     drawAll();
     label->SetDirty(false);
@@ -67,3 +75,43 @@ TEST_P(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawingAllocations, ::testing::Values(1, 4));
+
+namespace {
+
+class OpaqueFill : public IControl {
+ public:
+  using IControl::IControl;
+  void Draw(IGraphics& g) override { g.FillRect(COLOR_GRAY, mRECT); }
+};
+
+}  // namespace
+
+TEST(DrawingAllocations, TheBandsAllocateNothingOfTheirOwn) {
+  constexpr int kRedraws = 4;
+  for (int threads : {0, 3}) {
+    size_t mallocs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const int bands = i == 0 ? 2 : 8;
+      FakeEditorDelegate d;
+      IGraphics g(d, 1200, bands * BandPainter::kBandRows);
+      g.SetDrawingThreads(threads);
+      auto* fill = g.AttachControl(new OpaqueFill(IRECT(0.f, 0.f, 1200.f, float(bands * BandPainter::kBandRows))));
+      IRECT region;
+      for (int k = 0; k < 2; ++k) {  // the threads start, Cairo's caches warm up
+        fill->SetDirty(false);
+        g.DrawDirty(region);
+      }
+      testsupport::MallocCounter counter;
+      for (int k = 0; k < kRedraws; ++k) {
+        fill->SetDirty(false);
+        g.DrawDirty(region);
+      }
+      mallocs[i] = counter.OnThisThread() + counter.OnOtherThreads();
+    }
+    // A thread's first drawing may allocate once (as it may on any thread); a band's surface
+    // and context made again would cost several in every redraw.
+    EXPECT_LE(mallocs[1], mallocs[0] + size_t(threads)) << threads << " threads: " << mallocs[0] << " mallocs in "
+                                                         << kRedraws << " redraws of 2 bands, " << mallocs[1]
+                                                         << " of 8";
+  }
+}
