@@ -6,7 +6,7 @@
 //   its rasteriser's and stroker's buffers, pixman's images), as it does on one context.
 //   The bands add nothing of their own: they keep their surfaces and contexts while the
 //   editor's size holds, so a large opaque fill, where Cairo itself allocates nothing per
-//   band, costs the same mallocs (counted in every thread) whatever the number of bands.
+//   band, costs the same mallocs (counted in every thread) in 2 bands as in 8.
 #include <gtest/gtest.h>
 
 #include "platform/graphics/band_painter.h"
@@ -87,11 +87,11 @@ class OpaqueFill : public IControl {
 }  // namespace
 
 TEST(DrawingAllocations, TheBandsAllocateNothingOfTheirOwn) {
-  constexpr int kRedraws = 4;
+  constexpr int kRedraws = 4, kFewBands = 2, kMoreBands = 8;
   for (int threads : {0, 3}) {
     size_t mallocs[2] = {};
     for (int i = 0; i < 2; ++i) {
-      const int bands = i == 0 ? 2 : 8;
+      const int bands = i == 0 ? kFewBands : kMoreBands;
       FakeEditorDelegate d;
       IGraphics g(d, 1200, bands * BandPainter::kBandRows);
       g.SetDrawingThreads(threads);
@@ -108,10 +108,12 @@ TEST(DrawingAllocations, TheBandsAllocateNothingOfTheirOwn) {
       }
       mallocs[i] = counter.OnThisThread() + counter.OnOtherThreads();
     }
-    // A thread's first drawing may allocate once (as it may on any thread); a band's surface
-    // and context made again would cost several in every redraw.
-    EXPECT_LE(mallocs[1], mallocs[0] + size_t(threads)) << threads << " threads: " << mallocs[0] << " mallocs in "
-                                                         << kRedraws << " redraws of 2 bands, " << mallocs[1]
-                                                         << " of 8";
+    ASSERT_GT(mallocs[0], 0u) << "Cairo's copies of the clip and path went uncounted";
+    // The same in any number of bands, give or take Cairo's caches of free objects, which
+    // now and then miss when threads meet in them: fewer than one more per added band and
+    // redraw, where a band's surface and context made again cost four.
+    EXPECT_LT(mallocs[1], mallocs[0] + size_t(kRedraws * (kMoreBands - kFewBands)))
+        << threads << " threads: " << mallocs[0] << " mallocs in " << kRedraws << " redraws of " << kFewBands
+        << " bands, " << mallocs[1] << " of " << kMoreBands;
   }
 }
