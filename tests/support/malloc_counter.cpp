@@ -11,13 +11,7 @@ std::atomic<bool> gCounting{false};
 std::atomic<std::size_t> gOwn{0}, gOther{0};
 thread_local bool tOwner = false;
 
-#ifdef MALLOC_TRACE_HOOK
-MALLOC_TRACE_HOOK
-#endif
 void CountOne() {
-#ifdef MALLOC_TRACE_HOOK
-  TraceOne();
-#endif
   if (gCounting.load(std::memory_order_relaxed)) (tOwner ? gOwn : gOther).fetch_add(1, std::memory_order_relaxed);
 }
 
