@@ -3,10 +3,11 @@
 //   every thread, stays at zero, also at the larger size, where the large drawing is shared
 //   out in bands between the editor's thread and the drawing threads.
 // - Cairo allocates inside its calls (a gradient's pattern, a path copied into each band,
-//   its rasteriser's and stroker's buffers, pixman's images), as it does on one context.
-//   The bands add nothing of their own: they keep their surfaces and contexts while the
-//   editor's size holds, so a large opaque fill, where Cairo itself allocates nothing per
-//   band, costs the same mallocs (counted in every thread) in 2 bands as in 8.
+//   its rasteriser's and stroker's buffers, pixman's images), as it does on one context,
+//   and for each band that reads a bitmap or layer, the surface it reads it through. The
+//   bands keep their own surfaces and contexts while the editor's size holds, so a large
+//   opaque fill, where Cairo itself allocates nothing per band, costs the same mallocs
+//   (counted in every thread) in 2 bands as in 8.
 #include <gtest/gtest.h>
 
 #include "platform/graphics/band_painter.h"
@@ -111,7 +112,8 @@ TEST(DrawingAllocations, TheBandsAllocateNothingOfTheirOwn) {
     ASSERT_GT(mallocs[0], 0u) << "Cairo's copies of the clip and path went uncounted";
     // The same in any number of bands, give or take Cairo's caches of free objects, which
     // now and then miss when threads meet in them: fewer than one more per added band and
-    // redraw, where a band's surface and context made again cost four.
+    // redraw, where a band's surface and context made again cost two in each of the
+    // redraw's two large drawings (the black ground and the fill).
     EXPECT_LT(mallocs[1], mallocs[0] + size_t(kRedraws * (kMoreBands - kFewBands)))
         << threads << " threads: " << mallocs[0] << " mallocs in " << kRedraws << " redraws of " << kFewBands
         << " bands, " << mallocs[1] << " of " << kMoreBands;
