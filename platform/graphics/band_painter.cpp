@@ -3,14 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
-#include "platform/graphics/cairo_owned.h"
-
-BandPainter::BandPainter(int workers) {
-  const int n = std::clamp(workers, 0, 15);
-  mThreads.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) mThreads.emplace_back([this] { WorkerLoop(); });
-}
+BandPainter::BandPainter(int workers) : mWanted(std::clamp(workers, 0, 15)) {}
 
 BandPainter::~BandPainter() {
   {
@@ -29,21 +25,45 @@ int BandPainter::DefaultWorkers() {
   return std::clamp(usable - 1, 0, 3);
 }
 
-void BandPainter::DrawBands(const Run& run) {
-  for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;) {
-    const int top = (run.firstBand + i) * kBandRows;
-    const int rows = std::min(top + kBandRows, run.height) - top;
-    const CairoSurface s(cairo_image_surface_create_for_data(run.data, run.format, run.width, run.height, run.stride));
-    const CairoContext cr(cairo_create(s));
-    cairo_rectangle(cr, 0, top, run.width, rows);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    (*run.job)(cr);
+void BandPainter::StartWorkers() {
+  mStarted = true;
+  try {
+    mThreads.reserve(size_t(mWanted));
+    // A worker waits for the run after the one current at its start.
+    for (int i = 0; i < mWanted; ++i) mThreads.emplace_back([this, seen = mGeneration] { WorkerLoop(seen); });
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones started share the bands.
+  } catch (const std::bad_alloc&) {
   }
 }
 
-void BandPainter::WorkerLoop() {
-  uint64_t seen = 0;
+void BandPainter::DrawBand(int index, const Job& job) {
+  Band& band = mBands[size_t(index)];
+  if (!band.cr) {
+    const Target& t = mTarget;
+    band.surface.reset(cairo_image_surface_create_for_data(t.data, t.format, t.width, t.height, t.stride));
+    band.cr.reset(cairo_create(band.surface));
+    const int top = index * kBandRows;
+    cairo_rectangle(band.cr, 0, top, t.width, std::min(top + kBandRows, t.height) - top);
+    cairo_clip(band.cr);
+    cairo_new_path(band.cr);
+  }
+  cairo_t* cr = band.cr;
+  // The pixels were drawn through other surfaces since this band's last drawing.
+  cairo_surface_mark_dirty(band.surface);
+  cairo_save(cr);
+  job(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(band.surface);
+  // A context in error draws nothing more: the next drawing makes the band again.
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) band = Band();
+}
+
+void BandPainter::DrawBands(const Run& run) {
+  for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;) DrawBand(run.firstBand + i, *run.job);
+}
+
+void BandPainter::WorkerLoop(uint64_t seen) {
   for (;;) {
     Run run;
     {
@@ -64,20 +84,24 @@ void BandPainter::WorkerLoop() {
 
 void BandPainter::Paint(cairo_surface_t* target, int top, int bottom, const Job& job) {
   if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
-  Run run;
-  run.data = cairo_image_surface_get_data(target);
-  run.format = cairo_image_surface_get_format(target);
-  run.width = cairo_image_surface_get_width(target);
-  run.height = cairo_image_surface_get_height(target);
-  run.stride = cairo_image_surface_get_stride(target);
+  const Target t{cairo_image_surface_get_data(target), cairo_image_surface_get_format(target),
+                 cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+                 cairo_image_surface_get_stride(target)};
   top = std::max(top, 0);
-  bottom = std::min(bottom, run.height);
-  if (!run.data || bottom <= top) return;
+  bottom = std::min(bottom, t.height);
+  if (!t.data || bottom <= top) return;
+  if (!(t == mTarget)) {
+    std::vector<Band> bands(size_t((t.height + kBandRows - 1) / kBandRows));
+    mBands.swap(bands);
+    mTarget = t;
+  }
+  Run run;
   run.firstBand = top / kBandRows;
   run.bands = (bottom - 1) / kBandRows - run.firstBand + 1;
   run.job = &job;
   mNext.store(0, std::memory_order_relaxed);
-  // A single band, or no helpers: not worth a wake-up.
+  // A single band is not worth a wake-up.
+  if (run.bands >= 2 && !mStarted) StartWorkers();
   if (mThreads.empty() || run.bands < 2) {
     DrawBands(run);
     return;

@@ -1,11 +1,16 @@
 // BandPainter: draws one large drawing on an image surface as bands of whole device rows,
 // shared between a few worker threads and the calling thread.
 //
-// Each band gets its own Cairo context on its own surface over the same pixels, clipped to
-// the band's rows, so bands write disjoint memory and share no Cairo object. The bands lie
-// at fixed rows (multiples of kBandRows), so the picture is the same whatever the number
-// of threads, none included. Paint returns when every band is drawn; the caller flushes
-// the target before and marks it dirty after. One caller at a time (the editor's thread).
+// Each band has its own Cairo context on its own surface over the same pixels, clipped to
+// the band's rows, so bands write disjoint memory and share no Cairo object; both are kept
+// from one drawing to the next while the target's pixels and size hold. The bands lie at
+// fixed rows (multiples of kBandRows), so the picture is the same whatever the number of
+// threads, none included. Paint returns when every band is drawn; the caller flushes the
+// target before and marks it dirty after. One caller at a time (the editor's thread).
+//
+// The workers are started by the first Paint that has bands to share, not before. A start
+// the system refuses (a process or container limit on threads) leaves fewer workers, and
+// none is tried again: the calling thread draws what they do not.
 #pragma once
 
 #include <cairo.h>
@@ -16,6 +21,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/graphics/cairo_owned.h"
 
 class BandPainter {
  public:
@@ -34,7 +41,8 @@ class BandPainter {
     void (*mCall)(const void*, cairo_t*);
   };
 
-  // `workers` threads besides the caller (clamped to 0..15; 0 draws every band in Paint).
+  // Up to `workers` threads besides the caller (clamped to 0..15; 0 draws every band in
+  // Paint). None is started here.
   explicit BandPainter(int workers);
   ~BandPainter();
   BandPainter(const BandPainter&) = delete;
@@ -43,22 +51,39 @@ class BandPainter {
   // What a machine gives: one thread less than the processors the process may use, at most
   // three (the fills are bound by memory speed beyond that).
   static int DefaultWorkers();
-  int Workers() const { return int(mThreads.size()); }
+  int WantedWorkers() const { return mWanted; }
+  int Workers() const { return int(mThreads.size()); }  // those running now
 
   // Runs `job` for every band meeting device rows [top, bottom) of `target`, an image
   // surface; each band is clipped to its own whole rows, not to [top, bottom).
   void Paint(cairo_surface_t* target, int top, int bottom, const Job& job);
 
  private:
-  struct Run {
+  struct Target {
     unsigned char* data = nullptr;
     cairo_format_t format = CAIRO_FORMAT_ARGB32;
     int width = 0, height = 0, stride = 0;
+    bool operator==(const Target& o) const {
+      return data == o.data && format == o.format && width == o.width && height == o.height && stride == o.stride;
+    }
+  };
+  struct Band {
+    CairoSurface surface;
+    CairoContext cr;
+  };
+  struct Run {
     int firstBand = 0, bands = 0;
     const Job* job = nullptr;
   };
-  void WorkerLoop();
+  void StartWorkers();
+  void WorkerLoop(uint64_t seen);
   void DrawBands(const Run& run);
+  void DrawBand(int index, const Job& job);
+
+  const int mWanted;
+  bool mStarted = false;
+  Target mTarget;
+  std::vector<Band> mBands;  // one per band of mTarget; each drawn by one thread at a time
 
   std::mutex mMutex;
   std::condition_variable mWake, mDone;

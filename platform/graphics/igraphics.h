@@ -314,7 +314,9 @@ class IGraphics {
   bool DrawDirty(IRECT& deviceRegion);
   ISurfaceInfo GetSurface() const;
   // Threads besides the host's that share large drawing (by default one less than the
-  // processors the process may use, at most three). The pixels do not depend on the number.
+  // processors the process may use, at most three). They start with the first large
+  // drawing; where the system refuses one, fewer share it. The pixels do not depend on the
+  // number.
   void SetDrawingThreads(int threads);
   // Input in base coordinates.
   void OnMouseDown(float x, float y, const IMouseMod& mod);

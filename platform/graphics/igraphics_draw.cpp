@@ -167,7 +167,7 @@ ISurfaceInfo IGraphics::GetSurface() const {
 
 void IGraphics::SetDrawingThreads(int threads) {
   IGraphicsDrawState& d = DrawState();
-  if (d.painter->Workers() != threads) d.painter = std::make_unique<BandPainter>(threads);
+  if (d.painter->WantedWorkers() != threads) d.painter = std::make_unique<BandPainter>(threads);
 }
 
 void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {

@@ -1,10 +1,19 @@
-// The drawing calls and a redraw allocate nothing of their own (Cairo's internal memory
-// aside): what an editor draws 60 times a second must not churn the heap. At the larger
-// size the large drawing is shared between threads, which must not allocate either.
+// What an editor draws 60 times a second must not churn the heap.
+// - The drawing calls and a redraw allocate nothing of their own: operator new, counted in
+//   every thread, stays at zero, also at the larger size, where the large drawing is shared
+//   out in bands between the editor's thread and the drawing threads.
+// - Cairo allocates inside its calls (a gradient's pattern, a path copied into each band,
+//   its rasteriser's and stroker's buffers, pixman's images), as it does on one context,
+//   and for each band that reads a bitmap or layer, the surface it reads it through. The
+//   bands keep their own surfaces and contexts while the editor's size holds, so a large
+//   opaque fill, where Cairo itself allocates nothing per band, costs the same mallocs
+//   (counted in every thread) in 2 bands as in 8.
 #include <gtest/gtest.h>
 
+#include "platform/graphics/band_painter.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/malloc_counter.h"
 
 using namespace gfxtest;
 using testsupport::FakeEditorDelegate;
@@ -55,7 +64,7 @@ TEST_P(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
   IRECT region;
   drawAll();  // Cairo's caches warm up
   g.DrawDirty(region);
-  testsupport::AllocationGuard guard;
+  testsupport::ProcessAllocationGuard guard;
   for (int k = 0; k < 3; ++k) {
     drawAll();
     label->SetDirty(false);
@@ -67,3 +76,46 @@ TEST_P(DrawingAllocations, DrawingCallsAndRedrawsAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawingAllocations, ::testing::Values(1, 4));
+
+namespace {
+
+class OpaqueFill : public IControl {
+ public:
+  using IControl::IControl;
+  void Draw(IGraphics& g) override { g.FillRect(COLOR_GRAY, mRECT); }
+};
+
+}  // namespace
+
+TEST(DrawingAllocations, TheBandsAllocateNothingOfTheirOwn) {
+  constexpr int kRedraws = 4, kFewBands = 2, kMoreBands = 8;
+  for (int threads : {0, 3}) {
+    size_t mallocs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const int bands = i == 0 ? kFewBands : kMoreBands;
+      FakeEditorDelegate d;
+      IGraphics g(d, 1200, bands * BandPainter::kBandRows);
+      g.SetDrawingThreads(threads);
+      auto* fill = g.AttachControl(new OpaqueFill(IRECT(0.f, 0.f, 1200.f, float(bands * BandPainter::kBandRows))));
+      IRECT region;
+      for (int k = 0; k < 2; ++k) {  // the threads start, Cairo's caches warm up
+        fill->SetDirty(false);
+        g.DrawDirty(region);
+      }
+      testsupport::MallocCounter counter;
+      for (int k = 0; k < kRedraws; ++k) {
+        fill->SetDirty(false);
+        g.DrawDirty(region);
+      }
+      mallocs[i] = counter.OnThisThread() + counter.OnOtherThreads();
+    }
+    ASSERT_GT(mallocs[0], 0u) << "Cairo's copies of the clip and path went uncounted";
+    // The same in any number of bands, give or take Cairo's caches of free objects, which
+    // now and then miss when threads meet in them: fewer than one more per added band and
+    // redraw, where a band's surface and context made again cost two in each of the
+    // redraw's two large drawings (the black ground and the fill).
+    EXPECT_LT(mallocs[1], mallocs[0] + size_t(kRedraws * (kMoreBands - kFewBands)))
+        << threads << " threads: " << mallocs[0] << " mallocs in " << kRedraws << " redraws of " << kFewBands
+        << " bands, " << mallocs[1] << " of " << kMoreBands;
+  }
+}

@@ -1,5 +1,6 @@
 #include "tests/support/alloc_counter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +11,13 @@ thread_local std::size_t tCount = 0;
 thread_local bool tFailing = false;
 thread_local std::size_t tAllowed = 0;
 thread_local std::size_t tRefused = 0;
+std::atomic<bool> gCountingAll{false};
+std::atomic<std::size_t> gCountAll{0};
+
+void Count() {
+  if (tCounting > 0) ++tCount;
+  if (gCountingAll.load(std::memory_order_relaxed)) gCountAll.fetch_add(1, std::memory_order_relaxed);
+}
 
 void RefuseWhenFailing() {
   if (!tFailing) return;
@@ -22,7 +30,7 @@ void RefuseWhenFailing() {
 }
 
 void* CountedAlloc(std::size_t size) {
-  if (tCounting > 0) ++tCount;
+  Count();
   RefuseWhenFailing();
   if (size == 0) size = 1;
   for (;;) {
@@ -34,7 +42,7 @@ void* CountedAlloc(std::size_t size) {
 }
 
 void* CountedAlignedAlloc(std::size_t size, std::size_t align) {
-  if (tCounting > 0) ++tCount;
+  Count();
   RefuseWhenFailing();
   if (size == 0) size = 1;
   size = (size + align - 1) / align * align;
@@ -51,6 +59,13 @@ AllocationGuard::AllocationGuard() {
 }
 AllocationGuard::~AllocationGuard() { --tCounting; }
 std::size_t AllocationGuard::Count() const { return tCount; }
+
+ProcessAllocationGuard::ProcessAllocationGuard() {
+  gCountAll.store(0);
+  gCountingAll.store(true);
+}
+ProcessAllocationGuard::~ProcessAllocationGuard() { gCountingAll.store(false); }
+std::size_t ProcessAllocationGuard::Count() const { return gCountAll.load(); }
 
 AllocationFailure::AllocationFailure(std::size_t first) {
   tFailing = true;

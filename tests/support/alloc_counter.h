@@ -18,6 +18,17 @@ class AllocationGuard {
   std::size_t Count() const;  // allocations on this thread since construction
 };
 
+// While alive, counts operator new in every thread of the process, for code that hands
+// work to threads of its own. One at a time.
+class ProcessAllocationGuard {
+ public:
+  ProcessAllocationGuard();
+  ~ProcessAllocationGuard();
+  ProcessAllocationGuard(const ProcessAllocationGuard&) = delete;
+  ProcessAllocationGuard& operator=(const ProcessAllocationGuard&) = delete;
+  std::size_t Count() const;  // allocations in any thread since construction
+};
+
 // While alive, operator new on this thread succeeds `first` more times and then throws
 // std::bad_alloc (the nothrow forms return null).
 class AllocationFailure {

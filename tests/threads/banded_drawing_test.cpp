@@ -251,3 +251,53 @@ TEST(BandedDrawing, EveryBandMeetingTheRowsIsDrawnOnceAndClippedToItsRows) {
     }
   }
 }
+
+TEST(BandedDrawing, TheThreadsStartWhenADrawingFirstHasBandsToShare) {
+  BandPainter painter(2);
+  EXPECT_EQ(painter.Workers(), 0);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 3 * BandPainter::kBandRows);
+  const auto paint = [](cairo_t* cr) { cairo_paint(cr); };
+  painter.Paint(s, 0, BandPainter::kBandRows, paint);  // one band: the caller's alone
+  EXPECT_EQ(painter.Workers(), 0);
+  painter.Paint(s, 0, 2 * BandPainter::kBandRows, paint);
+  EXPECT_EQ(painter.Workers(), 2);
+  cairo_surface_destroy(s);
+}
+
+TEST(BandedDrawing, AKeptBandStartsEachDrawingFromItsOwnState) {
+  constexpr int kRows = BandPainter::kBandRows;
+  const struct {
+    const char* name;
+    void (*first)(cairo_t*);
+  } firsts[] = {
+      {"leaves a clip, an operator and a transform",
+       [](cairo_t* cr) {
+         cairo_rectangle(cr, 0, 0, 1, 1);
+         cairo_clip(cr);
+         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+         cairo_translate(cr, 3, 3);
+       }},
+      {"puts its context in error", [](cairo_t* cr) { cairo_scale(cr, 0, 0); }},
+  };
+  for (int workers : {0, 2}) {
+    for (const auto& f : firsts) {
+      SCOPED_TRACE(::testing::Message() << workers << " workers, a drawing that " << f.name);
+      BandPainter painter(workers);
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 3 * kRows);
+      painter.Paint(s, 0, 3 * kRows, f.first);
+      painter.Paint(s, 0, 3 * kRows, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+      });
+      cairo_surface_flush(s);
+      int unpainted = 0;
+      for (int y = 0; y < 3 * kRows; ++y)
+        for (int x = 0; x < 8; ++x)
+          unpainted += reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                         size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x] !=
+                       0xFFFF0000u;
+      EXPECT_EQ(unpainted, 0);
+      cairo_surface_destroy(s);
+    }
+  }
+}
