@@ -87,12 +87,15 @@ void RunWindowHost(const WindowOptions& o) {
   BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
   loop.OpenEditor();
+  std::string dropouts;
   {
-    LiveAudio live(player, block);
-    std::printf("%s\n", live.Description().c_str());
-    std::fflush(stdout);
-    loop.Run();
+    LiveAudio live(player, block, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    loop.Run(live);
     loop.CloseEditor();
+    dropouts = live.Dropouts();
   }
 
   std::string saveError;
@@ -105,7 +108,7 @@ void RunWindowHost(const WindowOptions& o) {
   }
   std::printf("late blocks\t%llu of %llu\n", static_cast<unsigned long long>(player.LateBuffers()),
               static_cast<unsigned long long>(player.Buffers()));
-  std::printf("underruns\t%llu\n", static_cast<unsigned long long>(player.Underruns()));
+  std::printf("dropouts\t%s\n", dropouts.c_str());
   if (player.FailedRenders() > 0)
     std::printf("failed renders\t%llu\n", static_cast<unsigned long long>(player.FailedRenders()));
   if (o.stats) PrintFigures(loop, player, block);

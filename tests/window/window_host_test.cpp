@@ -15,6 +15,7 @@
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/heard_gaps.h"
 #include "tests/window/pulse_server.h"
 #include "tests/window/window_driver.h"
 
@@ -283,68 +284,129 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   EXPECT_LT(blocks, 180u);
 }
 
-// Runs of silence in a recording of noise, between its first and its last sound: the
-// dropouts, as lengths in samples.
-std::vector<size_t> Dropouts(const std::string& rawStereoFloat) {
-  std::ifstream in(rawStereoFloat, std::ios::binary);
-  std::vector<float> samples;
-  for (float frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) samples.push_back(frame[0]);
-  auto sound = [](float x) { return std::fabs(x) > 1e-4f; };
-  const auto first = std::find_if(samples.begin(), samples.end(), sound);
-  const auto last = std::find_if(samples.rbegin(), samples.rend(), sound).base();
-  std::vector<size_t> runs;
-  size_t run = 0;
-  for (auto it = first; it < last; ++it) {
-    if (!sound(*it)) {
-      ++run;
-      continue;
-    }
-    if (run >= 16) runs.push_back(run);
-    run = 0;
-  }
-  return runs;
+// Noise with no exact zeros: a recording of it tells every gap.
+void WriteNoise(const std::string& path, int rate, double seconds) {
+  AudioData noise;
+  noise.rate = rate;
+  noise.channels.assign(2, std::vector<float>(size_t(rate * seconds)));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> uniform(0.01f, 0.3f);
+  for (auto& c : noise.channels)
+    for (auto& x : c) x = random() % 2 ? uniform(random) : -uniform(random);
+  FloatWavOutput(path).Commit(noise, 0, noise.Frames());
 }
 
-TEST_F(WindowHostTest, ThroughPulseAudioADeviceThatRanDryIsHeardAndReported) {
+// The frames of the audio after which the host said the device ran dry.
+std::vector<double> CountedDropouts(const std::string& out, int rate) {
+  std::vector<double> frames;
+  for (const auto& line : testsupport::SplitLines(out)) {
+    double seconds = 0;
+    if (std::sscanf(line.c_str(), "dropout: the audio device ran dry after %lf s", &seconds) == 1)
+      frames.push_back(seconds * rate);
+  }
+  return frames;
+}
+
+std::string Places(const std::vector<double>& frames, int rate) {
+  std::string text;
+  for (double f : frames) text += " " + std::to_string(f / rate).substr(0, 5) + " s";
+  return text.empty() ? " none" : text;
+}
+
+struct StallRun {
+  int rate;
+  unsigned block;
+};
+
+// The whole host held up for 300 ms (SIGSTOP) while it plays into a null sink whose monitor
+// is recorded: the device runs dry, and the recording is lined up with what `plendor-host
+// render` makes of the same file. The stall must be heard and counted once, where it was
+// heard; other dropouts (a busy machine makes them) are shown, not judged.
+TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
+  const std::vector<StallRun> runs = {{48000, 2048}, {48000, 512}, {44100, 2048}, {44100, 512}};
+  for (const auto& r : runs) {
+    const std::string what = std::to_string(r.rate) + " Hz, " + std::to_string(r.block) + " frames";
+    SCOPED_TRACE(what);
+    windowtest::PulseServer pulse(r.rate);
+    if (!pulse.WhyNot().empty()) GTEST_SKIP() << "no PulseAudio server can run here: " << pulse.WhyNot();
+    WriteNoise(dir / "noise.wav", r.rate, 12.0);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kPlendor, "render", dir / "noise.wav", dir / "expected.wav"})
+                  .exitCode,
+              0);
+    std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string out;
+    {
+      WindowHost host({"--plugin", kPlendor, dir / "noise.wav", "--block", std::to_string(r.block)}, dir / "shot.png");
+      ASSERT_NE(host.Window(), 0u) << host.Output();
+      ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output: the sink") != std::string::npos; }, 10))
+          << host.Output();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      host.Signal(SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      host.Signal(SIGCONT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+      out = host.Output();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    recorder.reset();
+
+    const windowtest::Hearing heard =
+        windowtest::Hear(windowtest::RawLeftChannel(dir / "monitor.raw"), ReadAudioFile(dir / "expected.wav").channels[0], r.block);
+    EXPECT_EQ(heard.trouble, "") << "the recording is not the rendered audio with gaps";
+    const std::vector<double> counted = CountedDropouts(out, r.rate);
+    unsigned long long total = 0;
+    const size_t at = out.find("dropouts\t");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "dropouts\t%llu", &total), 1) << out;
+    EXPECT_EQ(total, counted.size()) << out;
+
+    const auto stall = std::max_element(heard.gaps.begin(), heard.gaps.end(),
+                                        [](const auto& a, const auto& b) { return a.silence < b.silence; });
+    ASSERT_TRUE(stall != heard.gaps.end() && stall->silence > size_t(r.rate / 8)) << "the stall was not heard\n" << out;
+    auto atStall = [&](double frame) { return std::fabs(frame - double(stall->frame)) <= r.rate * 0.002 + 1; };
+    EXPECT_EQ(std::count_if(counted.begin(), counted.end(), atStall), 1)
+        << "the stall heard after " << stall->frame << " frames is not counted once there:" << Places(counted, r.rate);
+    std::vector<double> heardElsewhere, countedElsewhere;
+    for (const auto& g : heard.gaps)
+      if (&g != &*stall) heardElsewhere.push_back(double(g.frame));
+    for (double c : counted)
+      if (!atStall(c)) countedElsewhere.push_back(c);
+    std::printf("%s: the stall heard for %.0f ms after %.3f s, counted once there; other dropouts heard at%s, counted "
+                "at%s\n",
+                what.c_str(), 1e3 * double(stall->silence) / r.rate, double(stall->frame) / r.rate,
+                Places(heardElsewhere, r.rate).c_str(), Places(countedElsewhere, r.rate).c_str());
+  }
+}
+
+// The server killed while it plays, then started again: the host says so each time, keeps
+// the editor up, and the audio reaches the new server's sink.
+TEST_F(WindowHostTest, ASoundServerThatGoesAwayIsSaidLostAndPlaysAgainOnceItIsBack) {
   windowtest::PulseServer pulse;
-  ASSERT_TRUE(pulse.WhyNot().empty()) << pulse.WhyNot();
-  AudioData noise;
-  noise.rate = 48000;
-  noise.channels.assign(2, std::vector<float>(48000 * 2));
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
-  for (auto& c : noise.channels)
-    for (auto& x : c) x = uniform(random);
-  FloatWavOutput(dir / "noise.wav").Commit(noise, 0, noise.Frames());
-  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (!pulse.WhyNot().empty()) GTEST_SKIP() << "no PulseAudio server can run here: " << pulse.WhyNot();
+  WriteNoise(dir / "noise.wav", 48000, 2.0);
   WindowHost host({"--plugin", kPlendor, dir / "noise.wav"}, dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
-  ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output") != std::string::npos; }, 10));
-  EXPECT_NE(host.Output().find("pulseaudio driver"), std::string::npos) << host.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  // The whole host held up for longer than the buffer lasts: the device runs dry.
-  host.Signal(SIGSTOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  host.Signal(SIGCONT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  auto said = [&](const char* text) {
+    return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
+  };
+  ASSERT_TRUE(said("audio output: the sink 'null'")) << host.Output();
+  pulse.Kill();
+  EXPECT_TRUE(said("audio output lost: ")) << host.Output();
+  EXPECT_TRUE(host.Running());
+  EXPECT_EQ(host.Screenshot().width, 872) << "the editor is not up";
+  ASSERT_TRUE(pulse.Start()) << pulse.WhyNot();
+  EXPECT_TRUE(said("audio output plays again: the sink 'null'")) << host.Output();
+  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+  auto sounds = [&] {
+    const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
+    return std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; });
+  };
+  EXPECT_TRUE(windowtest::WaitFor([&] { return sounds() > 48000 / 5; }, 10))
+      << "the new server's sink hears too little of the audio: " << sounds() << " frames\n" << host.Output();
   EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  recorder.reset();
-
-  const std::vector<size_t> dropouts = Dropouts(dir / "monitor.raw");
-  std::string lengths;
-  for (size_t n : dropouts) lengths += " " + std::to_string(n);
-  const auto held = std::count_if(dropouts.begin(), dropouts.end(), [](size_t n) { return n >= 48000 / 10; });
-  EXPECT_GE(held, 1) << "no hold-up heard between sounds: dropouts of" << lengths << " samples";
-  // Others a busy machine (or a slow start) may cause now and then: shown, not judged.
-  RecordProperty("dropouts", lengths);
-  const std::string out = host.Output();
-  unsigned long long underruns = 0;
-  const size_t at = out.find("underruns\t");
-  ASSERT_NE(at, std::string::npos) << out;
-  ASSERT_EQ(std::sscanf(out.c_str() + at, "underruns\t%llu", &underruns), 1);
-  EXPECT_GE(underruns, 1u) << "the device ran dry unreported; dropouts of" << lengths << " samples";
 }
 
 // Ctrl-C and SIGTERM save too (the tests above).
