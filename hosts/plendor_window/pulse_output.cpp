@@ -65,7 +65,7 @@ void PulseOutput::ContextChanged(pa_context* context, void* self) {
       attr.maxlength = uint32_t(-1);
       attr.tlength = 2 * blockBytes;
       attr.prebuf = uint32_t(-1);
-      attr.minreq = blockBytes;
+      attr.minreq = blockBytes / 2;
       attr.fragsize = uint32_t(-1);
       if (pa_stream_connect_playback(o->mStream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
         o->Lose(pa_context_errno(context));

@@ -73,12 +73,13 @@ class PulseServer {
   }
 
   // Records the null sink's monitor (32-bit float, stereo, at the sink's rate, raw) into
-  // `path` until the returned process is destroyed.
+  // `path` until the returned process is destroyed. Asking for a short latency also keeps
+  // the idle sink from rendering seconds ahead, which would hold up the start of a stream.
   std::unique_ptr<ChildProcess> Record(const std::string& path) const {
     ChildProcess::Setup setup;
     setup.silenceErrors = true;
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{FindProgram("parec"), "--device=null.monitor", "--format=float32le",
+        std::vector<std::string>{FindProgram("parec"), "--device=null.monitor", "--latency-msec=10", "--format=float32le",
                                  "--rate=" + std::to_string(mRate), "--channels=2", "--raw", path},
         setup);
   }
