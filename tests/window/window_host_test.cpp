@@ -251,19 +251,22 @@ TEST_F(WindowHostTest, SpacePausesAndResumesUnlessTheEditorWantsTheKeyboard) {
   EXPECT_NE(out.find("late blocks\t0 of "), std::string::npos) << out;
 }
 
-TEST_F(WindowHostTest, ADamagedStateFileIsRefusedAndKeptUnlessTheUserChangesSomething) {
-  testsupport::WriteFile(dir / "project.state", "not a state");
+// The rules in full: project_state_test.cpp.
+TEST_F(WindowHostTest, AWavNamedAsTheStateFileIsNeverReplaced) {
+  const std::string song = dir / "song.wav";
+  const std::string before = ReadText(kExample);
+  testsupport::WriteFile(song, before);
   {
-    WindowHost host(Scene(), dir / "shot.png");
+    WindowHost host({"--plugin", kScene, "--state", song, song}, dir / "shot.png");
     ASSERT_NE(host.Window(), 0u) << host.Output();
-    EXPECT_EQ(host.CloseAndWait(), 0);
-    EXPECT_NE(host.Output().find("left as it was"), std::string::npos) << host.Output();
+    EXPECT_EQ(host.CloseAndWait(), 0) << "nothing changed: nothing to save";
   }
-  EXPECT_EQ(ReadText(dir / "project.state"), "not a state");
-  WindowHost host(Scene(), dir / "shot.png");
+  WindowHost host({"--plugin", kScene, "--state", song, song}, dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
   host.Click(kSwitchX, kSwitchY);
-  EXPECT_EQ(host.CloseAndWait(), 0);
-  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0);
+  EXPECT_EQ(host.SignalAndWait(SIGINT), 1) << "a changed session that was not saved";
+  EXPECT_EQ(host.Output().find("saved the state"), std::string::npos) << host.Output();
+  EXPECT_TRUE(ReadText(song) == before) << "the WAV was replaced";
 }
 
 TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
