@@ -80,9 +80,10 @@ void RunWindowHost(const WindowOptions& o) {
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
   EditorWindow window("PlendorV4");
   int areaWidth = 0, areaHeight = 0;
+  FittedEditor fitted;
   if (window.UsableArea(&areaWidth, &areaHeight)) {
-    const std::string fitted = FitEditorToArea(plugin, areaWidth, areaHeight);
-    if (!fitted.empty()) std::printf("%s\n", fitted.c_str());
+    fitted = FitEditorToArea(plugin, areaWidth, areaHeight);
+    if (!fitted.said.empty()) std::printf("%s\n", fitted.said.c_str());
   }
   BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
@@ -99,6 +100,7 @@ void RunWindowHost(const WindowOptions& o) {
   }
 
   std::string saveError;
+  KeepChosenSize(plugin, fitted);
   if (project) {
     try {
       std::printf("%s\n", project->SaveAtExit().c_str());

@@ -186,6 +186,49 @@ TEST_F(WindowHostTest, ARestoredEditorOpensInsideTheScreenAtTheLargestSizeThatFi
   }
 }
 
+struct SmallScreenRun {
+  const char* what;
+  int resizeBy;  // the corner resizer dragged up and left by this much; 0: left alone
+};
+
+// With a window manager on a 1280 x 720 screen, a saved 1744 x 1264 editor opens smaller,
+// its frame inside the screen; the state keeps the size the user chose: the saved one,
+// or the one the user dragged the editor to on the small screen.
+TEST_F(WindowHostTest, OnASmallScreenTheFramedWindowFitsAndTheChosenSizeIsKept) {
+  VirtualDisplay small("1280x720x24");
+  ASSERT_FALSE(small.Name().empty());
+  windowtest::WindowManager openbox;
+  if (!openbox.WhyNot().empty()) GTEST_SKIP() << "no window manager: " << openbox.WhyNot();
+  const std::vector<SmallScreenRun> runs = {{"left alone", 0}, {"resized", 60}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kScene, "--set", "GUI Width=1744", "--set", "GUI Height=1264", "state-save",
+                          dir / "project.state"})
+                  .exitCode,
+              0);
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    windowtest::XWindow window(host.Window());
+    int x = 0, y = 0, w = 0, h = 0;
+    window.Size(&w, &h);
+    window.Framed(&x, &y, &w, &h);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 720)
+        << "the frame is at (" << x << ", " << y << "), " << w << " x " << h << ", on a 1280 x 720 screen";
+    int shownWidth = 0, shownHeight = 0;
+    window.Size(&shownWidth, &shownHeight);
+    EXPECT_LT(shownWidth, 1744);
+    if (r.resizeBy > 0) {
+      host.Drag(shownWidth - 4, shownHeight - 4, -r.resizeBy, -r.resizeBy, 2);
+      SizeOnceWidthIs(host.Window(), shownWidth - r.resizeBy, &shownWidth, &shownHeight);
+    }
+    EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+    const std::string state = ReadText(dir / "project.state");
+    EXPECT_EQ(SceneParam(state, 1), r.resizeBy > 0 ? double(shownWidth) : 1744.0) << host.Output();
+    EXPECT_EQ(SceneParam(state, 2), r.resizeBy > 0 ? double(shownHeight) : 1264.0);
+  }
+}
+
 TEST_F(WindowHostTest, WithoutAFileChooserAPathIsTypedIntoThePromptAndTheEditorGetsNothingMeanwhile) {
   // A PATH with no zenity (xdotool only, for the test itself).
   ASSERT_EQ(symlink(FindProgram("xdotool").c_str(), (dir / "xdotool").c_str()), 0);
