@@ -1,6 +1,6 @@
 // What a listener heard of a playback, from a recording of the output aligned sample by
 // sample to the audio that should have played: the recording (from its first sound to its
-// last) must be that audio from its start, in order and bit for bit, except where it ran
+// last) must be that audio, in order and bit for bit, except where it ran
 // dry: a run of silence inserted, after which the audio goes on where it was or a few
 // frames later. Each such place is one heard dropout. The expected audio must hold no
 // exact zeros (noise), so that silence cannot be mistaken for it.
@@ -53,9 +53,10 @@ inline Hearing Hear(const std::vector<float>& recorded, const std::vector<float>
     h.trouble = "nothing was heard";
     return h;
   }
-  size_t j = find(i, 0, maxSkip);
+  // The recording may have begun after the audio did.
+  size_t j = find(i, 0, expected.size());
   if (j == std::string::npos) {
-    h.trouble = "the first sound heard is not the audio's start";
+    h.trouble = "the first sound heard is not in the audio";
     return h;
   }
   for (;;) {

@@ -73,15 +73,21 @@ class PulseServer {
   }
 
   // Records the null sink's monitor (32-bit float, stereo, at the sink's rate, raw) into
-  // `path` until the returned process is destroyed. Asking for a short latency also keeps
-  // the idle sink from rendering seconds ahead, which would hold up the start of a stream.
+  // `path` until the returned process is destroyed; returns once the recording runs (or
+  // after ten seconds). Asking for a short latency also keeps the idle sink from rendering
+  // seconds ahead, which would hold up the start of a stream.
   std::unique_ptr<ChildProcess> Record(const std::string& path) const {
     ChildProcess::Setup setup;
     setup.silenceErrors = true;
-    return std::make_unique<ChildProcess>(
+    auto recorder = std::make_unique<ChildProcess>(
         std::vector<std::string>{FindProgram("parec"), "--device=null.monitor", "--latency-msec=10", "--format=float32le",
                                  "--rate=" + std::to_string(mRate), "--channels=2", "--raw", path},
         setup);
+    WaitFor([&] {
+      struct stat st {};
+      return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+    }, 10);
+    return recorder;
   }
 
  private:

@@ -375,13 +375,12 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
     SCOPED_TRACE(what);
     windowtest::PulseServer pulse(r.rate);
     if (!pulse.WhyNot().empty()) GTEST_SKIP() << "no PulseAudio server can run here: " << pulse.WhyNot();
-    WriteNoise(dir / "noise.wav", r.rate, 12.0);
+    WriteNoise(dir / "noise.wav", r.rate, 8.0);
     ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
                          {"--plugin", kPlendor, "render", dir / "noise.wav", dir / "expected.wav"})
                   .exitCode,
               0);
     std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string out;
     {
       WindowHost host({"--plugin", kPlendor, dir / "noise.wav", "--block", std::to_string(r.block)}, dir / "shot.png");
@@ -413,17 +412,18 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
                                         [](const auto& a, const auto& b) { return a.silence < b.silence; });
     ASSERT_TRUE(stall != heard.gaps.end() && stall->silence > size_t(r.rate / 8)) << "the stall was not heard\n" << out;
     auto atStall = [&](double frame) { return std::fabs(frame - double(stall->frame)) <= r.rate * 0.002 + 1; };
-    EXPECT_EQ(std::count_if(counted.begin(), counted.end(), atStall), 1)
-        << "the stall heard after " << stall->frame << " frames is not counted once there:" << Places(counted, r.rate);
+    const auto countedAtStall = std::count_if(counted.begin(), counted.end(), atStall);
+    EXPECT_EQ(countedAtStall, 1) << "the stall heard after " << stall->frame
+                                 << " frames is not counted once there:" << Places(counted, r.rate);
     std::vector<double> heardElsewhere, countedElsewhere;
     for (const auto& g : heard.gaps)
       if (&g != &*stall) heardElsewhere.push_back(double(g.frame));
     for (double c : counted)
       if (!atStall(c)) countedElsewhere.push_back(c);
-    std::printf("%s: the stall heard for %.0f ms after %.3f s, counted once there; other dropouts heard at%s, counted "
-                "at%s\n",
+    std::printf("%s: the stall heard for %.0f ms after %.3f s, counted %d times there; other dropouts heard at%s, "
+                "counted at%s\n",
                 what.c_str(), 1e3 * double(stall->silence) / r.rate, double(stall->frame) / r.rate,
-                Places(heardElsewhere, r.rate).c_str(), Places(countedElsewhere, r.rate).c_str());
+                int(countedAtStall), Places(heardElsewhere, r.rate).c_str(), Places(countedElsewhere, r.rate).c_str());
   }
 }
 
