@@ -1,7 +1,7 @@
 // One way of playing a BlockPlayer's audio: a PulseAudio stream, an SDL device or a thread
-// paced by the clock. Made and polled on the main thread; from the constructor until the
-// destructor returns, the output's own audio thread calls the player's Fill (one such
-// thread at a time, so outputs take turns with one player). Poll never blocks.
+// paced by the clock. Made and polled on the main thread; from the constructor until Stop
+// (or the destructor) returns, the output's own audio thread calls the player's Fill (one
+// such thread at a time, so outputs take turns with one player). Poll never blocks.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
 
   virtual State Poll() = 0;
+  // Ends the audio; what it counted stays readable.
+  virtual void Stop() = 0;
   // For the user: the device while it plays, the reason once it is lost.
   virtual std::string Description() const = 0;
   virtual std::string WhyLost() const = 0;

@@ -7,9 +7,11 @@ ClockOutput::ClockOutput(BlockPlayer& player, unsigned block)
   mThread = std::thread([this] { Run(); });
 }
 
-ClockOutput::~ClockOutput() {
+ClockOutput::~ClockOutput() { Stop(); }
+
+void ClockOutput::Stop() {
   mStop.store(true, std::memory_order_relaxed);
-  mThread.join();
+  if (mThread.joinable()) mThread.join();
 }
 
 void ClockOutput::Run() {

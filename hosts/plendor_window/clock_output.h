@@ -19,6 +19,7 @@ class ClockOutput final : public AudioOutput {
   ClockOutput& operator=(const ClockOutput&) = delete;
 
   State Poll() override { return State::Playing; }
+  void Stop() override;
   std::string Description() const override { return "no device: the audio is rendered unheard, paced by the clock"; }
   std::string WhyLost() const override { return ""; }
   bool KnowsDropouts() const override { return true; }

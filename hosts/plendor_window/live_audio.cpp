@@ -82,15 +82,26 @@ void LiveAudio::Poll() {
     FollowTrial();
     return;
   }
-  for (uint64_t frame = 0; mOutput->TakeDropout(&frame);)
-    mSay("dropout: the audio device ran dry after " + Seconds(double(mStartFrame + frame) / mPlayer.Rate()) +
-         " of audio");
+  SayDropouts();
   if (mOutput->Poll() != AudioOutput::State::Lost) return;
   mSay("audio output lost: " + mOutput->WhyLost() +
        "; the editor stays open and the default device is tried again every second");
   mEarlierDropouts += mOutput->Dropouts();
   mOutput.reset();
   mNextTrial = Clock::now() + kRetryPeriod;
+}
+
+void LiveAudio::Stop() {
+  mTrial.reset();
+  if (!mOutput) return;
+  mOutput->Stop();
+  SayDropouts();
+}
+
+void LiveAudio::SayDropouts() {
+  for (uint64_t frame = 0; mOutput->TakeDropout(&frame);)
+    mSay("dropout: the audio device ran dry after " + Seconds(double(mStartFrame + frame) / mPlayer.Rate()) +
+         " of audio");
 }
 
 void LiveAudio::FollowTrial() {

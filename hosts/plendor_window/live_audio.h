@@ -31,6 +31,8 @@ class LiveAudio {
   LiveAudio& operator=(const LiveAudio&) = delete;
 
   void Poll();
+  // Ends the audio and says the dropouts not yet said.
+  void Stop();
   // The number of dropouts so far, "0" without a device, or "not known (why)".
   std::string Dropouts() const;
 
@@ -39,6 +41,7 @@ class LiveAudio {
   std::unique_ptr<AudioOutput> Make(Kind kind);
   void Use(std::unique_ptr<AudioOutput> output);
   void FollowTrial();
+  void SayDropouts();
 
   BlockPlayer& mPlayer;
   unsigned mBlock;

@@ -28,7 +28,7 @@ PulseOutput::PulseOutput(BlockPlayer& player, unsigned block) : mPlayer(player),
 PulseOutput::~PulseOutput() {
   if (!mLoop) return;
   // Stopped before anything is taken apart, so that no callback runs meanwhile.
-  pa_threaded_mainloop_stop(mLoop);
+  Stop();
   if (mStream) {
     pa_stream_set_state_callback(mStream, nullptr, nullptr);
     pa_stream_disconnect(mStream);
@@ -40,6 +40,10 @@ PulseOutput::~PulseOutput() {
     pa_context_unref(mContext);
   }
   pa_threaded_mainloop_free(mLoop);
+}
+
+void PulseOutput::Stop() {
+  if (mLoop) pa_threaded_mainloop_stop(mLoop);
 }
 
 void PulseOutput::Lose(int error) {

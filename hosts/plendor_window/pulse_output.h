@@ -26,6 +26,7 @@ class PulseOutput final : public AudioOutput {
   PulseOutput& operator=(const PulseOutput&) = delete;
 
   State Poll() override;
+  void Stop() override;
   std::string Description() const override { return mDescription; }
   std::string WhyLost() const override;
   bool KnowsDropouts() const override { return true; }

@@ -1,7 +1,8 @@
 // Playback through SDL's default output device, where no PulseAudio server takes the audio
 // (ALSA, PipeWire's own driver, JACK, ...). SDL does not pass on when the device ran dry:
 // the dropouts are not known, except on SDL's dummy driver, which plays nothing and so
-// drops nothing. Lost when SDL reports the device gone. Opening may wait for the device.
+// drops nothing. Lost when SDL reports the device gone, or once stopped. Opening may wait
+// for the device.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ class SdlOutput final : public AudioOutput {
   SdlOutput& operator=(const SdlOutput&) = delete;
 
   State Poll() override;
+  void Stop() override { mDevice.reset(); }
   std::string Description() const override { return mDescription; }
   std::string WhyLost() const override { return mWhy; }
   bool KnowsDropouts() const override { return mDummy; }

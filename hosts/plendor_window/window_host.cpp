@@ -95,6 +95,7 @@ void RunWindowHost(const WindowOptions& o) {
       std::fflush(stdout);
     });
     loop.Run(live);
+    live.Stop();
     loop.CloseEditor();
     dropouts = live.Dropouts();
   }

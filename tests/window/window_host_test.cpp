@@ -324,7 +324,7 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   const size_t at = out.find("late blocks\t");
   ASSERT_NE(at, std::string::npos) << out;
   ASSERT_EQ(std::sscanf(out.c_str() + at, "late blocks\t%llu of %llu", &late, &blocks), 2);
-  EXPECT_EQ(late, 0u);
+  EXPECT_NE(out.find("dropouts\t0\n"), std::string::npos) << "nothing plays, so nothing drops out\n" << out;
   // 1.5 s of 512-frame buffers at 48 kHz: about 140, give or take the start.
   EXPECT_GT(blocks, 100u);
   EXPECT_LT(blocks, 180u);
