@@ -13,13 +13,10 @@ BlockPlayer::BlockPlayer(PluginInstance& plugin, const AudioData& source, int ch
       mMaxBlock(maxBlock),
       mIn(size_t(channels), std::vector<float>(maxBlock, 0.0f)),
       mOut(size_t(channels), std::vector<float>(maxBlock, 0.0f)),
-      mClockCost(ThreadClockReadingCost()),
-      mDevice(rate) {}
+      mClockCost(ThreadClockReadingCost()) {}
 
 void BlockPlayer::Fill(float* interleaved, unsigned frames) {
   const auto start = std::chrono::steady_clock::now();
-  mDevice.Request(std::chrono::duration<double>(start.time_since_epoch()).count(), frames);
-  mUnderruns.store(mDevice.Underruns(), std::memory_order_relaxed);
   const size_t channels = mIn.size();
   for (unsigned done = 0; done < frames;) {
     const unsigned n = std::min(mMaxBlock, frames - done);

@@ -1,10 +1,9 @@
 // The audio thread's work for one device buffer: the next frames of the source (looping;
 // silence while paused) through the plug-in's render selector into the device's
 // interleaved float buffer. Fill allocates nothing, takes no lock and logs nothing; it
-// counts late buffers (a render that took longer than the buffer lasts), the times the
-// device ran dry (underrun_counter.h: a device asks for a buffer by calling Fill), failed
-// renders and the thread CPU time spent inside the render calls. The counters and the
-// pause flag may be read and set from any thread.
+// counts late buffers (a render that took longer than the buffer lasts), failed renders
+// and the thread CPU time spent inside the render calls. The counters and the pause flag
+// may be read and set from any thread.
 #pragma once
 
 #include <atomic>
@@ -13,7 +12,6 @@
 
 #include "hosts/common/audio_file.h"
 #include "hosts/common/plugin_instance.h"
-#include "hosts/plendor_window/underrun_counter.h"
 
 class BlockPlayer {
  public:
@@ -31,7 +29,6 @@ class BlockPlayer {
 
   uint64_t Buffers() const { return mBuffers.load(std::memory_order_relaxed); }
   uint64_t LateBuffers() const { return mLate.load(std::memory_order_relaxed); }
-  uint64_t Underruns() const { return mUnderruns.load(std::memory_order_relaxed); }
   uint64_t FailedRenders() const { return mFailed.load(std::memory_order_relaxed); }
   uint64_t FramesRendered() const { return mFrames.load(std::memory_order_relaxed); }
   double RenderCpuSeconds() const { return double(mCpuNanoseconds.load(std::memory_order_relaxed)) * 1e-9; }
@@ -49,8 +46,7 @@ class BlockPlayer {
   size_t mPosition = 0;                       // in the source
   double mSampleTime = 0.0;
   int64_t mClockCost;
-  UnderrunCounter mDevice;
   std::atomic<bool> mPaused{false};
-  std::atomic<uint64_t> mBuffers{0}, mLate{0}, mUnderruns{0}, mFailed{0}, mFrames{0};
+  std::atomic<uint64_t> mBuffers{0}, mLate{0}, mFailed{0}, mFrames{0};
   std::atomic<int64_t> mCpuNanoseconds{0}, mLongestNanoseconds{0};
 };

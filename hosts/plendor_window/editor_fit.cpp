@@ -29,21 +29,52 @@ EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight) {
   return fit;
 }
 
-std::string FitEditorToArea(PluginInstance& plugin, int areaWidth, int areaHeight) {
-  const int width = plugin.FindParameter("GUI Width"), height = plugin.FindParameter("GUI Height"),
-            scale = plugin.FindParameter("GUI Scale");
-  if (width < 0 || height < 0 || scale < 0 || areaWidth <= 0 || areaHeight <= 0) return "";
-  const EditorFit wanted{int(std::lround(plugin.GetParameter(width))), int(std::lround(plugin.GetParameter(height))),
-                         plugin.GetParameter(scale)};
-  const EditorFit fit = FitEditor(wanted, areaWidth, areaHeight);
-  if (fit.width == wanted.width && fit.height == wanted.height && fit.scale == wanted.scale) return "";
-  plugin.SetParameter(width, fit.width);
-  plugin.SetParameter(height, fit.height);
-  plugin.SetParameter(scale, fit.scale);
+namespace {
+
+struct SizeParameters {
+  int width = -1, height = -1, scale = -1;
+  explicit SizeParameters(PluginInstance& plugin)
+      : width(plugin.FindParameter("GUI Width")),
+        height(plugin.FindParameter("GUI Height")),
+        scale(plugin.FindParameter("GUI Scale")) {}
+  bool Found() const { return width >= 0 && height >= 0 && scale >= 0; }
+  EditorFit Get(PluginInstance& plugin) const {
+    return {int(std::lround(plugin.GetParameter(width))), int(std::lround(plugin.GetParameter(height))),
+            plugin.GetParameter(scale)};
+  }
+  void Set(PluginInstance& plugin, const EditorFit& fit) const {
+    plugin.SetParameter(width, fit.width);
+    plugin.SetParameter(height, fit.height);
+    plugin.SetParameter(scale, fit.scale);
+  }
+};
+
+bool Same(const EditorFit& a, const EditorFit& b) {
+  return a.width == b.width && a.height == b.height && a.scale == b.scale;
+}
+
+}  // namespace
+
+FittedEditor FitEditorToArea(PluginInstance& plugin, int areaWidth, int areaHeight) {
+  const SizeParameters parameters(plugin);
+  if (!parameters.Found() || areaWidth <= 0 || areaHeight <= 0) return {};
+  FittedEditor fitted;
+  fitted.chosen = parameters.Get(plugin);
+  fitted.shown = FitEditor(fitted.chosen, areaWidth, areaHeight);
+  if (Same(fitted.shown, fitted.chosen)) return fitted;
+  parameters.Set(plugin, fitted.shown);
   SetState(plugin, GetState(plugin), "with the editor's size fitted to the screen");
   auto scaled = [](const EditorFit& f) {
     return Size(int(std::lround(f.width * f.scale)), int(std::lround(f.height * f.scale)));
   };
-  return "the editor's saved size of " + scaled(wanted) + " does not fit the screen's " +
-         Size(areaWidth, areaHeight) + ": it opens at " + scaled(fit) + ", the largest that fits";
+  fitted.said = "the editor's saved size of " + scaled(fitted.chosen) + " does not fit the " +
+                Size(areaWidth, areaHeight) + " the screen leaves inside the window's frame: it opens at " +
+                scaled(fitted.shown) + ", the largest that fits, and keeps its saved size for a larger screen";
+  return fitted;
+}
+
+void KeepChosenSize(PluginInstance& plugin, const FittedEditor& fitted) {
+  const SizeParameters parameters(plugin);
+  if (!parameters.Found() || Same(fitted.shown, fitted.chosen) || !Same(parameters.Get(plugin), fitted.shown)) return;
+  parameters.Set(plugin, fitted.chosen);
 }

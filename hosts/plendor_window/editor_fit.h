@@ -4,7 +4,9 @@
 // to the largest size that fits; when even its smallest size does not fit at its scale,
 // the scale shrinks too. Sizes are the plug-in's "GUI Width", "GUI Height" and "GUI Scale"
 // (window units = size x scale), which it takes from a restored state, as the plug-in
-// does from a project.
+// does from a project. The area is the usable area less the window's frame. Only the
+// window shown is smaller: the size the user chose goes back into the state before it is
+// saved, unless the user resized the editor meanwhile.
 #pragma once
 
 #include <string>
@@ -20,6 +22,15 @@ struct EditorFit {
 // fits. The smallest editor is 872 x 632 at a scale of 0.5.
 EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight);
 
-// Fits the plug-in's editor size to the area; returns a line for the user when it shrank
-// it, "" otherwise (also for a plug-in without those parameters).
-std::string FitEditorToArea(PluginInstance& plugin, int areaWidth, int areaHeight);
+// The size the user chose and the one a small screen forced.
+struct FittedEditor {
+  EditorFit chosen, shown;
+  std::string said;  // a line for the user when the editor shrank, "" otherwise
+};
+
+// Fits the plug-in's editor size to the area (nothing shrinks for a plug-in without those
+// parameters).
+FittedEditor FitEditorToArea(PluginInstance& plugin, int areaWidth, int areaHeight);
+// Before the state is saved: the size the user chose, unless the user resized the editor
+// since it was fitted; the screen forced only the window shown.
+void KeepChosenSize(PluginInstance& plugin, const FittedEditor& fitted);

@@ -105,7 +105,13 @@ bool Area(SDL_Window* window, SDL_Rect* area, int* top, int* left, int* bottom, 
 
 }  // namespace
 
-bool EditorWindow::UsableArea(int* width, int* height) const {
+bool EditorWindow::UsableArea(int* width, int* height) {
+  if (!mShown) {
+    SDL_ShowWindow(mWindow.get());
+    mShown = true;
+    // SDL returns once the window is mapped; the frame's size came before, as an event.
+    SDL_PumpEvents();
+  }
   SDL_Rect area{};
   int top = 0, left = 0, bottom = 0, right = 0;
   if (!Area(mWindow.get(), &area, &top, &left, &bottom, &right)) return false;
@@ -121,7 +127,8 @@ void EditorWindow::PlaceInside(int width, int height) {
   const int x0 = area.x + left, y0 = area.y + top;
   const int x1 = area.x + area.w - right - width, y1 = area.y + area.h - bottom - height;  // the last fitting
   int x = 0, y = 0;
-  if (!mShown) {
+  if (!mPlaced) {
+    mPlaced = true;
     x = x0 + std::max(0, x1 - x0) / 2;
     y = y0 + std::max(0, y1 - y0) / 2;
   } else {

@@ -23,11 +23,12 @@ class EditorWindow {
   // The screen's backing scale: the drawable's size over the window's.
   float ScreenScale() const;
   // The usable area of the display the window is on (the screen less panels and docks), in
-  // window units, less the window's frame where the window manager tells it; false when
-  // SDL cannot tell.
-  bool UsableArea(int* width, int* height) const;
-  // Sizes the window to the editor (base size times its own scale, in window units), places it inside the display's usable area (centred when it is
-  // first shown, else moved no more than needed), then shows the window.
+  // window units, less the window's frame; false when SDL cannot tell. A window manager
+  // frames a window only once it is shown: a hidden window is shown first, at its size.
+  bool UsableArea(int* width, int* height);
+  // Sizes the window to the editor (base size times its own scale, in window units), places
+  // it inside the display's usable area with its frame (centred the first time, else moved
+  // no more than needed), then shows the window.
   void FitTo(const PvEditorSize& size, const PvEditorSurface& surface);
   // Copies the surface's redrawn region into the window's picture; true when there was one.
   bool Update(const PvEditorSurface& surface);
@@ -65,6 +66,7 @@ class EditorWindow {
   int mScreenW = 0, mScreenH = 0;
   SdlSurface mUnder;               // the editor's picture while the overlay covers it
   bool mShown = false;
+  bool mPlaced = false;
   bool mOverlayShown = false;
   bool mStale = true;              // the next Update copies the whole surface
   SDL_Rect mPending{0, 0, 0, 0};   // changed since the last Present

@@ -1,60 +1,129 @@
 #include "hosts/plendor_window/live_audio.h"
 
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
-LiveAudio::LiveAudio(BlockPlayer& player, unsigned block) : mPlayer(player), mBlock(block) {
+#include "hosts/plendor_window/clock_output.h"
+#include "hosts/plendor_window/pulse_output.h"
+#include "hosts/plendor_window/sdl_output.h"
+
+namespace {
+
+constexpr auto kRetryPeriod = std::chrono::seconds(1);
+// A server answers within milliseconds; one that has not after this long is not there.
+constexpr auto kOpeningLimit = std::chrono::seconds(5);
+
+bool PulseWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return !driver || !*driver || std::strstr(driver, "pulse") != nullptr;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
+}
+
+}  // namespace
+
+LiveAudio::LiveAudio(BlockPlayer& player, unsigned block, Say say)
+    : mPlayer(player), mBlock(block), mSay(std::move(say)) {
   std::string why;
-  try {
-    mAudio = std::make_unique<SdlSubsystem>(SDL_INIT_AUDIO, "no audio");
-    SDL_AudioSpec want{}, have{};
-    want.freq = int(player.Rate());
-    want.format = AUDIO_F32SYS;
-    want.channels = Uint8(player.Channels());
-    want.samples = Uint16(block);
-    want.callback = &Callback;
-    want.userdata = this;
-    // No changes allowed: SDL converts to what the device takes, so Fill always gets the
-    // plug-in's rate, channels and block.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id != 0) {
-      mDevice = std::make_unique<SdlAudioDevice>(id);
-      mDescription = std::string("audio output: the default device of SDL's ") + SDL_GetCurrentAudioDriver() +
-                     " driver";
-      SDL_PauseAudioDevice(id, 0);
+  if (PulseWanted()) {
+    std::unique_ptr<AudioOutput> pulse = Make(Kind::Pulse);
+    const auto end = Clock::now() + kOpeningLimit;
+    while (pulse->Poll() == AudioOutput::State::Opening && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (pulse->Poll() == AudioOutput::State::Playing) {
+      mKind = Kind::Pulse;
+      Use(std::move(pulse));
       return;
     }
-    why = SDL_GetError();
-  } catch (const std::runtime_error& e) {
-    why = e.what();
   }
-  mAudio.reset();
-  mDescription = "no audio output device (" + why + "): the audio is rendered unheard, paced by the clock";
-  mClockBuffer.assign(size_t(block) * size_t(player.Channels()), 0.0f);
-  mClockThread = std::thread([this] { PaceByClock(); });
+  std::unique_ptr<AudioOutput> sdl = Make(Kind::Sdl);
+  if (sdl->Poll() == AudioOutput::State::Playing) {
+    mKind = Kind::Sdl;
+    mKnowsDropouts = sdl->KnowsDropouts();
+    Use(std::move(sdl));
+    return;
+  }
+  why = sdl->WhyLost();
+  sdl.reset();
+  mKind = Kind::Clock;
+  mOutput = Make(Kind::Clock);
+  mSay("no audio output device (" + why + "): the audio is rendered unheard, paced by the clock");
 }
 
 LiveAudio::~LiveAudio() {
-  mDevice.reset();
-  mStop.store(true, std::memory_order_relaxed);
-  if (mClockThread.joinable()) mClockThread.join();
+  mTrial.reset();
+  mOutput.reset();
 }
 
-void LiveAudio::Callback(void* self, Uint8* stream, int length) {
-  auto* audio = static_cast<LiveAudio*>(self);
-  const int frameBytes = int(sizeof(float)) * audio->mPlayer.Channels();
-  audio->mPlayer.Fill(reinterpret_cast<float*>(stream), unsigned(length / frameBytes));
-}
-
-void LiveAudio::PaceByClock() {
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mBlock / mPlayer.Rate()));
-  auto next = Clock::now();
-  while (!mStop.load(std::memory_order_relaxed)) {
-    mPlayer.Fill(mClockBuffer.data(), mBlock);
-    next += period;
-    const auto now = Clock::now();
-    // After a stall (the machine suspended, a debugger), go on from now rather than race.
-    if (now > next + 8 * period) next = now;
-    std::this_thread::sleep_until(next);
+std::unique_ptr<AudioOutput> LiveAudio::Make(Kind kind) {
+  // Frames of the new output's dropouts count from here: nothing renders before it starts.
+  mStartFrame = mPlayer.FramesRendered();
+  switch (kind) {
+    case Kind::Pulse: return std::make_unique<PulseOutput>(mPlayer, mBlock);
+    case Kind::Sdl: return std::make_unique<SdlOutput>(mPlayer, mBlock);
+    case Kind::Clock: break;
   }
+  return std::make_unique<ClockOutput>(mPlayer, mBlock);
+}
+
+void LiveAudio::Use(std::unique_ptr<AudioOutput> output) {
+  mOutput = std::move(output);
+  mSay("audio output: " + mOutput->Description());
+}
+
+void LiveAudio::Poll() {
+  if (!mOutput) {
+    FollowTrial();
+    return;
+  }
+  SayDropouts();
+  if (mOutput->Poll() != AudioOutput::State::Lost) return;
+  mSay("audio output lost: " + mOutput->WhyLost() +
+       "; the editor stays open and the default device is tried again every second");
+  mEarlierDropouts += mOutput->Dropouts();
+  mOutput.reset();
+  mNextTrial = Clock::now() + kRetryPeriod;
+}
+
+void LiveAudio::Stop() {
+  mTrial.reset();
+  if (!mOutput) return;
+  mOutput->Stop();
+  SayDropouts();
+}
+
+void LiveAudio::SayDropouts() {
+  for (uint64_t frame = 0; mOutput->TakeDropout(&frame);)
+    mSay("dropout: the audio device ran dry after " + Seconds(double(mStartFrame + frame) / mPlayer.Rate()) +
+         " of audio");
+}
+
+void LiveAudio::FollowTrial() {
+  const auto now = Clock::now();
+  if (!mTrial) {
+    if (now < mNextTrial) return;
+    mTrial = Make(mKind);
+    mTrialStart = now;
+  }
+  const AudioOutput::State state = mTrial->Poll();
+  if (state == AudioOutput::State::Playing) {
+    mOutput = std::move(mTrial);
+    mSay("audio output plays again: " + mOutput->Description());
+    return;
+  }
+  if (state == AudioOutput::State::Lost || now - mTrialStart > kOpeningLimit) {
+    mTrial.reset();
+    mNextTrial = now + kRetryPeriod;
+  }
+}
+
+std::string LiveAudio::Dropouts() const {
+  if (!mKnowsDropouts) return "not known (SDL does not report them)";
+  return std::to_string(mEarlierDropouts + (mOutput ? mOutput->Dropouts() : 0));
 }

@@ -3,28 +3,69 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "hosts/common/pending_file.h"
 #include "hosts/common/plugin_state.h"
 
+namespace {
+
+// Whether `file`, which the plug-in refused, is still a state of its own, read as the
+// plug-in reads its header: the RIFF frame of its own state with the same tags at 12 to 20
+// ("QVCM" "QVCS"). A plug-in whose own state has no such frame refuses only what is not
+// its state.
+bool OwnStateFrame(const std::vector<char>& file, const std::vector<char>& own) {
+  auto frame = [](const std::vector<char>& bytes) {
+    return bytes.size() >= 20 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
+  };
+  return frame(own) && frame(file) && std::memcmp(file.data() + 12, own.data() + 12, 8) == 0;
+}
+
+}  // namespace
+
 ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(plugin), mPath(std::move(path)) {
-  WarnIfUnwritable();
-  struct stat st {};
-  if (stat(mPath.c_str(), &st) != 0) return;
   const std::vector<char> defaults = GetState(mPlugin);
-  try {
-    if (S_ISDIR(st.st_mode)) throw std::runtime_error("state file '" + mPath + "' is a folder");
-    LoadStateFile(mPlugin, mPath);
-    mStart = Start::Restored;
-  } catch (const std::runtime_error& e) {
-    mStart = Start::Refused;
-    SetState(mPlugin, defaults, "the plug-in had before");
-    std::fprintf(stderr,
-                 "plendor-window: %s; the plug-in keeps its defaults, and the file is overwritten at exit only "
-                 "if you change something\n",
-                 e.what());
+  mStartState = defaults;
+  struct stat st {};
+  if (stat(mPath.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0)) {
+    WarnIfUnwritable();
+    return;
   }
+  std::vector<char> file;
+  try {
+    if (S_ISDIR(st.st_mode)) throw std::runtime_error("'" + mPath + "' is a folder");
+    file = ReadWholeFile(mPath, "state file");
+  } catch (const std::runtime_error& e) {
+    mStart = Start::NotOurs;
+    mNotOurs = e.what();
+  }
+  if (mStart != Start::NotOurs) {
+    try {
+      SetState(mPlugin, file, "in '" + mPath + "'");
+      mStart = Start::Restored;
+    } catch (const std::runtime_error& e) {
+      SetState(mPlugin, defaults, "the plug-in had before");
+      if (OwnStateFrame(file, defaults)) {
+        mStart = Start::Refused;
+        std::fprintf(stderr,
+                     "plendor-window: %s; the plug-in keeps its defaults, and the file is overwritten at exit only "
+                     "if you change something\n",
+                     e.what());
+      } else {
+        mStart = Start::NotOurs;
+        mNotOurs = "'" + mPath + "' is not a state of this plug-in";
+      }
+    }
+  }
+  if (mStart == Start::NotOurs) {
+    std::fprintf(stderr,
+                 "plendor-window: %s: it is left as it is, and this session will not be saved there (name another "
+                 "--state file to keep it)\n",
+                 mNotOurs.c_str());
+    return;
+  }
+  WarnIfUnwritable();
   mStartState = GetState(mPlugin);
 }
 
@@ -39,8 +80,14 @@ void ProjectState::WarnIfUnwritable() const {
 }
 
 std::string ProjectState::SaveAtExit() {
-  if (mStart == Start::Refused && GetState(mPlugin) == mStartState)
-    return "nothing changed: the state file '" + mPath + "' is left as it was";
+  const bool changed = GetState(mPlugin) != mStartState;
+  if (mStart == Start::NotOurs) {
+    if (!changed) return "nothing changed; " + mNotOurs + " and is left as it was";
+    throw std::runtime_error("this session was not saved: " + mNotOurs + " and is left as it was");
+  }
+  if (!changed)
+    return mStart == Start::NoFile ? "nothing changed: no state file is written to '" + mPath + "'"
+                                   : "nothing changed: the state file '" + mPath + "' is left as it was";
   SaveStateFile(mPlugin, mPath);
   return "saved the state to '" + mPath + "'";
 }

@@ -80,22 +80,28 @@ void RunWindowHost(const WindowOptions& o) {
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
   EditorWindow window("PlendorV4");
   int areaWidth = 0, areaHeight = 0;
+  FittedEditor fitted;
   if (window.UsableArea(&areaWidth, &areaHeight)) {
-    const std::string fitted = FitEditorToArea(plugin, areaWidth, areaHeight);
-    if (!fitted.empty()) std::printf("%s\n", fitted.c_str());
+    fitted = FitEditorToArea(plugin, areaWidth, areaHeight);
+    if (!fitted.said.empty()) std::printf("%s\n", fitted.said.c_str());
   }
   BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
   loop.OpenEditor();
+  std::string dropouts;
   {
-    LiveAudio live(player, block);
-    std::printf("%s\n", live.Description().c_str());
-    std::fflush(stdout);
-    loop.Run();
+    LiveAudio live(player, block, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    loop.Run(live);
+    live.Stop();
     loop.CloseEditor();
+    dropouts = live.Dropouts();
   }
 
   std::string saveError;
+  KeepChosenSize(plugin, fitted);
   if (project) {
     try {
       std::printf("%s\n", project->SaveAtExit().c_str());
@@ -105,7 +111,7 @@ void RunWindowHost(const WindowOptions& o) {
   }
   std::printf("late blocks\t%llu of %llu\n", static_cast<unsigned long long>(player.LateBuffers()),
               static_cast<unsigned long long>(player.Buffers()));
-  std::printf("underruns\t%llu\n", static_cast<unsigned long long>(player.Underruns()));
+  std::printf("dropouts\t%s\n", dropouts.c_str());
   if (player.FailedRenders() > 0)
     std::printf("failed renders\t%llu\n", static_cast<unsigned long long>(player.FailedRenders()));
   if (o.stats) PrintFigures(loop, player, block);

@@ -45,7 +45,8 @@ void WindowLoop::CloseEditor() {
   mSession.reset();
 }
 
-void WindowLoop::Run() {
+void WindowLoop::Run(LiveAudio& audio) {
+  mAudio = &audio;
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFrameRate));
   const auto start = Clock::now();
   const int64_t cpuStart = ThreadCpuNanoseconds();
@@ -75,9 +76,11 @@ void WindowLoop::Run() {
   }
   mSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   mCpuSeconds = double(ThreadCpuNanoseconds() - cpuStart) * 1e-9;
+  mAudio = nullptr;
 }
 
 void WindowLoop::Frame(bool first) {
+  if (mAudio) mAudio->Poll();
   mSession->Tick();
   ++mTicks;
   const PvEditorSurface s = mSession->Surface();
@@ -236,6 +239,7 @@ void WindowLoop::PresentNow() {
 
 bool WindowLoop::KeepWaiting() {
   if (QuitRequested()) return false;
+  if (mAudio) mAudio->Poll();
   SDL_Event e;
   bool present = false;
   while (SDL_PollEvent(&e)) {
@@ -277,6 +281,7 @@ bool WindowLoop::Prompt(uint32_t action, const std::string& folder, const std::s
   if (!extensions.empty()) title += " (" + extensions + ")";
   path = folder.empty() ? "" : folder + (folder.back() == '/' ? "" : "/");
   const PromptEnd end = RunPathPrompt(mWindow, title, path, [this] {
+    if (mAudio) mAudio->Poll();
     if (TakeScreenshotRequest() && !mOptions.screenshot.empty()) mWindow.Present(mOptions.screenshot);
     return QuitRequested();
   });

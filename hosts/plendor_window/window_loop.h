@@ -4,7 +4,8 @@
 // is open (the editor then gets nothing and the window keeps its last picture). It follows
 // the plug-in's size requests and pointer hiding and locking, captures the mouse while a
 // button is down, pauses and resumes the audio on Space while the editor does not want the
-// keyboard, answers file prompts (zenity, else the typed prompt) and opens URLs.
+// keyboard, answers file prompts (zenity, else the typed prompt) and opens URLs, and
+// follows the audio output (live_audio.h) once a frame, prompts open or not.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "hosts/plendor_window/block_player.h"
 #include "hosts/plendor_window/editor_window.h"
 #include "hosts/plendor_window/input_router.h"
+#include "hosts/plendor_window/live_audio.h"
 #include "hosts/plendor_window/url_opener.h"
 #include "hosts/plendor_window/window_options.h"
 
@@ -30,7 +32,7 @@ class WindowLoop {
   // std::runtime_error when the plug-in cannot open it.
   void OpenEditor();
   // Until the window is closed, a quit signal, or --seconds.
-  void Run();
+  void Run(LiveAudio& audio);
   void CloseEditor();
 
   // Figures of the run.
@@ -58,6 +60,7 @@ class WindowLoop {
   BlockPlayer& mPlayer;
   const WindowOptions& mOptions;
   std::unique_ptr<EditorSession> mSession;
+  LiveAudio* mAudio = nullptr;  // during Run
   InputRouter mRouter;
   UrlOpener mUrls;
   float mScreenScale = 1.f;

@@ -1,10 +1,14 @@
-// A PulseAudio server of the test's own: a null sink at 48 kHz whose monitor can be
-// recorded, reached through a socket in a temporary folder (no autospawn, no user's server,
-// nothing left behind). While the object lives, the environment points clients (SDL's
-// pulseaudio driver, parec) at it. Runs as root too (a one-user server in its own folder).
+// A PulseAudio server of the test's own: a null sink of 32-bit float samples at a chosen
+// rate, whose monitor can be recorded sample by sample, reached through a socket in a
+// temporary folder (no autospawn, no user's server, nothing left behind). While the object
+// lives, the environment points clients (the window host, parec) at it. It can be killed
+// and started again on the same socket, as a desktop's sound server may crash and come
+// back. Runs as root too (a one-user server in its own folder).
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -20,9 +24,8 @@ namespace windowtest {
 
 class PulseServer {
  public:
-  PulseServer() {
-    const std::string pulseaudio = FindProgram("pulseaudio");
-    if (pulseaudio.empty() || FindProgram("parec").empty()) {
+  explicit PulseServer(int rate = 48000) : mRate(rate) {
+    if (FindProgram("pulseaudio").empty() || FindProgram("parec").empty()) {
       mWhyNot = "pulseaudio or parec is not installed (tools/setup.sh installs them)";
       return;
     }
@@ -34,38 +37,64 @@ class PulseServer {
     mEnv.Set("PULSE_RUNTIME_PATH", runtime);
     mEnv.Set("PULSE_CLIENTCONFIG", mDir / "client.conf");
     mEnv.Unset("DBUS_SESSION_BUS_ADDRESS");
-    const std::string socket = runtime + "/native";
-    ChildProcess::Setup setup;
-    setup.silenceErrors = true;
-    mServer = std::make_unique<ChildProcess>(
-        std::vector<std::string>{pulseaudio, "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-                                 "--use-pid-file=no", "-L", "module-null-sink sink_name=null rate=48000",
-                                 "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"},
-        setup);
-    if (!WaitFor([&] { return !mServer->Poll() || FileExists(socket); }, 15) || !mServer->Poll()) {
-      mWhyNot = "the PulseAudio server did not start";
-      return;
-    }
-    mEnv.Set("PULSE_SERVER", "unix:" + socket);
+    mSocket = runtime + "/native";
+    Start();
+    if (!mWhyNot.empty()) return;
+    mEnv.Set("PULSE_SERVER", "unix:" + mSocket);
     mEnv.Set("SDL_AUDIODRIVER", "pulseaudio");
   }
   // Empty once the server runs.
   const std::string& WhyNot() const { return mWhyNot; }
+  int Rate() const { return mRate; }
 
-  // Records the null sink's monitor (32-bit float, stereo, 48 kHz, raw) into `path` until
-  // the returned process is destroyed.
+  // The server ends at once, as a crash ends it.
+  void Kill() {
+    if (!mServer) return;
+    mServer->Signal(SIGKILL);
+    WaitFor([&] { return !mServer->Poll(); }, 10);
+    mServer.reset();
+    unlink(mSocket.c_str());
+  }
+  // Starts it (again); false, with WhyNot, when it does not come up.
+  bool Start() {
+    ChildProcess::Setup setup;
+    setup.silenceErrors = true;
+    const std::string sink = "module-null-sink sink_name=null format=float32le channels=2 rate=" + std::to_string(mRate);
+    mServer = std::make_unique<ChildProcess>(
+        std::vector<std::string>{FindProgram("pulseaudio"), "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                 "--disable-shm=yes", "--use-pid-file=no", "-L", sink, "-L",
+                                 "module-native-protocol-unix socket=" + mSocket + " auth-anonymous=1"},
+        setup);
+    if (!WaitFor([&] { return !mServer->Poll() || FileExists(mSocket); }, 15) || !mServer->Poll()) {
+      mWhyNot = "the PulseAudio server did not start";
+      return false;
+    }
+    return true;
+  }
+
+  // Records the null sink's monitor (32-bit float, stereo, at the sink's rate, raw) into
+  // `path` until the returned process is destroyed; returns once the recording runs (or
+  // after ten seconds). Asking for a short latency also keeps the idle sink from rendering
+  // seconds ahead, which would hold up the start of a stream.
   std::unique_ptr<ChildProcess> Record(const std::string& path) const {
     ChildProcess::Setup setup;
     setup.silenceErrors = true;
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{FindProgram("parec"), "--device=null.monitor", "--format=float32le", "--rate=48000",
-                                 "--channels=2", "--raw", path},
+    auto recorder = std::make_unique<ChildProcess>(
+        std::vector<std::string>{FindProgram("parec"), "--device=null.monitor", "--latency-msec=10", "--format=float32le",
+                                 "--rate=" + std::to_string(mRate), "--channels=2", "--raw", path},
         setup);
+    WaitFor([&] {
+      struct stat st {};
+      return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+    }, 10);
+    return recorder;
   }
 
  private:
+  int mRate;
   testsupport::TempDir mDir;
   testsupport::ScopedEnv mEnv;
+  std::string mSocket;
   std::unique_ptr<ChildProcess> mServer;
   std::string mWhyNot;
 };

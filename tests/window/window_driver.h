@@ -74,6 +74,55 @@ class VirtualDisplay {
   std::string mName;
 };
 
+// openbox on the display of DISPLAY while the object lives: windows get a frame, placed
+// and sized as on a desktop. Its cache and configuration stay in a folder of its own.
+class WindowManager {
+ public:
+  WindowManager() {
+    const std::string openbox = FindProgram("openbox");
+    if (openbox.empty()) {
+      mWhyNot = "openbox is not installed (tools/setup.sh installs it)";
+      return;
+    }
+    {
+      testsupport::ScopedEnv env;
+      env.Set("XDG_CACHE_HOME", mDir.Path());
+      env.Set("XDG_CONFIG_HOME", mDir.Path());
+      ChildProcess::Setup setup;
+      setup.silenceErrors = true;
+      setup.captureOutput = true;  // its messages, unread
+      mProcess = std::make_unique<ChildProcess>(std::vector<std::string>{openbox, "--sm-disable"}, setup);
+    }
+    // It runs once it names itself on the root window.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+      mWhyNot = "no display for openbox";
+      return;
+    }
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool running = WaitFor([&] {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                            &type, &format, &items, &after, &data) == Success &&
+                         items == 1;
+      if (data) XFree(data);
+      return named || !mProcess->Poll();
+    }, 15) && mProcess->Poll();
+    XCloseDisplay(display);
+    if (!running) mWhyNot = "openbox did not start";
+  }
+  // Empty once it runs.
+  const std::string& WhyNot() const { return mWhyNot; }
+
+ private:
+  testsupport::TempDir mDir;
+  std::unique_ptr<ChildProcess> mProcess;
+  std::string mWhyNot;
+};
+
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0xAARRGGBB
@@ -130,6 +179,26 @@ class XWindow {
   void Position(int* x, int* y) const {
     Window child = 0;
     XTranslateCoordinates(mDisplay, mId, DefaultRootWindow(mDisplay), 0, 0, x, y, &child);
+  }
+  // The window with its frame, as the window manager drew it: the frame's extents around
+  // the window (0 without a window manager).
+  void Framed(int* x, int* y, int* width, int* height) const {
+    long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(mDisplay, mId, XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        items == 4)
+      for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
+    if (data) XFree(data);
+    Position(x, y);
+    Size(width, height);
+    *x -= int(extents[0]);
+    *y -= int(extents[2]);
+    *width += int(extents[0] + extents[1]);
+    *height += int(extents[2] + extents[3]);
   }
   // Whether the window manager may resize it: the size hints hold minimum = maximum.
   bool FixedSize() const {

@@ -15,6 +15,7 @@
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/heard_gaps.h"
 #include "tests/window/pulse_server.h"
 #include "tests/window/window_driver.h"
 
@@ -185,6 +186,49 @@ TEST_F(WindowHostTest, ARestoredEditorOpensInsideTheScreenAtTheLargestSizeThatFi
   }
 }
 
+struct SmallScreenRun {
+  const char* what;
+  int resizeBy;  // the corner resizer dragged up and left by this much; 0: left alone
+};
+
+// With a window manager on a 1280 x 720 screen, a saved 1744 x 1264 editor opens smaller,
+// its frame inside the screen; the state keeps the size the user chose: the saved one,
+// or the one the user dragged the editor to on the small screen.
+TEST_F(WindowHostTest, OnASmallScreenTheFramedWindowFitsAndTheChosenSizeIsKept) {
+  VirtualDisplay small("1280x720x24");
+  ASSERT_FALSE(small.Name().empty());
+  windowtest::WindowManager openbox;
+  if (!openbox.WhyNot().empty()) GTEST_SKIP() << "no window manager: " << openbox.WhyNot();
+  const std::vector<SmallScreenRun> runs = {{"left alone", 0}, {"resized", 60}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kScene, "--set", "GUI Width=1744", "--set", "GUI Height=1264", "state-save",
+                          dir / "project.state"})
+                  .exitCode,
+              0);
+    WindowHost host(Scene(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    windowtest::XWindow window(host.Window());
+    int x = 0, y = 0, w = 0, h = 0;
+    window.Size(&w, &h);
+    window.Framed(&x, &y, &w, &h);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 720)
+        << "the frame is at (" << x << ", " << y << "), " << w << " x " << h << ", on a 1280 x 720 screen";
+    int shownWidth = 0, shownHeight = 0;
+    window.Size(&shownWidth, &shownHeight);
+    EXPECT_LT(shownWidth, 1744);
+    if (r.resizeBy > 0) {
+      host.Drag(shownWidth - 4, shownHeight - 4, -r.resizeBy, -r.resizeBy, 2);
+      SizeOnceWidthIs(host.Window(), shownWidth - r.resizeBy, &shownWidth, &shownHeight);
+    }
+    EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+    const std::string state = ReadText(dir / "project.state");
+    EXPECT_EQ(SceneParam(state, 1), r.resizeBy > 0 ? double(shownWidth) : 1744.0) << host.Output();
+    EXPECT_EQ(SceneParam(state, 2), r.resizeBy > 0 ? double(shownHeight) : 1264.0);
+  }
+}
+
 TEST_F(WindowHostTest, WithoutAFileChooserAPathIsTypedIntoThePromptAndTheEditorGetsNothingMeanwhile) {
   // A PATH with no zenity (xdotool only, for the test itself).
   ASSERT_EQ(symlink(FindProgram("xdotool").c_str(), (dir / "xdotool").c_str()), 0);
@@ -250,19 +294,22 @@ TEST_F(WindowHostTest, SpacePausesAndResumesUnlessTheEditorWantsTheKeyboard) {
   EXPECT_NE(out.find("late blocks\t0 of "), std::string::npos) << out;
 }
 
-TEST_F(WindowHostTest, ADamagedStateFileIsRefusedAndKeptUnlessTheUserChangesSomething) {
-  testsupport::WriteFile(dir / "project.state", "not a state");
+// The rules in full: project_state_test.cpp.
+TEST_F(WindowHostTest, AWavNamedAsTheStateFileIsNeverReplaced) {
+  const std::string song = dir / "song.wav";
+  const std::string before = ReadText(kExample);
+  testsupport::WriteFile(song, before);
   {
-    WindowHost host(Scene(), dir / "shot.png");
+    WindowHost host({"--plugin", kScene, "--state", song, song}, dir / "shot.png");
     ASSERT_NE(host.Window(), 0u) << host.Output();
-    EXPECT_EQ(host.CloseAndWait(), 0);
-    EXPECT_NE(host.Output().find("left as it was"), std::string::npos) << host.Output();
+    EXPECT_EQ(host.CloseAndWait(), 0) << "nothing changed: nothing to save";
   }
-  EXPECT_EQ(ReadText(dir / "project.state"), "not a state");
-  WindowHost host(Scene(), dir / "shot.png");
+  WindowHost host({"--plugin", kScene, "--state", song, song}, dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
   host.Click(kSwitchX, kSwitchY);
-  EXPECT_EQ(host.CloseAndWait(), 0);
-  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0);
+  EXPECT_EQ(host.SignalAndWait(SIGINT), 1) << "a changed session that was not saved";
+  EXPECT_EQ(host.Output().find("saved the state"), std::string::npos) << host.Output();
+  EXPECT_TRUE(ReadText(song) == before) << "the WAV was replaced";
 }
 
 TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
@@ -277,74 +324,135 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   const size_t at = out.find("late blocks\t");
   ASSERT_NE(at, std::string::npos) << out;
   ASSERT_EQ(std::sscanf(out.c_str() + at, "late blocks\t%llu of %llu", &late, &blocks), 2);
-  EXPECT_EQ(late, 0u);
+  EXPECT_NE(out.find("dropouts\t0\n"), std::string::npos) << "nothing plays, so nothing drops out\n" << out;
   // 1.5 s of 512-frame buffers at 48 kHz: about 140, give or take the start.
   EXPECT_GT(blocks, 100u);
   EXPECT_LT(blocks, 180u);
 }
 
-// Runs of silence in a recording of noise, between its first and its last sound: the
-// dropouts, as lengths in samples.
-std::vector<size_t> Dropouts(const std::string& rawStereoFloat) {
-  std::ifstream in(rawStereoFloat, std::ios::binary);
-  std::vector<float> samples;
-  for (float frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) samples.push_back(frame[0]);
-  auto sound = [](float x) { return std::fabs(x) > 1e-4f; };
-  const auto first = std::find_if(samples.begin(), samples.end(), sound);
-  const auto last = std::find_if(samples.rbegin(), samples.rend(), sound).base();
-  std::vector<size_t> runs;
-  size_t run = 0;
-  for (auto it = first; it < last; ++it) {
-    if (!sound(*it)) {
-      ++run;
-      continue;
-    }
-    if (run >= 16) runs.push_back(run);
-    run = 0;
-  }
-  return runs;
+// Noise with no exact zeros: a recording of it tells every gap.
+void WriteNoise(const std::string& path, int rate, double seconds) {
+  AudioData noise;
+  noise.rate = rate;
+  noise.channels.assign(2, std::vector<float>(size_t(rate * seconds)));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> uniform(0.01f, 0.3f);
+  for (auto& c : noise.channels)
+    for (auto& x : c) x = random() % 2 ? uniform(random) : -uniform(random);
+  FloatWavOutput(path).Commit(noise, 0, noise.Frames());
 }
 
-TEST_F(WindowHostTest, ThroughPulseAudioADeviceThatRanDryIsHeardAndReported) {
+// The frames of the audio after which the host said the device ran dry.
+std::vector<double> CountedDropouts(const std::string& out, int rate) {
+  std::vector<double> frames;
+  for (const auto& line : testsupport::SplitLines(out)) {
+    double seconds = 0;
+    if (std::sscanf(line.c_str(), "dropout: the audio device ran dry after %lf s", &seconds) == 1)
+      frames.push_back(seconds * rate);
+  }
+  return frames;
+}
+
+std::string Places(const std::vector<double>& frames, int rate) {
+  std::string text;
+  for (double f : frames) text += " " + std::to_string(f / rate).substr(0, 5) + " s";
+  return text.empty() ? " none" : text;
+}
+
+struct StallRun {
+  int rate;
+  unsigned block;
+};
+
+// The whole host held up for 300 ms (SIGSTOP) while it plays into a null sink whose monitor
+// is recorded: the device runs dry, and the recording is lined up with what `plendor-host
+// render` makes of the same file. The stall must be heard and counted once, where it was
+// heard; other dropouts (a busy machine makes them) are shown, not judged.
+TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
+  const std::vector<StallRun> runs = {{48000, 2048}, {48000, 512}, {44100, 2048}, {44100, 512}};
+  for (const auto& r : runs) {
+    const std::string what = std::to_string(r.rate) + " Hz, " + std::to_string(r.block) + " frames";
+    SCOPED_TRACE(what);
+    windowtest::PulseServer pulse(r.rate);
+    if (!pulse.WhyNot().empty()) GTEST_SKIP() << "no PulseAudio server can run here: " << pulse.WhyNot();
+    WriteNoise(dir / "noise.wav", r.rate, 8.0);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kPlendor, "render", dir / "noise.wav", dir / "expected.wav"})
+                  .exitCode,
+              0);
+    std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+    std::string out;
+    {
+      WindowHost host({"--plugin", kPlendor, dir / "noise.wav", "--block", std::to_string(r.block)}, dir / "shot.png");
+      ASSERT_NE(host.Window(), 0u) << host.Output();
+      ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output: the sink") != std::string::npos; }, 10))
+          << host.Output();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      host.Signal(SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      host.Signal(SIGCONT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+      out = host.Output();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    recorder.reset();
+
+    const windowtest::Hearing heard =
+        windowtest::Hear(windowtest::RawLeftChannel(dir / "monitor.raw"), ReadAudioFile(dir / "expected.wav").channels[0], r.block);
+    EXPECT_EQ(heard.trouble, "") << "the recording is not the rendered audio with gaps";
+    const std::vector<double> counted = CountedDropouts(out, r.rate);
+    unsigned long long total = 0;
+    const size_t at = out.find("dropouts\t");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "dropouts\t%llu", &total), 1) << out;
+    EXPECT_EQ(total, counted.size()) << out;
+
+    const auto stall = std::max_element(heard.gaps.begin(), heard.gaps.end(),
+                                        [](const auto& a, const auto& b) { return a.silence < b.silence; });
+    ASSERT_TRUE(stall != heard.gaps.end() && stall->silence > size_t(r.rate / 8)) << "the stall was not heard\n" << out;
+    auto atStall = [&](double frame) { return std::fabs(frame - double(stall->frame)) <= r.rate * 0.002 + 1; };
+    const auto countedAtStall = std::count_if(counted.begin(), counted.end(), atStall);
+    EXPECT_EQ(countedAtStall, 1) << "the stall heard after " << stall->frame
+                                 << " frames is not counted once there:" << Places(counted, r.rate);
+    std::vector<double> heardElsewhere, countedElsewhere;
+    for (const auto& g : heard.gaps)
+      if (&g != &*stall) heardElsewhere.push_back(double(g.frame));
+    for (double c : counted)
+      if (!atStall(c)) countedElsewhere.push_back(c);
+    std::printf("%s: the stall heard for %.0f ms after %.3f s, counted %d times there; other dropouts heard at%s, "
+                "counted at%s\n",
+                what.c_str(), 1e3 * double(stall->silence) / r.rate, double(stall->frame) / r.rate,
+                int(countedAtStall), Places(heardElsewhere, r.rate).c_str(), Places(countedElsewhere, r.rate).c_str());
+  }
+}
+
+// The server killed while it plays, then started again: the host says so each time, keeps
+// the editor up, and the audio reaches the new server's sink.
+TEST_F(WindowHostTest, ASoundServerThatGoesAwayIsSaidLostAndPlaysAgainOnceItIsBack) {
   windowtest::PulseServer pulse;
-  ASSERT_TRUE(pulse.WhyNot().empty()) << pulse.WhyNot();
-  AudioData noise;
-  noise.rate = 48000;
-  noise.channels.assign(2, std::vector<float>(48000 * 2));
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> uniform(-0.3f, 0.3f);
-  for (auto& c : noise.channels)
-    for (auto& x : c) x = uniform(random);
-  FloatWavOutput(dir / "noise.wav").Commit(noise, 0, noise.Frames());
-  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (!pulse.WhyNot().empty()) GTEST_SKIP() << "no PulseAudio server can run here: " << pulse.WhyNot();
+  WriteNoise(dir / "noise.wav", 48000, 2.0);
   WindowHost host({"--plugin", kPlendor, dir / "noise.wav"}, dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
-  ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output") != std::string::npos; }, 10));
-  EXPECT_NE(host.Output().find("pulseaudio driver"), std::string::npos) << host.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  // The whole host held up for longer than the buffer lasts: the device runs dry.
-  host.Signal(SIGSTOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  host.Signal(SIGCONT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  auto said = [&](const char* text) {
+    return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
+  };
+  ASSERT_TRUE(said("audio output: the sink 'null'")) << host.Output();
+  pulse.Kill();
+  EXPECT_TRUE(said("audio output lost: ")) << host.Output();
+  EXPECT_TRUE(host.Running());
+  EXPECT_EQ(host.Screenshot().width, 872) << "the editor is not up";
+  ASSERT_TRUE(pulse.Start()) << pulse.WhyNot();
+  EXPECT_TRUE(said("audio output plays again: the sink 'null'")) << host.Output();
+  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+  auto sounds = [&] {
+    const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
+    return std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; });
+  };
+  EXPECT_TRUE(windowtest::WaitFor([&] { return sounds() > 48000 / 5; }, 10))
+      << "the new server's sink hears too little of the audio: " << sounds() << " frames\n" << host.Output();
   EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  recorder.reset();
-
-  const std::vector<size_t> dropouts = Dropouts(dir / "monitor.raw");
-  std::string lengths;
-  for (size_t n : dropouts) lengths += " " + std::to_string(n);
-  const auto held = std::count_if(dropouts.begin(), dropouts.end(), [](size_t n) { return n >= 48000 / 10; });
-  EXPECT_GE(held, 1) << "no hold-up heard between sounds: dropouts of" << lengths << " samples";
-  // Others a busy machine (or a slow start) may cause now and then: shown, not judged.
-  RecordProperty("dropouts", lengths);
-  const std::string out = host.Output();
-  unsigned long long underruns = 0;
-  const size_t at = out.find("underruns\t");
-  ASSERT_NE(at, std::string::npos) << out;
-  ASSERT_EQ(std::sscanf(out.c_str() + at, "underruns\t%llu", &underruns), 1);
-  EXPECT_GE(underruns, 1u) << "the device ran dry unreported; dropouts of" << lengths << " samples";
 }
 
 // Ctrl-C and SIGTERM save too (the tests above).

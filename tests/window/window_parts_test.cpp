@@ -1,7 +1,7 @@
 // The window host's parts that need no display: what URLs it agrees to open, the file
 // chooser's arguments, the typed prompt's text, child processes run without a shell, and
-// the audio thread's block player, its count of a device that ran dry, the buffer's size,
-// and the editor's size fitted to the screen.
+// the audio thread's block player, the buffer's size, and the editor's size fitted to the
+// screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,7 +16,6 @@
 #include "hosts/plendor_window/child_process.h"
 #include "hosts/plendor_window/editor_fit.h"
 #include "hosts/plendor_window/path_prompt.h"
-#include "hosts/plendor_window/underrun_counter.h"
 #include "hosts/plendor_window/url_opener.h"
 #include "hosts/plendor_window/window_options.h"
 #include "hosts/plendor_window/zenity_prompt.h"
@@ -224,48 +223,6 @@ TEST_F(BlockPlayerTest, ABufferWhoseRenderTakesLongerThanItLastsIsLate) {
   EXPECT_EQ(tooFast.LateBuffers(), 20u);
 }
 
-
-// ---- when the device ran dry ----
-
-// A device's requests: `period` apart from the second on (the first `prefill` earlier), each
-// `late` seconds later where listed, the whole timeline moved on by `dry` seconds from the
-// listed requests on (the device ran dry and started again), and `drift` (relative) slower.
-struct DeviceTimeline {
-  const char* what;
-  double prefill;
-  std::vector<std::pair<int, double>> late;
-  std::vector<std::pair<int, double>> dry;
-  double drift;
-  uint64_t underruns;
-};
-
-TEST(WindowUnderrunCounter, CountsTheTimesTheDeviceStartedAgainLaterAndNothingElse) {
-  constexpr double kRate = 48000.0;
-  constexpr unsigned kFrames = 2048;
-  const double period = kFrames / kRate;
-  const std::vector<DeviceTimeline> timelines = {
-      {"steady", 0.0, {}, {}, 0.0, 0},
-      {"a slow start", 1.5, {}, {}, 0.0, 0},
-      {"late requests, the device still had audio", 0.0, {{50, 0.020}, {51, 0.004}, {300, 0.030}}, {}, 0.0, 0},
-      {"the device's clock a little slower than ours", 0.0, {}, {}, 2e-4, 0},
-      {"ran dry for 3 ms", 0.0, {}, {{100, 0.003}}, 0.0, 1},
-      {"ran dry twice, late requests about it", 0.0, {{99, 0.010}, {499, 0.015}}, {{100, 0.040}, {500, 0.0026}}, 0.0, 2},
-      {"ran dry, the clock drifting", 0.5, {}, {{200, 0.005}}, 2e-4, 1},
-  };
-  for (const auto& t : timelines) {
-    UnderrunCounter counter(kRate);
-    double shift = 0.0;
-    for (int i = 0; i < 3000; ++i) {  // two minutes
-      for (const auto& [at, seconds] : t.dry)
-        if (at == i) shift += seconds;
-      double time = i == 0 ? -t.prefill : i * period * (1.0 + t.drift) + shift;
-      for (const auto& [at, seconds] : t.late)
-        if (at == i) time += seconds;
-      counter.Request(1000.0 + time, kFrames);
-    }
-    EXPECT_EQ(counter.Underruns(), t.underruns) << t.what;
-  }
-}
 
 struct BlockChoice {
   std::vector<std::string> args;
