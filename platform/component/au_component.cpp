@@ -453,7 +453,7 @@ IPlugAU* AUPlugFromSelf(void* self) {
 }
 
 void AUAttach(IPlugAU* plug, PvComponentInstance instance) {
-  plug->SetHostLink(new AUHostLink(instance));
+  plug->SetHostLink(new AUHostLink(*plug, instance));
 }
 
 void AUDetach(IPlugAU* plug) {

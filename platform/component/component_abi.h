@@ -17,6 +17,13 @@
 // kPvErrCannotDoInCurrentContext and change nothing. A render that finds the plug-in
 // uninitialised returns kPvErrUninitialized and leaves the output as it was.
 //
+// Property listeners and render notifications may be added and removed while the audio
+// thread renders. A call reads one registration whole. Removal returns once no render
+// can call the registration any more: it waits for a call in flight on the audio thread
+// (so the host must not hold, while removing, a lock that call takes). Removed from
+// inside a render (from a render notification or a listener on the audio thread), it
+// returns at once: no call that starts after it calls the registration.
+//
 // No exception leaves a call. One that cannot be completed for want of memory returns
 // kPvErrMemFull (any other internal failure kPvErrInternal); a failed Initialize, or a
 // sample rate set while initialised that fails so, leaves the plug-in uninitialised.

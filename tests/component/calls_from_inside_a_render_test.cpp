@@ -42,6 +42,8 @@ void MoveLatency(HostedComponent& plugin, int round) {
   ASSERT_EQ(plugin.SetParameter(kos_mode, round % 2), kPvNoErr);
 }
 
+PvStatus RunIdle(HostedComponent& plugin) { return plugin.SetProperty(kPvPropertyRunIdle, nullptr, 0); }
+
 // A latency listener that takes a lock of the host's, as a host that guards its own
 // state does.
 struct HostLockListener {
@@ -177,6 +179,84 @@ TEST(CallsAtAnAwkwardMoment, PropertyInfoSaysWhetherSettingTakes) {
         EXPECT_EQ(set, kPvErrPropertyNotWritable);
       }
     }
+  }
+}
+
+// A registration that, on its first call, removes itself and the other one, as a host
+// tidying up from inside its callback does; every call after a removal returned counts.
+struct SelfRemover {
+  HostedComponent* plugin = nullptr;
+  bool listener = false;
+  SelfRemover* other = nullptr;
+  int calls = 0;
+  int callsAfterRemoval = 0;
+  bool removed = false;
+
+  void Remove() {
+    const PvStatus status = listener ? plugin->RemovePropertyListener(kPvPropertyLatency, &Listen, this)
+                                     : plugin->RemoveRenderNotify(&Notify, this);
+    EXPECT_EQ(status, kPvNoErr);
+    removed = true;
+  }
+  void Called() {
+    ++calls;
+    if (removed) ++callsAfterRemoval;
+    if (calls == 1 && other) {
+      other->Remove();
+      Remove();
+    }
+  }
+  static PvStatus Notify(void* user, uint32_t*, const PvTimeStamp*, uint32_t, uint32_t, PvBufferList*) {
+    static_cast<SelfRemover*>(user)->Called();
+    return kPvNoErr;
+  }
+  static void Listen(void* user, PvComponentInstance, PvPropertyId, PvScope, PvElement) {
+    static_cast<SelfRemover*>(user)->Called();
+  }
+};
+
+// A removal cannot wait for the call it is made from: it returns at once, and nothing
+// calls the registrations again, not even the rest of the same render.
+TEST(CallsAtAnAwkwardMoment, RemovalFromInsideACallReturnsAtOnce) {
+  const struct {
+    const char* name;
+    const char* host;
+    bool listener;
+    std::function<void(HostedComponent&, int round)> provoke;  // makes the registrations be called
+  } cases[] = {
+      {"render notifications", "ProTools", false,
+       [](HostedComponent& p, int) { EXPECT_EQ(p.RenderOnce(kBlock), kPvNoErr); }},
+      {"latency listeners on the audio thread", "ProTools", true,
+       [](HostedComponent& p, int round) {
+         MoveLatency(p, round);
+         EXPECT_EQ(p.RenderOnce(kBlock), kPvNoErr);
+       }},
+      {"latency listeners on the main thread", "REAPER", true,
+       [](HostedComponent& p, int round) {
+         MoveLatency(p, round);
+         EXPECT_EQ(RunIdle(p), kPvNoErr);
+       }},
+  };
+  ScopedUserDataHome home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostedComponent plugin(PLENDOR_PLUGIN_PATH);
+    ASSERT_NO_FATAL_FAILURE(Prepare(plugin, c.host));
+    SelfRemover first, second;
+    for (SelfRemover* r : {&first, &second}) {
+      r->plugin = &plugin;
+      r->listener = c.listener;
+      const PvStatus added = c.listener ? plugin.AddPropertyListener(kPvPropertyLatency, &SelfRemover::Listen, r)
+                                        : plugin.AddRenderNotify(&SelfRemover::Notify, r);
+      ASSERT_EQ(added, kPvNoErr);
+    }
+    first.other = &second;
+    second.other = &first;
+    for (int round = 1; round <= 3; ++round)
+      RunOrEndTheProcess("a call that removes itself", [&] { c.provoke(plugin, round); });
+    EXPECT_TRUE(first.removed && second.removed);
+    EXPECT_EQ(first.calls + second.calls, 1);
+    EXPECT_EQ(first.callsAfterRemoval + second.callsAfterRemoval, 0);
   }
 }
 
