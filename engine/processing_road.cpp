@@ -26,9 +26,11 @@ double ReduceForAnalyser(int mode, double a, double b) {
 bool PlendorV4::BypassTarget() const { return mCache.filterBypass > 0 || GetBypassed(); }
 
 void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
-  std::lock_guard<std::mutex> lock(mMutex);
-
+  // Before the lock: the host's listener may wait for its main thread, which may be
+  // waiting for this lock to change a parameter.
   if (GetHost() == kHostProTools && mPendingLatency != GetLatency()) ReportLatency(mPendingLatency);
+
+  std::lock_guard<std::mutex> lock(mMutex);
 
   // A block larger than the engine was set up for runs in pieces that fit its buffers.
   const int piece = std::max(1, mInputWork.Length());

@@ -18,7 +18,8 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppres
 
 # The tests whose threads meet: the road and the display's spectrum frame queue, the
 # recording reader's holder, the audio thread against every kind of change and a reset,
-# FFTW's planner shared with a host, and the editor's large drawing shared out in bands.
+# FFTW's planner shared with a host, the editor's large drawing shared out in bands, and
+# a host's registrations swapped while the audio thread calls them.
 echo "== tsan: cross-thread tests"
 build/tsan/bin/tests_threads
 build/tsan/bin/tests_road --gtest_filter='SpectrumFrameQueue.*'
@@ -48,7 +49,10 @@ run() {
 run "zero latency"
 run "LinearPhase Eco" --set "Filter Mode=LinearPhase Eco"
 run "2x oversampling" --set "OS Mode=2x"
-run "MinimumPhase Eco, 2x, Pro Tools" --set "Filter Mode=MinimumPhase Eco" --set "OS Mode=2x" --host "Pro Tools"
+# Pro Tools is told the latency from the audio thread, whose listener then runs beside the
+# main thread's changes: the oversampling moves the latency during the render.
+run "MinimumPhase Eco, 2x to 4x, Pro Tools" --set "Filter Mode=MinimumPhase Eco" --automate "OS Mode=1:2" \
+  --host "ProTools"
 run "modes" --automate "Filter Mode=0:6" --automate "OS Mode=0:2"
 run "meters, gains, phase, bypass, matcher" \
   --automate "Main Meter Mode=0:4" --automate "Main Meter Channel Mode=0:5" \

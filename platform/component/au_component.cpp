@@ -62,18 +62,24 @@ PvStatus WriteText(const std::string& text, void* out, uint32_t* ioSize) {
   return kPvNoErr;
 }
 
+// Why the framework refused a call that waits for renders to leave: from inside a render
+// it is always refused, whatever else holds.
+PvStatus RefusalStatus(const IPlugAU& plug, PvStatus otherwise) {
+  return plug.RenderingOnThisThread() ? kPvErrCannotDoInCurrentContext : otherwise;
+}
+
 // ---- Selectors ----
 
 PvStatus Initialize(void* self) {
   IPlugAU* plug = Plug(self);
   if (plug->OnHostInitialize()) return kPvNoErr;
-  return plug->SupportsSampleRate(plug->GetSampleRate()) ? kPvErrFailedInitialization
-                                                         : kPvErrFormatNotSupported;
+  return RefusalStatus(*plug, plug->SupportsSampleRate(plug->GetSampleRate()) ? kPvErrFailedInitialization
+                                                                              : kPvErrFormatNotSupported);
 }
 
 PvStatus Uninitialize(void* self) {
-  Plug(self)->OnHostUninitialize();
-  return kPvNoErr;
+  IPlugAU* plug = Plug(self);
+  return plug->OnHostUninitialize() ? kPvNoErr : RefusalStatus(*plug, kPvErrInternal);
 }
 
 // Size and writability of a property; kPvErrInvalidProperty for one not offered.
@@ -112,13 +118,14 @@ PvStatus PropertyInfo(IPlugAU* plug, PvPropertyId id, PvScope scope, PvElement e
     case kPvPropertySupportedChannels:
       *size = uint32_t(plug->SupportedChannelPairs().size() * sizeof(PvChannelInfo));
       return kPvNoErr;
-    case kPvPropertyMaximumFrames: *size = sizeof(uint32_t); *writable = true; return kPvNoErr;
+    // Fixed while initialised: the process buffers are in use.
+    case kPvPropertyMaximumFrames: *size = sizeof(uint32_t); *writable = !plug->IsInitialized(); return kPvNoErr;
+    case kPvPropertyChannelConfig: *size = sizeof(PvChannelInfo); *writable = !plug->IsInitialized(); return kPvNoErr;
     case kPvPropertyBypass:
     case kPvPropertyOfflineRender: *size = sizeof(uint32_t); *writable = true; return kPvNoErr;
     case kPvPropertyParameterStringFromValue: *size = sizeof(PvParameterStringFromValue); return kPvNoErr;
     case kPvPropertyParameterValueFromString: *size = sizeof(PvParameterValueFromString); return kPvNoErr;
     case kPvPropertyHostIdentifier: *size = sizeof(PvHostIdentifier); *writable = true; return kPvNoErr;
-    case kPvPropertyChannelConfig: *size = sizeof(PvChannelInfo); *writable = true; return kPvNoErr;
     case kPvPropertyHasEditor: *size = sizeof(uint32_t); return kPvNoErr;
     case kPvPropertyRunIdle: *size = 0; *writable = true; return kPvNoErr;
     case kPvPropertyPresentPreset: *size = kPresentPresetNameSize; return kPvNoErr;
@@ -263,7 +270,7 @@ PvStatus SetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
       double rate = 0.0;
       if (!ReadValue(data, size, &rate) || !(rate > 0.0) || !std::isfinite(rate))
         return kPvErrInvalidPropertyValue;
-      return plug->SetSampleRate(rate) ? kPvNoErr : kPvErrFormatNotSupported;
+      return plug->SetSampleRate(rate) ? kPvNoErr : RefusalStatus(*plug, kPvErrFormatNotSupported);
     }
     case kPvPropertyMaximumFrames: {
       uint32_t frames = 0;
@@ -446,7 +453,7 @@ IPlugAU* AUPlugFromSelf(void* self) {
 }
 
 void AUAttach(IPlugAU* plug, PvComponentInstance instance) {
-  plug->SetHostLink(new AUHostLink(instance));
+  plug->SetHostLink(new AUHostLink(*plug, instance));
 }
 
 void AUDetach(IPlugAU* plug) {

@@ -19,9 +19,8 @@ void AUHostLink::ParameterChanged(int paramIdx) {
 }
 
 bool AUHostLink::HasLatencyListener() const {
-  for (const auto& l : mListeners)
-    if (l.active.load(std::memory_order_acquire) && l.property == kPvPropertyLatency) return true;
-  return false;
+  return mListeners.Any(mPlug.RenderingOnThisThread(),
+                        [](const PropertyListener& l) { return l.property == kPvPropertyLatency; });
 }
 
 void AUHostLink::LatencyChanged() { Notify(kPvPropertyLatency, kPvScopeGlobal, 0); }
@@ -37,59 +36,38 @@ void AUHostLink::EndParamGesture(int paramIdx) {
 }
 
 void AUHostLink::Notify(PvPropertyId property, PvScope scope, PvElement element) {
-  for (auto& l : mListeners) {
-    if (l.active.load(std::memory_order_acquire) && l.property == property)
-      l.proc(l.userData, mInstance, property, scope, element);
-  }
+  mListeners.ForEach(mPlug.RenderingOnThisThread(), [&](const PropertyListener& l) {
+    if (l.property == property) l.proc(l.userData, mInstance, property, scope, element);
+  });
 }
 
 PvStatus AUHostLink::AddListener(PvPropertyId property, PvPropertyListenerProc proc, void* userData) {
   if (!proc) return kPvErrParam;
-  for (auto& l : mListeners) {
-    if (l.active.load(std::memory_order_relaxed)) continue;
-    l.property = property;
-    l.proc = proc;
-    l.userData = userData;
-    l.active.store(true, std::memory_order_release);
-    return kPvNoErr;
-  }
-  return kPvErrParam;
+  return mListeners.Add({property, proc, userData}) ? kPvNoErr : kPvErrParam;
 }
 
 PvStatus AUHostLink::RemoveListener(PvPropertyId property, PvPropertyListenerProc proc, bool matchUser,
                                     void* userData) {
-  for (auto& l : mListeners) {
-    if (l.active.load(std::memory_order_relaxed) && l.property == property && l.proc == proc &&
-        (!matchUser || l.userData == userData))
-      l.active.store(false, std::memory_order_release);
-  }
+  mListeners.Remove(mPlug.RenderingOnThisThread(), [&](const PropertyListener& l) {
+    return l.property == property && l.proc == proc && (!matchUser || l.userData == userData);
+  });
   return kPvNoErr;
 }
 
 PvStatus AUHostLink::AddRenderNotify(PvRenderNotifyProc proc, void* userData) {
   if (!proc) return kPvErrParam;
-  for (auto& n : mRenderNotifies) {
-    if (n.active.load(std::memory_order_relaxed)) continue;
-    n.proc = proc;
-    n.userData = userData;
-    n.active.store(true, std::memory_order_release);
-    return kPvNoErr;
-  }
-  return kPvErrParam;
+  return mRenderNotifies.Add({proc, userData}) ? kPvNoErr : kPvErrParam;
 }
 
 PvStatus AUHostLink::RemoveRenderNotify(PvRenderNotifyProc proc, void* userData) {
-  for (auto& n : mRenderNotifies) {
-    if (n.active.load(std::memory_order_relaxed) && n.proc == proc && n.userData == userData)
-      n.active.store(false, std::memory_order_release);
-  }
+  mRenderNotifies.Remove(mPlug.RenderingOnThisThread(),
+                         [&](const RenderNotify& n) { return n.proc == proc && n.userData == userData; });
   return kPvNoErr;
 }
 
 void AUHostLink::CallRenderNotifies(uint32_t flags, const PvTimeStamp* ts, uint32_t frames, PvBufferList* data) {
-  for (auto& n : mRenderNotifies) {
-    if (!n.active.load(std::memory_order_acquire)) continue;
+  mRenderNotifies.ForEach(true, [&](const RenderNotify& n) {
     uint32_t f = flags;
     n.proc(n.userData, &f, ts, 0, frames, data);
-  }
+  });
 }

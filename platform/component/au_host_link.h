@@ -3,15 +3,16 @@
 // host (the callbacks the host gave, the pointer state, the region redrawn since the host
 // last read the surface).
 //
-// Listeners and render notifications live in fixed tables (16 each) so that notifying them
-// never allocates: the latency may be handed over from the audio thread. Everything of the
-// editor is main-thread only.
+// Listeners and render notifications live in fixed tables (16 each, registration_table.h)
+// so that calling them takes no lock and never allocates: render notifications are called
+// by the render, and the latency may be handed over from the audio thread, while the host
+// adds and removes them. Everything of the editor is main-thread only.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/component/component_abi.h"
+#include "platform/component/registration_table.h"
 #include "platform/plug/iplug_au.h"
 
 // The editor's part of the host link.
@@ -29,7 +30,7 @@ class AUHostLink final : public IPlugHostLink {
  public:
   static constexpr int kMaxListeners = 16;
 
-  explicit AUHostLink(PvComponentInstance instance) : mInstance(instance) {}
+  AUHostLink(const IPlugAU& plug, PvComponentInstance instance) : mPlug(plug), mInstance(instance) {}
 
   void ParameterChanged(int paramIdx) override;
   bool HasLatencyListener() const override;
@@ -45,25 +46,26 @@ class AUHostLink final : public IPlugHostLink {
   PvStatus RemoveListener(PvPropertyId property, PvPropertyListenerProc proc, bool matchUser, void* userData);
   PvStatus AddRenderNotify(PvRenderNotifyProc proc, void* userData);
   PvStatus RemoveRenderNotify(PvRenderNotifyProc proc, void* userData);
+  // From the render only.
   void CallRenderNotifies(uint32_t flags, const PvTimeStamp* ts, uint32_t frames, PvBufferList* data);
 
   AUEditorLink& Editor() { return mEditor; }
 
  private:
   struct PropertyListener {
-    std::atomic<bool> active{false};
     PvPropertyId property = 0;
     PvPropertyListenerProc proc = nullptr;
     void* userData = nullptr;
   };
   struct RenderNotify {
-    std::atomic<bool> active{false};
     PvRenderNotifyProc proc = nullptr;
     void* userData = nullptr;
   };
 
+  const IPlugAU& mPlug;
   PvComponentInstance mInstance;
-  PropertyListener mListeners[kMaxListeners];
-  RenderNotify mRenderNotifies[kMaxListeners];
+  // Mutable: reading a registration takes a count on its slot.
+  mutable RegistrationTable<PropertyListener, kMaxListeners> mListeners;
+  RegistrationTable<RenderNotify, kMaxListeners> mRenderNotifies;
   AUEditorLink mEditor;
 };

@@ -10,11 +10,19 @@
 // Render comes from the host's audio thread and may overlap any call but Open and Close.
 // The sample rate is checked when initialising (kPvErrFormatNotSupported outside the
 // range of kPvPropertySampleRateRange). While initialised, the maximum frames and the
-// channel configuration cannot be set (kPvErrPropertyNotWritable). Initialize,
-// Uninitialize and a sample rate set while initialised wait for a render in flight to
-// return, so they must not be called from inside a render (a render notification or a
-// listener it calls); a render that finds the plug-in uninitialised returns
-// kPvErrUninitialized and leaves the output as it was.
+// channel configuration cannot be set (kPvErrPropertyNotWritable, and their property
+// info says so). Initialize, Uninitialize and a sample rate set while initialised wait
+// for a render in flight to return; called from inside a render (a render notification,
+// or a listener the plug-in calls from the audio thread) they are refused at once with
+// kPvErrCannotDoInCurrentContext and change nothing. A render that finds the plug-in
+// uninitialised returns kPvErrUninitialized and leaves the output as it was.
+//
+// Property listeners and render notifications may be added and removed while the audio
+// thread renders. A call reads one registration whole. Removal returns once no render
+// can call the registration any more: it waits for a call in flight on the audio thread
+// (so the host must not hold, while removing, a lock that call takes). Removed from
+// inside a render (from a render notification or a listener on the audio thread), it
+// returns at once: no call that starts after it calls the registration.
 //
 // No exception leaves a call. One that cannot be completed for want of memory returns
 // kPvErrMemFull (any other internal failure kPvErrInternal); a failed Initialize, or a
@@ -54,6 +62,7 @@ enum {
   kPvErrUninitialized = -10867,
   kPvErrInvalidScope = -10866,
   kPvErrPropertyNotWritable = -10865,
+  kPvErrCannotDoInCurrentContext = -10863, /* a call that waits for renders, made from inside one */
   kPvErrInvalidPropertyValue = -10851,
   kPvErrBadSelector = -4,
   kPvErrParam = -50,

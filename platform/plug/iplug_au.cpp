@@ -29,6 +29,9 @@ std::vector<std::pair<int, int>> ParseChannelIO(const char* text) {
   return pairs;
 }
 
+// Read and written by the audio thread without a lock.
+static_assert(std::atomic<std::thread::id>::is_always_lock_free);
+
 }  // namespace
 
 IPlugAU::IPlugAU(const IPlugConfig& config, const InstanceInfo& info)
@@ -155,7 +158,7 @@ bool IPlugAU::SetSampleRate(double sampleRate) {
   }
   if (!SupportsSampleRate(sampleRate)) return false;
   // The engine is rebuilt with no render in flight; a failure leaves it uninitialised.
-  StopRendering();
+  if (!StopRendering()) return false;
   mSampleRate = sampleRate;
   ResetAudio();
   mInitialized.store(true);
@@ -181,7 +184,7 @@ bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
 bool IPlugAU::OnHostInitialize() {
   if (!SupportsSampleRate(mSampleRate)) return false;
   // Again while initialised: everything below is redone with no render in flight.
-  StopRendering();
+  if (!StopRendering()) return false;
   if (mHostId == kHostNotIdentified) {
     // A host that never named itself is known by its program's name (on macOS: its
     // bundle identifier); there is no version to read.
@@ -195,21 +198,47 @@ bool IPlugAU::OnHostInitialize() {
   return true;
 }
 
-void IPlugAU::OnHostUninitialize() { StopRendering(); }
+bool IPlugAU::OnHostUninitialize() { return StopRendering(); }
 
 bool IPlugAU::StopRendering() {
-  const bool was = mInitialized.exchange(false);
+  if (RenderingOnThisThread()) return false;
+  mInitialized.store(false);
   // A render takes one block at most; it never waits for this thread.
   while (mRendersInFlight.load() != 0) std::this_thread::yield();
-  return was;
+  return true;
 }
 
-IPlugAU::RenderScope::RenderScope(IPlugAU& plug) : mPlug(plug) {
+bool IPlugAU::RenderingOnThisThread() const {
+  // Only this thread writes its own id, so it sees its own writes.
+  const std::thread::id self = std::this_thread::get_id();
+  for (const auto& t : mRenderThreads)
+    if (t.load(std::memory_order_relaxed) == self) return true;
+  return false;
+}
+
+int IPlugAU::EnterRenderThread() {
+  if (RenderingOnThisThread()) return -1;
+  const std::thread::id self = std::this_thread::get_id();
+  for (int i = 0; i < kRenderThreads; ++i) {
+    std::thread::id none;
+    if (mRenderThreads[i].compare_exchange_strong(none, self, std::memory_order_relaxed)) return i;
+  }
+  return -1;
+}
+
+void IPlugAU::LeaveRenderThread(int slot) {
+  if (slot >= 0) mRenderThreads[slot].store(std::thread::id(), std::memory_order_relaxed);
+}
+
+IPlugAU::RenderScope::RenderScope(IPlugAU& plug) : mPlug(plug), mThreadSlot(plug.EnterRenderThread()) {
   mPlug.mRendersInFlight.fetch_add(1);
   mActive = mPlug.mInitialized.load();
 }
 
-IPlugAU::RenderScope::~RenderScope() { mPlug.mRendersInFlight.fetch_sub(1); }
+IPlugAU::RenderScope::~RenderScope() {
+  mPlug.mRendersInFlight.fetch_sub(1);
+  mPlug.LeaveRenderThread(mThreadSlot);
+}
 
 void IPlugAU::SetBypassedFromHost(bool bypassed) {
   if (bypassed == GetBypassed()) return;

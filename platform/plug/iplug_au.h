@@ -24,7 +24,9 @@
 // framework takes no lock: the plug-in guards its own engine. A render runs only while
 // initialised; initialising, uninitialising and a sample-rate change while initialised
 // wait (without a lock) for a render in flight to leave, and a render that arrives
-// meanwhile does nothing and reports it. The other fields the audio thread reads (bypass, offline,
+// meanwhile does nothing and reports it. Called from inside a render (from a host's
+// callback the render makes), they would wait for that very render: they are refused at
+// once, with nothing changed. The other fields the audio thread reads (bypass, offline,
 // latency, graphics-exists) are relaxed atomics. ProcessBuffers never allocates; its
 // buffers are made by OnHostInitialize.
 //
@@ -36,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,8 +183,9 @@ class IPlugAU : public IGEditorDelegate {
   bool SupportsSampleRate(double sampleRate) const;
 
   // The audio thread's pass: while it lives, an initialised plug-in stays initialised,
-  // with its block size, channels and process buffers. Active() is false when the
-  // plug-in was not initialised; nothing may then be processed.
+  // with its block size, channels and process buffers, and its thread is known to be
+  // inside a render. Active() is false when the plug-in was not initialised; nothing may
+  // then be processed.
   class RenderScope {
    public:
     explicit RenderScope(IPlugAU& plug);
@@ -193,7 +197,12 @@ class IPlugAU : public IGEditorDelegate {
    private:
     IPlugAU& mPlug;
     bool mActive;
+    int mThreadSlot;
   };
+  // Whether the calling thread is inside a render of this plug-in. A host renders on one
+  // audio thread; up to kRenderThreads threads rendering at once are known as such.
+  bool RenderingOnThisThread() const;
+  static constexpr int kRenderThreads = 4;
 
   // ---- Editor delegate ----
   bool HasUI() const { return mHasUI.load(std::memory_order_relaxed); }
@@ -225,14 +234,16 @@ class IPlugAU : public IGEditorDelegate {
   // Tells the host that the current preset was replaced.
   void NotifyHostPresetChanged() { if (mHostLink) mHostLink->PresetChanged(); }
   // False (and nothing changed) for a rate that is not a positive number, or one out of
-  // range while initialised.
+  // range while initialised, or one set while initialised from inside a render.
   bool SetSampleRate(double sampleRate);
   // False while initialised.
   bool SetBlockSize(int maxFrames);
   bool SetChannelConnections(int inChannels, int outChannels);
-  // False when the sample rate is out of range.
+  // False (and nothing changed) when the sample rate is out of range, or from inside a
+  // render.
   bool OnHostInitialize();
-  void OnHostUninitialize();
+  // False (and nothing changed) from inside a render.
+  bool OnHostUninitialize();
   void OnHostReset() { ResetAudio(); }
   void SetBypassedFromHost(bool bypassed);
   void SetRenderingOfflineFromHost(bool offline);
@@ -249,9 +260,13 @@ class IPlugAU : public IGEditorDelegate {
  private:
   void ReplayAllParams(int source);
   void AllocateProcessBuffers();
-  // Marks the plug-in uninitialised and waits until no render is in flight; returns
-  // whether it was initialised.
+  // Marks the plug-in uninitialised and waits until no render is in flight. False, with
+  // nothing changed, from inside a render: it would wait for itself.
   bool StopRendering();
+  // The slot a render's thread takes for the render's length (-1: none taken, because
+  // the thread is in a render already or every slot is in use).
+  int EnterRenderThread();
+  void LeaveRenderThread(int slot);
 
   IPlugConfig mConfig;
   InstanceInfo mInstanceInfo;
@@ -274,6 +289,7 @@ class IPlugAU : public IGEditorDelegate {
   // either sees the plug-in uninitialised or is seen in flight (RenderScope).
   std::atomic<bool> mInitialized{false};
   std::atomic<int> mRendersInFlight{0};
+  std::atomic<std::thread::id> mRenderThreads[kRenderThreads]{};
 
   std::atomic<bool> mHasUI{false};
   std::unique_ptr<IGraphics> mGraphics;

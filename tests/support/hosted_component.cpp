@@ -53,6 +53,36 @@ PvStatus HostedComponent::SetProperty(PvPropertyId id, const void* data, uint32_
   return Method<PvSetPropertyProc>(kPvSelectSetProperty)(mInterface, id, kPvScopeGlobal, 0, data, size);
 }
 
+PvStatus HostedComponent::GetPropertyInfo(PvPropertyId id, uint32_t* size, bool* writable) const {
+  uint8_t w = 0;
+  const PvStatus status =
+      Method<PvGetPropertyInfoProc>(kPvSelectGetPropertyInfo)(mInterface, id, kPvScopeGlobal, 0, size, &w);
+  if (writable) *writable = w != 0;
+  return status;
+}
+
+PvStatus HostedComponent::SetHostName(const char* name) {
+  const PvHostIdentifier host{name, 1, 0, 0, 0};
+  return SetProperty(kPvPropertyHostIdentifier, &host, sizeof host);
+}
+
+PvStatus HostedComponent::AddPropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData) {
+  return Method<PvAddPropertyListenerProc>(kPvSelectAddPropertyListener)(mInterface, id, proc, userData);
+}
+
+PvStatus HostedComponent::RemovePropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData) {
+  return Method<PvRemovePropertyListenerWithUserDataProc>(kPvSelectRemovePropertyListenerWithUserData)(
+      mInterface, id, proc, userData);
+}
+
+PvStatus HostedComponent::AddRenderNotify(PvRenderNotifyProc proc, void* userData) {
+  return Method<PvAddRenderNotifyProc>(kPvSelectAddRenderNotify)(mInterface, proc, userData);
+}
+
+PvStatus HostedComponent::RemoveRenderNotify(PvRenderNotifyProc proc, void* userData) {
+  return Method<PvRemoveRenderNotifyProc>(kPvSelectRemoveRenderNotify)(mInterface, proc, userData);
+}
+
 PvStatus HostedComponent::SetSampleRate(double rate) {
   return SetProperty(kPvPropertySampleRate, &rate, sizeof rate);
 }

@@ -3,8 +3,11 @@
 // (nothing throws), so that a test can check each refusal. An audio thread of its own
 // renders blocks while the test's thread calls in, as a host's audio and main threads do.
 //
-// Threads: the calls below come from one thread (the host's main thread); only the audio
-// thread started by StartRendering renders. Destroying the object stops it first.
+// Threads: the calls below come from one thread (the host's main thread), but for
+// RenderOnce, which a test may also call on an audio thread of its own, and the calls a
+// test makes from inside a render (from its render notifications and listeners). The
+// audio thread started by StartRendering renders alone. Destroying the object stops it
+// first.
 #pragma once
 
 #include <atomic>
@@ -45,6 +48,13 @@ class HostedComponent {
   PvStatus SetParameter(uint32_t index, double value);
   PvStatus GetProperty(PvPropertyId id, void* data, uint32_t* size) const;
   PvStatus SetProperty(PvPropertyId id, const void* data, uint32_t size);
+  PvStatus GetPropertyInfo(PvPropertyId id, uint32_t* size, bool* writable) const;
+  // The host-identifier property: the name the plug-in identifies its host by.
+  PvStatus SetHostName(const char* name);
+  PvStatus AddPropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData);
+  PvStatus RemovePropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData);
+  PvStatus AddRenderNotify(PvRenderNotifyProc proc, void* userData);
+  PvStatus RemoveRenderNotify(PvRenderNotifyProc proc, void* userData);
   // One stereo block of a fixed noise, rendered in place on the calling thread; `left`
   // gets the left channel when given.
   PvStatus RenderOnce(uint32_t frames, std::vector<float>* left = nullptr);
