@@ -180,7 +180,8 @@ bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
 
 bool IPlugAU::OnHostInitialize() {
   if (!SupportsSampleRate(mSampleRate)) return false;
-  // Again while initialised: everything below is redone with no render in flight.
+  // Again while initialised too, every step below with no render in flight: the replay,
+  // ResetAudio (which rebuilds only for a new rate or block size), ClearAudioHistory.
   StopRendering();
   if (mHostId == kHostNotIdentified) {
     // A host that never named itself is known by its program's name (on macOS: its
@@ -190,6 +191,7 @@ bool IPlugAU::OnHostInitialize() {
   AllocateProcessBuffers();
   ReplayAllParams(kFromInitialize);
   ResetAudio();
+  ClearAudioHistory();
   // Renders start only now, with everything above in place.
   mInitialized.store(true);
   return true;

@@ -5,14 +5,16 @@
 // identity and the editor hooks, and turns the component layer's calls into calls of
 // the plug-in's virtual operations:
 //   - initialise: replays every parameter through HandleParamChange(i, kFromInitialize),
-//     then ResetAudio();
+//     then ResetAudio(), then ClearAudioHistory();
+//   - the host's reset (on a stop or a jump of its play position): ResetAudio(), then
+//     ClearAudioHistory();
 //   - a restored state or recalled preset: ReadState, then every parameter replayed with
 //     kFromStateRestore;
 //   - every replay is bracketed by OnParamReplayBegin and OnParamReplayEnd (same source),
 //     so that work only the last parameter needs can be done once, at the end;
 //   - a host parameter change: the value is set, then HandleParamChange(i, kFromHost);
-//   - sample rate, bypass and offline changes: ResetAudio() (bypass first calls
-//     BypassChanged, only when the value changes);
+//   - sample rate, bypass and offline changes: ResetAudio() alone, so that the audio
+//     plays on (bypass first calls BypassChanged, only when the value changes);
 //   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
 //
 // Sample rates outside the configuration's range are refused: initialising with one
@@ -29,7 +31,8 @@
 // buffers are made by OnHostInitialize.
 //
 // An exception from the plug-in's operations (memory running out) passes through; the
-// framework is then uninitialised, and initialising again starts afresh.
+// framework is then uninitialised, and initialising again runs the replay, ResetAudio and
+// ClearAudioHistory once more.
 #pragma once
 
 #include <atomic>
@@ -91,6 +94,9 @@ class IPlugAU : public IGEditorDelegate {
   virtual void OnParamReplayBegin(int source) { (void)source; }
   virtual void OnParamReplayEnd(int source) { (void)source; }
   virtual void ResetAudio() {}
+  // Forgets the audio in flight: the plug-in then sounds as one that has only ever had
+  // silence at its input. Its settings and what is built for them stay.
+  virtual void ClearAudioHistory() {}
   virtual void BypassChanged(bool bypassed) { (void)bypassed; }
   virtual void ProcessAudio(double** inputs, double** outputs, int nFrames) {
     (void)inputs; (void)outputs; (void)nFrames;
@@ -233,7 +239,10 @@ class IPlugAU : public IGEditorDelegate {
   // False when the sample rate is out of range.
   bool OnHostInitialize();
   void OnHostUninitialize();
-  void OnHostReset() { ResetAudio(); }
+  void OnHostReset() {
+    ResetAudio();
+    ClearAudioHistory();
+  }
   void SetBypassedFromHost(bool bypassed);
   void SetRenderingOfflineFromHost(bool offline);
   // Sets the value (constrained to the parameter) and calls the handler with kFromHost.

@@ -170,6 +170,7 @@ TEST_F(DemandingHost, ReinitialisingWhileTheAudioThreadRenders) {
       {"another rate while initialised",
        [](HostedComponent& p, int round) { EXPECT_EQ(p.SetSampleRate(round % 2 ? 96000.0 : 44100.0), kPvNoErr); }},
       {"initialise while initialised", [](HostedComponent& p, int) { EXPECT_EQ(p.Initialize(), kPvNoErr); }},
+      {"reset", [](HostedComponent& p, int) { EXPECT_EQ(p.Reset(), kPvNoErr); }},
       {"another block size while initialised",
        [](HostedComponent& p, int round) {
          EXPECT_EQ(p.SetMaximumFrames(round % 2 ? 2 * kBlock : kBlock / 2), kPvErrPropertyNotWritable);
