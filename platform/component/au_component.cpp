@@ -67,7 +67,7 @@ PvStatus WriteText(const std::string& text, void* out, uint32_t* ioSize) {
 PvStatus Initialize(void* self) {
   IPlugAU* plug = Plug(self);
   if (plug->OnHostInitialize()) return kPvNoErr;
-  return plug->SupportsSampleRate(plug->GetSampleRate()) ? kPvErrFailedInitialization
+  return plug->SupportsSampleRate(plug->HostSampleRate()) ? kPvErrFailedInitialization
                                                          : kPvErrFormatNotSupported;
 }
 
@@ -157,7 +157,7 @@ PvStatus GetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
       *ioSize = uint32_t(chunk.Size());
       return kPvNoErr;
     }
-    case kPvPropertySampleRate: return WriteValue(plug->GetSampleRate(), out, ioSize);
+    case kPvPropertySampleRate: return WriteValue(plug->HostSampleRate(), out, ioSize);
     case kPvPropertySampleRateRange:
       if (!(plug->Config().maxSampleRate > 0.0)) return kPvErrInvalidProperty;
       return WriteValue(PvSampleRateRange{plug->Config().minSampleRate, plug->Config().maxSampleRate},

@@ -18,8 +18,10 @@
 //   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
 //
 // Sample rates outside the configuration's range are refused: initialising with one
-// fails, and one set while initialised is not taken. The block size and the channels
-// are fixed while initialised.
+// fails, and one set while initialised is not taken. The processor's rate, the one the
+// plug-in reads, is only ever one in range: a rate the host sets while uninitialised is
+// the host's until initialising takes it. The block size and the channels are fixed
+// while initialised.
 //
 // Threads: everything runs on the host's main thread except ProcessBuffers (audio
 // thread), which may overlap any other call but construction and destruction. The
@@ -171,7 +173,10 @@ class IPlugAU : public IGEditorDelegate {
   void SetHost(const char* name, int version);
 
   // ---- Processor ----
+  // The rate the processor runs at (always one SupportsSampleRate accepts).
   double GetSampleRate() const { return mSampleRate; }
+  // The rate the host set last: the processor's, or one that initialising takes or refuses.
+  double HostSampleRate() const { return mHostSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   int NInChansConnected() const { return mInChannels; }
   int NOutChansConnected() const { return mOutChannels; }
@@ -231,12 +236,12 @@ class IPlugAU : public IGEditorDelegate {
   // Tells the host that the current preset was replaced.
   void NotifyHostPresetChanged() { if (mHostLink) mHostLink->PresetChanged(); }
   // False (and nothing changed) for a rate that is not a positive number, or one out of
-  // range while initialised.
+  // range while initialised. While uninitialised it sets the host's rate only.
   bool SetSampleRate(double sampleRate);
   // False while initialised.
   bool SetBlockSize(int maxFrames);
   bool SetChannelConnections(int inChannels, int outChannels);
-  // False when the sample rate is out of range.
+  // Takes the host's sample rate; false (and nothing changed) when it is out of range.
   bool OnHostInitialize();
   void OnHostUninitialize();
   void OnHostReset() {
@@ -273,6 +278,7 @@ class IPlugAU : public IGEditorDelegate {
   std::string mHostName;
 
   double mSampleRate = 44100.0;
+  double mHostSampleRate = 44100.0;
   int mBlockSize = 1024;
   int mInChannels = 2;
   int mOutChannels = 2;
