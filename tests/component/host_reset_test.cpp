@@ -12,11 +12,13 @@
 
 #include "core/param_ids.h"
 #include "engine/eq_band_type.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/hosted_component.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testsupport::AllocationGuard;
 using testsupport::HostedComponent;
 using testsupport::ScopedUserDataHome;
 
@@ -144,7 +146,12 @@ TEST(HostReset, LeavesNothingOfTheAudioBefore) {
     const char* name;
     std::function<void(HostedComponent&)> call;
   } calls[] = {
-      {"Reset", [](HostedComponent& p) { EXPECT_EQ(p.Reset(), kPvNoErr); }},
+      {"Reset",
+       [](HostedComponent& p) {
+         AllocationGuard guard;  // a Reset only clears: it builds nothing
+         EXPECT_EQ(p.Reset(), kPvNoErr);
+         EXPECT_EQ(guard.Count(), 0u);
+       }},
       {"Uninitialize, Initialize",
        [](HostedComponent& p) {
          EXPECT_EQ(p.Uninitialize(), kPvNoErr);
