@@ -9,11 +9,10 @@
 // Threads: the host's main thread for everything but ProcessAudio (audio thread). The
 // plug-in mutex guards the engine's state: processing holds it for a whole block, and
 // ResetAudio, ClearAudioHistory and every engine change of the parameter-change handler
-// take it. The heavy
-// set-up (FIR impulses and their engine, the oversampler's stages) is built before the
-// mutex is taken and only swapped in under it, so a block waits for no build. While the
-// mutex is held the heap's own lock may be taken (meter and band set-ups may allocate),
-// never FFTW's planner lock, a lock of the plug-in's or one of the host's.
+// take it. The heavy set-up (FIR impulses and their engine, the oversampler's stages) is
+// built before the mutex is taken and only swapped in under it, so a block waits for no
+// build. While the mutex is held the heap's own lock may be taken (meter and band set-ups
+// may allocate), never FFTW's planner lock, a lock of the plug-in's or one of the host's.
 #pragma once
 
 #include <memory>

@@ -19,9 +19,8 @@
 //   the new paths at the next partition boundary. Another set-up starts afresh (history
 //   cleared).
 // - Invalidate() drops the FFT set-up and the history; the next set-up builds
-//   everything anew. Reset() clears history and pending output, keeps the paths: the
-//   output then lags by Latency() as after a set-up, without the priming, so its first
-//   Latency() samples are not available (they would be silence).
+//   everything anew. Reset() clears history and pending output, keeps the paths: as
+//   after a set-up, nothing is available until Latency() samples have been added.
 //
 // Cost: the paths are cut into partitions of P samples (uniformly partitioned
 // overlap-save, FFT size 2P; the fewer, larger partitions the latency allows, the
