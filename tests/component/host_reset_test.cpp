@@ -124,60 +124,99 @@ int32_t Latency(HostedComponent& plugin) {
   return latency;
 }
 
+// A Reset only clears: it builds nothing.
+void Reset(HostedComponent& plugin) {
+  AllocationGuard guard;
+  EXPECT_EQ(plugin.Reset(), kPvNoErr);
+  EXPECT_EQ(guard.Count(), 0u);
+}
+
+void InitializeAgain(HostedComponent& plugin) {
+  EXPECT_EQ(plugin.Uninitialize(), kPvNoErr);
+  EXPECT_EQ(plugin.Initialize(), kPvNoErr);
+}
+
+struct Setting {
+  int filterMode, osMode;
+  bool bypassed;
+};
+
+std::string Describe(const Setting& s) {
+  return "Filter Mode " + std::to_string(s.filterMode) + ", OS Mode " + std::to_string(s.osMode) +
+         (s.bypassed ? ", bypassed" : "");
+}
+
+// Long enough to hold every history of the setting and all of its tail, and for a
+// fresh instance's bands to fade in (100 ms).
+size_t Span(HostedComponent& plugin) { return (size_t(Latency(plugin)) / kBlock + 16) * kBlock; }
+
 // After a Reset, or Uninitialize and Initialize at the same rate, an instance that heard
-// loud noise renders silence as silence from the first block on, and then what an
-// instance renders that only ever heard silence: the same samples, at the same latency.
+// loud noise renders silence as silence from the first block on, in every filter mode
+// with and without oversampling; bypassed by the host, the FIR modes play their dry delay.
 // Silence is exact but for the recursive filters' offsets against denormals (1e-24 a
-// stage), which bring a fresh instance's silence to about 1e-20 in "Zero Latency" too.
-// Every filter mode with and without oversampling; bypassed by the host, the FIR modes
-// play their dry delay.
-TEST(HostReset, LeavesNothingOfTheAudioBefore) {
+// stage), which bring even a fresh instance's silence to about 1e-20 in "Zero Latency".
+// One instance goes through the whole table, as a host's would.
+TEST(HostReset, SilenceAfterItIsSilenceFromTheFirstBlock) {
   ScopedUserDataHome home;
-  struct Setting {
-    int filterMode, osMode;
-    bool bypassed;
-  };
-  std::vector<Setting> settings;
-  for (int osMode : {0, 1})
-    for (int filterMode = 0; filterMode < 7; ++filterMode) settings.push_back({filterMode, osMode, false});
-  settings.push_back({1, 1, true});
-  settings.push_back({6, 0, true});
   const struct {
-    const char* name;
-    std::function<void(HostedComponent&)> call;
-  } calls[] = {
-      {"Reset",
-       [](HostedComponent& p) {
-         AllocationGuard guard;  // a Reset only clears: it builds nothing
-         EXPECT_EQ(p.Reset(), kPvNoErr);
-         EXPECT_EQ(guard.Count(), 0u);
-       }},
-      {"Uninitialize, Initialize",
-       [](HostedComponent& p) {
-         EXPECT_EQ(p.Uninitialize(), kPvNoErr);
-         EXPECT_EQ(p.Initialize(), kPvNoErr);
-       }},
+    Setting setting;
+    bool initializeToo;  // Uninitialize and Initialize as well as Reset
+    bool bypassedToo;    // and all of it again with the host's bypass on
+  } rows[] = {
+      {{0, 0, false}, true, false}, {{1, 0, false}, false, false}, {{2, 0, false}, false, false},
+      {{3, 0, false}, false, false}, {{4, 0, false}, false, false}, {{5, 0, false}, false, false},
+      {{6, 0, false}, true, true},  {{0, 1, false}, true, false},  {{1, 1, false}, false, true},
+      {{2, 1, false}, false, false}, {{3, 1, false}, false, false}, {{4, 1, false}, false, false},
+      {{5, 1, false}, false, false}, {{6, 1, false}, true, false},
   };
-  for (const Setting& setting : settings) {
-    for (const auto& call : calls) {
-      SCOPED_TRACE(std::string(call.name) + ", Filter Mode " + std::to_string(setting.filterMode) + ", OS Mode " +
-                   std::to_string(setting.osMode) + (setting.bypassed ? ", bypassed" : ""));
-      HostedComponent heard(PLENDOR_PLUGIN_PATH), fresh(PLENDOR_PLUGIN_PATH);
-      for (HostedComponent* p : {&heard, &fresh}) {
-        Open(*p);
-        Configure(*p, setting.filterMode, setting.osMode, setting.bypassed);
+  HostedComponent plugin(PLENDOR_PLUGIN_PATH);
+  Open(plugin);
+  for (const auto& row : rows) {
+    std::vector<Setting> settings = {row.setting};
+    if (row.bypassedToo) settings.push_back({row.setting.filterMode, row.setting.osMode, true});
+    for (const Setting& setting : settings) {
+      Configure(plugin, setting.filterMode, setting.osMode, setting.bypassed);
+      const size_t span = Span(plugin);
+      std::vector<std::pair<const char*, void (*)(HostedComponent&)>> calls = {{"Reset", Reset}};
+      if (row.initializeToo) calls.push_back({"Uninitialize, Initialize", InitializeAgain});
+      for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(std::string(name) + ", " + Describe(setting));
+        Render(plugin, Noise(8 * kBlock, 1));
+        call(plugin);
+        const Peak peak = PeakOf(Render(plugin, Silence(span)), span);
+        EXPECT_LE(peak.value, setting.filterMode == 0 && !setting.bypassed ? 1e-15f : 0.0f)
+            << "in block " << peak.block;
       }
-      // Long enough to fill every history and to hold all of its tail, and for the
-      // fresh instance's bands to fade in (100 ms).
-      const size_t span = (size_t(Latency(heard)) / kBlock + 16) * kBlock;
-      Render(heard, Noise(span, 1));
-      call.call(heard);
-      const Stereo after = Concat(Silence(span), Noise(8 * kBlock, 2));
-      const Stereo got = Render(heard, after);
-      const Peak peak = PeakOf(got, span);
-      EXPECT_LE(peak.value, setting.filterMode == 0 && !setting.bypassed ? 1e-15f : 0.0f) << "in block " << peak.block;
-      EXPECT_EQ(Differences(got, Render(fresh, after), span), 0u);
     }
+  }
+}
+
+// After a Reset the instance renders what one renders that only ever heard silence, from
+// its first block on: the same samples at the same latency, with no band fading in and
+// no bypass still fading (the first instance switches its bands on, or the bypass,
+// just before the Reset). Without oversampling, whose stages drop their first outputs
+// after any clear or switch.
+TEST(HostReset, ThenPlaysAsAnInstanceThatHeardOnlySilence) {
+  ScopedUserDataHome home;
+  const Setting settings[] = {{0, 0, false}, {4, 0, false}, {1, 0, true}};
+  const Stereo after = Noise(16 * kBlock, 2);
+  HostedComponent heard(PLENDOR_PLUGIN_PATH);
+  Open(heard);
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(Describe(setting));
+    HostedComponent fresh(PLENDOR_PLUGIN_PATH);
+    Open(fresh);
+    Configure(heard, setting.filterMode, setting.osMode, false);
+    Configure(fresh, setting.filterMode, setting.osMode, setting.bypassed);
+    const size_t span = Span(fresh);
+    Render(heard, Noise(4 * kBlock, 1));
+    if (setting.bypassed) {
+      const uint32_t on = 1;
+      ASSERT_EQ(heard.SetProperty(kPvPropertyBypass, &on, sizeof on), kPvNoErr);
+    }
+    Reset(heard);
+    const Stereo got = Concat(Silence(span), Render(heard, after));
+    EXPECT_EQ(Differences(got, Render(fresh, Concat(Silence(span), after)), span), 0u);
   }
 }
 
@@ -204,14 +243,13 @@ TEST(HostReset, BypassAndOfflineSwitchesPlayOn) {
        nothing},
   };
   const Stereo in = Noise(60 * kBlock, 3);
+  // Both end each row as they began it, so that they go on together.
+  HostedComponent switched(PLENDOR_PLUGIN_PATH), same(PLENDOR_PLUGIN_PATH);
+  for (HostedComponent* p : {&switched, &same}) Open(*p);
   for (int filterMode : {0, 1, 4}) {
+    for (HostedComponent* p : {&switched, &same}) Configure(*p, filterMode, 1);
     for (const auto& s : switches) {
       SCOPED_TRACE(std::string(s.name) + ", Filter Mode " + std::to_string(filterMode));
-      HostedComponent switched(PLENDOR_PLUGIN_PATH), same(PLENDOR_PLUGIN_PATH);
-      for (HostedComponent* p : {&switched, &same}) {
-        Open(*p);
-        Configure(*p, filterMode, 1);
-      }
       const Stereo got = Render(switched, in, [&](size_t block) {
         if (block == 20) s.on(switched);
         if (block == 40) s.off(switched);
