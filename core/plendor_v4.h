@@ -2,16 +2,17 @@
 //
 // Construction defines the 158 host parameters and the editor-only "Fixed GUI Scale",
 // makes the user's folders and reads "plugin.ini". The host then initialises it (every
-// parameter replayed with kFromInitialize, then ResetAudio), renders, opens and closes
+// parameter replayed with kFromInitialize, then ResetAudio and ClearAudioHistory), renders
+// (resetting it on a stop or a jump: ResetAudio and ClearAudioHistory), opens and closes
 // the editor any number of times, and destroys it.
 //
 // Threads: the host's main thread for everything but ProcessAudio (audio thread). The
 // plug-in mutex guards the engine's state: processing holds it for a whole block, and
-// ResetAudio and every engine change of the parameter-change handler take it. The heavy
-// set-up (FIR impulses and their engine, the oversampler's stages) is built before the
-// mutex is taken and only swapped in under it, so a block waits for no build. While the
-// mutex is held the heap's own lock may be taken (meter and band set-ups may allocate),
-// never FFTW's planner lock, a lock of the plug-in's or one of the host's.
+// ResetAudio, ClearAudioHistory and every engine change of the parameter-change handler
+// take it. The heavy set-up (FIR impulses and their engine, the oversampler's stages) is
+// built before the mutex is taken and only swapped in under it, so a block waits for no
+// build. While the mutex is held the heap's own lock may be taken (meter and band set-ups
+// may allocate), never FFTW's planner lock, a lock of the plug-in's or one of the host's.
 #pragma once
 
 #include <memory>
@@ -77,6 +78,9 @@ class PlendorV4 : public IPlugAU,
   void GestureBegin() override;
   void GestureEnd() override;
   void ResetAudio() override;
+  // Under the mutex, without a rebuild or an allocation. The meters keep their readings
+  // and fall by their ballistics; the loudness matcher keeps its gain.
+  void ClearAudioHistory() override;
   void BypassChanged(bool bypassed) override;
   void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
   void IdleTick() override;

@@ -36,6 +36,17 @@ struct BandFade {
     // The smoother never lands on its target by itself: on the way to 0 it would end in
     // denormals, and near 1 it stalls an ulp short. Land it once it is inaudibly close.
     if (std::fabs(state - target) < kSnap) state = target;
+    Publish();
+  }
+
+  // At the target (0 or 1) at once, as a fade that finished long ago: no fade is heard.
+  void Settle(double target) {
+    state = target;
+    Publish();
+  }
+
+ private:
+  void Publish() {
     current = state;
     if (std::fabs(state - offValue) < 1e-4) mode = kOff;
     else if (std::fabs(state - onValue) < 1e-4) mode = kOn;
@@ -63,6 +74,9 @@ struct BypassFade {
     state = (state - target) * coefficient + target;
     if (target == 0.0 ? state <= kLow : state >= kHigh) state = target;
   }
+
+  // At the target (0 or 1) at once.
+  void Settle(double target) { state = target; }
 
   bool Fading() const { return state > kLow && state < kHigh; }
   // Only the processed signal is heard, though the state may not have landed yet.

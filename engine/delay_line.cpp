@@ -47,10 +47,10 @@ void DelayLine::PrepareLength(int32_t length) {
   mClearTo = length;
 }
 
-void DelayLine::Clear() {
-  std::fill(mBuffer.begin(), mBuffer.end(), 0.0);
+void DelayLine::ClearHistory() {
+  // The samples past the length up to mClearTo are silence already.
+  std::fill(mBuffer.begin(), mBuffer.begin() + mLength, 0.0);
   mPosition = 0;
-  mClearTo = mCapacity;
 }
 
 void DelayLine::Process(const double* in, double* out, int n) {

@@ -1,8 +1,8 @@
 // A sample delay of a settable length inside a fixed capacity.
 //
-// Allocate() makes the buffer (main thread, under the plug-in mutex); Step() and Process()
-// run on the audio thread and never allocate. A length of 0 passes the input through; a length
-// above the capacity is cut to the capacity.
+// Allocate() makes the buffer (main thread, under the plug-in mutex); Step(), Process() and
+// ClearHistory() never allocate. A length of 0 passes the input through; a length above
+// the capacity is cut to the capacity.
 //
 // A longer length first plays silence where it reaches past the old one. PrepareLength()
 // clears that room ahead, on the main thread without the mutex (the audio thread touches
@@ -26,7 +26,9 @@ class DelayLine {
   // Sets the delay to min(length, capacity) when it differs; the contents stay.
   void SetLength(int32_t length);
   void PrepareLength(int32_t length);
-  void Clear();  // zeroes the buffer, position 0
+  // Forgets what the delay holds: the next `length` samples out are silence. Costs the
+  // length, not the capacity.
+  void ClearHistory();
 
   double Step(double in) {
     if (mLength <= 0) return in;

@@ -114,6 +114,26 @@ void PlendorV4::ResetDsp() {
   InitReferenceSpectrum(mReference, fs);
 }
 
+void PlendorV4::ClearAudioHistory() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  bool anySolo = false;
+  for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || mCache.bandSolo[b] != 0;
+  for (int b = 0; b < kNumBands; ++b) {
+    mBandsL[b].ClearHistory();
+    mBandsR[b].ClearHistory();
+    mFades[b].Settle(BandOn(b, anySolo) ? 1.0 : 0.0);
+  }
+  mListen.ClearHistory();
+  mBypass.Settle(BypassTarget() ? 1.0 : 0.0);
+  mFir.ClearHistory();
+  mOversampler.ClearHistory();
+  // The meters' and the analyser's input delays too: audio that is never played is
+  // never metered or shown.
+  for (DelayLine* d : {&mDryDelayL, &mDryDelayR, &mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay})
+    d->ClearHistory();
+  mMatcher.ClearHistory();
+}
+
 void PlendorV4::StageRebuild(double rate, int block) {
   block = std::max(1, block);
   const int k = OversamplingFactor(mCache.osMode);

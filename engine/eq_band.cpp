@@ -100,6 +100,17 @@ void EqBand::ResetState() {
   mSecondary.Reset();
 }
 
+void EqBand::ClearHistory() {
+  ResetState();
+  if (!mSmoothingOn) return;
+  // The glide started from settings of the audio before.
+  mFrequencySmoother.state = mFrequencySmoother.ToDomain(mFrequency);
+  mGainSmoother.state = mGain;
+  mQSmoother.state = mQ;
+  for (BandParamSmoother* s : {&mFrequencySmoother, &mGainSmoother, &mQSmoother}) s->active = false;
+  Design(mType, mSlope, mFrequency, mGain, mQ, mRate);
+}
+
 void EqBand::Setup(int type, int slope, bool noCorrection, bool smoothing, double frequency, double gain,
                    double q, double rate) {
   const double nyquist99 = 0.99 * rate / 2;

@@ -46,6 +46,9 @@ class EqBand {
   void Setup(int type, int slope, bool noCorrection, bool smoothing, double frequency, double gain, double q,
              double rate);
   void ResetState();
+  // Forgets the audio it ran, as if it had only had silence: ResetState, and a band that
+  // glides towards new settings (smoothing) is at them. Never allocates.
+  void ClearHistory();
   void Design(int type, int slope, double frequency, double gain, double q, double rate);
   double ProcessSample(double x);
   // A left and a right band over a block in place: bit-identical to ProcessSample on each

@@ -269,6 +269,12 @@ bool FirModes::Load(int filterMode, bool reset, bool force, int inputChannels) {
   return primed;
 }
 
+void FirModes::ClearHistory() {
+  // Unprimed, the engine has nothing for its first Latency() samples; Process plays
+  // silence for what it lacks at the start of a stream, so the latency holds.
+  if (mEngine) mEngine->Reset();
+}
+
 bool FirModes::SetLatencyAhead(int filterMode, bool force) {
   const int latency = LatencyFor(filterMode);
   if (latency == mLatency && !force) return false;

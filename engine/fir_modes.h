@@ -17,9 +17,9 @@
 //
 // Threads: SetLength, SetMaxBlockSize, Build, Stage and ReleaseRetired are set-up
 // operations on the main thread that may run while the audio thread is inside Process:
-// they allocate and plan FFTs but touch nothing Process reads. Commit is the one call
-// that changes what Process runs; it never allocates or transforms and runs under the
-// plug-in mutex. Process runs on the audio thread and never allocates or locks.
+// they allocate and plan FFTs but touch nothing Process reads. Commit and ClearHistory
+// change what Process runs; they never allocate or transform and run under the plug-in
+// mutex. Process runs on the audio thread and never allocates or locks.
 #pragma once
 
 #include <memory>
@@ -111,6 +111,10 @@ class FirModes {
   // The three steps at once, for callers that own the engine alone.
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return mLatency; }
+  // Forgets the audio in the engine (its input history and pending output): Process then
+  // plays silence for the latency, as after a load that primes, and the same output
+  // after it. Never allocates or transforms; runs under the plug-in mutex.
+  void ClearHistory();
   // Sets the latency a load for this mode will have, ahead of the impulses (a replay of
   // every parameter builds them once, at its end). Returns true, as Load would, when it
   // changed or force is set; the next Stage then primes a new engine.

@@ -28,18 +28,19 @@ void ListenFilter::Setup(double processingRate) {
 }
 
 void ListenFilter::ClearStages() {
+  ClearHistory();
+  for (auto& s : stages) s.gain = 1.0;
+}
+
+void ListenFilter::ClearHistory() {
   for (auto& s : stages) {
     s.w1 = s.w2 = 0.0;
-    s.gain = 1.0;
     s.lastIntermediate = s.lastOutput = 0.0;
   }
 }
 
 void ListenFilter::Start(double processingRate) {
-  for (auto& s : stages) {
-    s.w1 = s.w2 = 0.0;
-    s.lastIntermediate = s.lastOutput = 0.0;
-  }
+  ClearHistory();
   Setup(processingRate);
   listening = true;
 }

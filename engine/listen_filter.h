@@ -41,6 +41,8 @@ struct ListenFilter {
   void Start(double processingRate);
   // Clears every stage's memory and sets its gain to 1.
   void ClearStages();
+  // Clears every stage's memory; the settings and coefficients stay.
+  void ClearHistory();
 
   double ProcessLeft(double x) { return stages[kLeft2].Process(stages[kLeft1].Process(x)); }
   double ProcessRight(double x) { return stages[kRight2].Process(stages[kRight1].Process(x)); }

@@ -37,6 +37,11 @@ class LoudnessMatcher {
   // it allocates (Setup runs under the audio thread's lock).
   void ReserveDelay(int32_t latency) { mInputDelay.Reserve(latency); }
 
+  // Forgets the input it delays, which it has not measured yet. The followers, and so the
+  // matched gain, stay: the level does not jump when a host moves its play position.
+  // Never allocates.
+  void ClearHistory() { mInputDelay.ClearHistory(); }
+
   // Linear gain for this sample pair (right values ignored when not stereo).
   double ComputeGain(bool stereo, double inL, double inR, double outL, double outR);
 

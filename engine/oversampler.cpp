@@ -84,6 +84,11 @@ void Oversampler::SelectFactor(int factor) {
   ClearStages();
 }
 
+void Oversampler::ClearHistory() {
+  for (auto& stage : mUp[mActiveSlot]) stage->Clear();
+  for (auto& stage : mDown[mActiveSlot]) stage->Clear();
+}
+
 void Oversampler::ClearStages() {
   for (int s = 0; s < kSlots; ++s) {
     for (auto& stage : mUp[s]) stage->Clear();

@@ -13,8 +13,8 @@
 // After a build or a factor switch the first few blocks come back short while the stages
 // consume their delay; every later block comes back whole, Latency(factor) host samples late.
 //
-// Build, SelectFactor and Free run under the plug-in mutex; the processing calls never
-// allocate.
+// Build, SelectFactor, ClearHistory and Free run under the plug-in mutex; the processing
+// calls and ClearHistory never allocate.
 #pragma once
 
 #include <array>
@@ -45,6 +45,9 @@ class Oversampler {
              int outputChannels, double sampleRate, int processingChannels);
   // Ignored for the current factor and above the maximum; clears every stage otherwise.
   void SelectFactor(int factor);
+  // Forgets the audio in the current factor's stages (the others hold none): they start
+  // over as after a switch to it.
+  void ClearHistory();
   void Free();
   // Exchanges everything with `other` without allocating or freeing: a rebuild is made
   // aside, swapped in under the plug-in mutex and the old stages freed after it.

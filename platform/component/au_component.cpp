@@ -73,8 +73,8 @@ PvStatus RefusalStatus(const IPlugAU& plug, PvStatus otherwise) {
 PvStatus Initialize(void* self) {
   IPlugAU* plug = Plug(self);
   if (plug->OnHostInitialize()) return kPvNoErr;
-  return RefusalStatus(*plug, plug->SupportsSampleRate(plug->GetSampleRate()) ? kPvErrFailedInitialization
-                                                                              : kPvErrFormatNotSupported);
+  return RefusalStatus(*plug, plug->SupportsSampleRate(plug->HostSampleRate()) ? kPvErrFailedInitialization
+                                                                               : kPvErrFormatNotSupported);
 }
 
 PvStatus Uninitialize(void* self) {
@@ -164,7 +164,7 @@ PvStatus GetProperty(void* self, PvPropertyId id, PvScope scope, PvElement eleme
       *ioSize = uint32_t(chunk.Size());
       return kPvNoErr;
     }
-    case kPvPropertySampleRate: return WriteValue(plug->GetSampleRate(), out, ioSize);
+    case kPvPropertySampleRate: return WriteValue(plug->HostSampleRate(), out, ioSize);
     case kPvPropertySampleRateRange:
       if (!(plug->Config().maxSampleRate > 0.0)) return kPvErrInvalidProperty;
       return WriteValue(PvSampleRateRange{plug->Config().minSampleRate, plug->Config().maxSampleRate},

@@ -19,7 +19,8 @@
 //   the new paths at the next partition boundary. Another set-up starts afresh (history
 //   cleared).
 // - Invalidate() drops the FFT set-up and the history; the next set-up builds
-//   everything anew. Reset() clears history and pending output, keeps the paths.
+//   everything anew. Reset() clears history and pending output, keeps the paths: as
+//   after a set-up, nothing is available until Latency() samples have been added.
 //
 // Cost: the paths are cut into partitions of P samples (uniformly partitioned
 // overlap-save, FFT size 2P; the fewer, larger partitions the latency allows, the
@@ -31,9 +32,9 @@
 // time.
 //
 // Threads: the set-ups, Invalidate, Reset, SetMaxBlockSize and destruction are set-up
-// operations (they plan FFTs under FFTW's process-wide planner lock and may allocate); they must
-// not run concurrently with Add/Avail/Get/Advance on the same object. Add, Avail, Get
-// and Advance never allocate, lock or block.
+// operations (the set-ups plan FFTs under FFTW's process-wide planner lock and may allocate);
+// they must not run concurrently with Add/Avail/Get/Advance on the same object. Reset,
+// Add, Avail, Get and Advance never allocate, lock or block.
 //
 // Output room: at most MaxBlockSize() samples (default 8192) should be added between
 // two Advance calls beyond what was consumed; older output is dropped when the room

@@ -152,14 +152,15 @@ bool IPlugAU::SupportsSampleRate(double sampleRate) const {
 bool IPlugAU::SetSampleRate(double sampleRate) {
   if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return false;
   if (!IsInitialized()) {
-    // Checked when the host initialises, so that the refusal reaches it there.
-    mSampleRate = sampleRate;
+    // Checked when the host initialises, so that the refusal reaches it there; until
+    // then nothing is built for it.
+    mHostSampleRate = sampleRate;
     return true;
   }
   if (!SupportsSampleRate(sampleRate)) return false;
   // The engine is rebuilt with no render in flight; a failure leaves it uninitialised.
   if (!StopRendering()) return false;
-  mSampleRate = sampleRate;
+  mHostSampleRate = mSampleRate = sampleRate;
   ResetAudio();
   mInitialized.store(true);
   return true;
@@ -182,9 +183,11 @@ bool IPlugAU::SetChannelConnections(int inChannels, int outChannels) {
 }
 
 bool IPlugAU::OnHostInitialize() {
-  if (!SupportsSampleRate(mSampleRate)) return false;
-  // Again while initialised: everything below is redone with no render in flight.
+  if (!SupportsSampleRate(mHostSampleRate)) return false;
+  // Again while initialised too, every step below with no render in flight: the replay,
+  // ResetAudio (which rebuilds only for a new rate or block size), ClearAudioHistory.
   if (!StopRendering()) return false;
+  mSampleRate = mHostSampleRate;
   if (mHostId == kHostNotIdentified) {
     // A host that never named itself is known by its program's name (on macOS: its
     // bundle identifier); there is no version to read.
@@ -193,6 +196,7 @@ bool IPlugAU::OnHostInitialize() {
   AllocateProcessBuffers();
   ReplayAllParams(kFromInitialize);
   ResetAudio();
+  ClearAudioHistory();
   // Renders start only now, with everything above in place.
   mInitialized.store(true);
   return true;

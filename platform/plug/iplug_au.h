@@ -5,19 +5,23 @@
 // identity and the editor hooks, and turns the component layer's calls into calls of
 // the plug-in's virtual operations:
 //   - initialise: replays every parameter through HandleParamChange(i, kFromInitialize),
-//     then ResetAudio();
+//     then ResetAudio(), then ClearAudioHistory();
+//   - the host's reset (on a stop or a jump of its play position): ResetAudio(), then
+//     ClearAudioHistory();
 //   - a restored state or recalled preset: ReadState, then every parameter replayed with
 //     kFromStateRestore;
 //   - every replay is bracketed by OnParamReplayBegin and OnParamReplayEnd (same source),
 //     so that work only the last parameter needs can be done once, at the end;
 //   - a host parameter change: the value is set, then HandleParamChange(i, kFromHost);
-//   - sample rate, bypass and offline changes: ResetAudio() (bypass first calls
-//     BypassChanged, only when the value changes);
+//   - sample rate, bypass and offline changes: ResetAudio() alone, so that the audio
+//     plays on (bypass first calls BypassChanged, only when the value changes);
 //   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
 //
 // Sample rates outside the configuration's range are refused: initialising with one
-// fails, and one set while initialised is not taken. The block size and the channels
-// are fixed while initialised.
+// fails, and one set while initialised is not taken. The processor's rate, the one the
+// plug-in reads, is only ever one in range: a rate the host sets while uninitialised is
+// the host's until initialising takes it. The block size and the channels are fixed
+// while initialised.
 //
 // Threads: everything runs on the host's main thread except ProcessBuffers (audio
 // thread), which may overlap any other call but construction and destruction. The
@@ -31,7 +35,8 @@
 // buffers are made by OnHostInitialize.
 //
 // An exception from the plug-in's operations (memory running out) passes through; the
-// framework is then uninitialised, and initialising again starts afresh.
+// framework is then uninitialised, and initialising again runs the replay, ResetAudio and
+// ClearAudioHistory once more.
 #pragma once
 
 #include <atomic>
@@ -94,6 +99,9 @@ class IPlugAU : public IGEditorDelegate {
   virtual void OnParamReplayBegin(int source) { (void)source; }
   virtual void OnParamReplayEnd(int source) { (void)source; }
   virtual void ResetAudio() {}
+  // Forgets the audio in flight: the plug-in then sounds as one that has only ever had
+  // silence at its input. Its settings and what is built for them stay.
+  virtual void ClearAudioHistory() {}
   virtual void BypassChanged(bool bypassed) { (void)bypassed; }
   virtual void ProcessAudio(double** inputs, double** outputs, int nFrames) {
     (void)inputs; (void)outputs; (void)nFrames;
@@ -168,7 +176,10 @@ class IPlugAU : public IGEditorDelegate {
   void SetHost(const char* name, int version);
 
   // ---- Processor ----
+  // The rate the processor runs at (always one SupportsSampleRate accepts).
   double GetSampleRate() const { return mSampleRate; }
+  // The rate the host set last: the processor's, or one that initialising takes or refuses.
+  double HostSampleRate() const { return mHostSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   int NInChansConnected() const { return mInChannels; }
   int NOutChansConnected() const { return mOutChannels; }
@@ -234,17 +245,21 @@ class IPlugAU : public IGEditorDelegate {
   // Tells the host that the current preset was replaced.
   void NotifyHostPresetChanged() { if (mHostLink) mHostLink->PresetChanged(); }
   // False (and nothing changed) for a rate that is not a positive number, or one out of
-  // range while initialised, or one set while initialised from inside a render.
+  // range while initialised, or one set while initialised from inside a render. While
+  // uninitialised it sets the host's rate only.
   bool SetSampleRate(double sampleRate);
   // False while initialised.
   bool SetBlockSize(int maxFrames);
   bool SetChannelConnections(int inChannels, int outChannels);
-  // False (and nothing changed) when the sample rate is out of range, or from inside a
-  // render.
+  // Takes the host's sample rate; false (and nothing changed) when it is out of range, or
+  // from inside a render.
   bool OnHostInitialize();
   // False (and nothing changed) from inside a render.
   bool OnHostUninitialize();
-  void OnHostReset() { ResetAudio(); }
+  void OnHostReset() {
+    ResetAudio();
+    ClearAudioHistory();
+  }
   void SetBypassedFromHost(bool bypassed);
   void SetRenderingOfflineFromHost(bool offline);
   // Sets the value (constrained to the parameter) and calls the handler with kFromHost.
@@ -279,6 +294,7 @@ class IPlugAU : public IGEditorDelegate {
   std::string mHostName;
 
   double mSampleRate = 44100.0;
+  double mHostSampleRate = 44100.0;
   int mBlockSize = 1024;
   int mInChannels = 2;
   int mOutChannels = 2;

@@ -38,12 +38,14 @@ class ListeningHost : public IPlugHostLink {
   void LatencyChanged() override {}
 };
 
-// Stereo, 48000 Hz, the framework reporting 2048 samples of latency.
+// Stereo, initialised at 48000 Hz (the rate it runs at from then on), the framework
+// reporting 2048 samples of latency.
 void SetUpStereo48k(IPlugAU& plug, ListeningHost& host, int blockSize) {
   plug.SetHostLink(&host);
   ASSERT_TRUE(plug.SetChannelConnections(2, 2));
   ASSERT_TRUE(plug.SetSampleRate(48000.0));
   ASSERT_TRUE(plug.SetBlockSize(blockSize));
+  ASSERT_TRUE(plug.OnHostInitialize());
   plug.SetLatency(2048);
   ASSERT_EQ(plug.GetLatency(), 2048);
 }

@@ -111,6 +111,26 @@ TEST(EqBand, ResetStateKeepsTheDesign) {
   }
 }
 
+// Clearing the history also ends a glide towards new settings: the band then runs as one
+// set up at them without smoothing, memory cleared; no glide from the old ones is heard.
+TEST(EqBand, ClearingTheHistoryEndsAGlide) {
+  for (int type : {kBandType_APeak, kBandType_ALowCut, kBandType_AFlatTilt}) {
+    EqBand band, settled;
+    band.Setup(type, 2, true, true, 200, -9, 0.5, 48000);
+    band.Setup(type, 2, true, true, 4000, 12, 4, 48000);
+    Warm(band, 64);  // half-way
+    band.ClearHistory();
+    settled.Setup(type, 2, true, false, 4000, 12, 4, 48000);
+    settled.ResetState();
+    testsupport::AllocationGuard guard;
+    for (int i = 0; i < 256; ++i) {
+      const double x = std::cos(0.7 * i);
+      ASSERT_EQ(band.ProcessSample(x), settled.ProcessSample(x)) << kEqBandTypeTexts[type] << " sample " << i;
+    }
+    EXPECT_EQ(guard.Count(), 0u);
+  }
+}
+
 TEST(EqBand, InternalGainIsAPlainGain) {
   EqBand band;
   band.Setup(kBandType_Gain, 0, true, false, 1000, -6, 1, 48000);

@@ -23,6 +23,7 @@
 namespace {
 
 using testsupport::AllocationFailure;
+using testsupport::AllocationGuard;
 using testsupport::HostedComponent;
 using testsupport::RenderTally;
 using testsupport::ScopedUserDataHome;
@@ -129,6 +130,45 @@ TEST_F(DemandingHost, ARateOutsideTheRangeIsRefusedWhileInitialised) {
   }
 }
 
+// A rate that Initialize refuses builds nothing before it, though a host may reset,
+// bypass or go offline first: nothing is allocated for it (at 10 MHz the engine alone
+// would take most of a gigabyte), the host reads back the rate it set, Initialize refuses
+// it, and the instance then initialises and renders at a rate it runs.
+TEST_F(DemandingHost, ARateThatInitializeRefusesBuildsNothing) {
+  const uint32_t on = 1;
+  const struct {
+    const char* call;
+    std::function<PvStatus(HostedComponent&)> run;
+  } calls[] = {
+      {"Reset", [](HostedComponent& p) { return p.Reset(); }},
+      {"bypass on", [&on](HostedComponent& p) { return p.SetProperty(kPvPropertyBypass, &on, sizeof on); }},
+      {"offline on", [&on](HostedComponent& p) { return p.SetProperty(kPvPropertyOfflineRender, &on, sizeof on); }},
+  };
+  size_t row = 0;
+  for (double rate : {4000.0, 800000.0}) {
+    for (const auto& c : calls) {
+      SCOPED_TRACE(std::string(c.call) + " at " + std::to_string(rate));
+      HostedComponent& plugin = Instance(row++);
+      // Built for the block size, so that nothing but the rate could call for a rebuild.
+      ASSERT_EQ(plugin.SetSampleRate(48000.0), kPvNoErr);
+      ASSERT_EQ(plugin.Initialize(), kPvNoErr);
+      ASSERT_EQ(plugin.Uninitialize(), kPvNoErr);
+      ASSERT_EQ(plugin.SetSampleRate(rate), kPvNoErr);
+      {
+        AllocationGuard guard;
+        EXPECT_EQ(c.run(plugin), kPvNoErr);
+        EXPECT_EQ(guard.Count(), 0u);
+      }
+      EXPECT_EQ(plugin.SampleRate(), rate);
+      EXPECT_EQ(plugin.Initialize(), kPvErrFormatNotSupported);
+      ASSERT_EQ(plugin.SetSampleRate(48000.0), kPvNoErr);
+      EXPECT_EQ(plugin.Initialize(), kPvNoErr);
+      EXPECT_EQ(plugin.RenderOnce(kBlock), kPvNoErr);
+      EXPECT_EQ(plugin.Uninitialize(), kPvNoErr);
+    }
+  }
+}
+
 TEST_F(DemandingHost, TheMaximumFramesAreFixedWhileInitialised) {
   for (int i = 0; i < kInstances; ++i) {
     HostedComponent& plugin = Instance(size_t(i));
@@ -170,6 +210,7 @@ TEST_F(DemandingHost, ReinitialisingWhileTheAudioThreadRenders) {
       {"another rate while initialised",
        [](HostedComponent& p, int round) { EXPECT_EQ(p.SetSampleRate(round % 2 ? 96000.0 : 44100.0), kPvNoErr); }},
       {"initialise while initialised", [](HostedComponent& p, int) { EXPECT_EQ(p.Initialize(), kPvNoErr); }},
+      {"reset", [](HostedComponent& p, int) { EXPECT_EQ(p.Reset(), kPvNoErr); }},
       {"another block size while initialised",
        [](HostedComponent& p, int round) {
          EXPECT_EQ(p.SetMaximumFrames(round % 2 ? 2 * kBlock : kBlock / 2), kPvErrPropertyNotWritable);

@@ -27,6 +27,7 @@ class RecordingPlug : public IPlugAU {
     log.push_back("param " + std::to_string(idx) + " from " + std::to_string(source));
   }
   void ResetAudio() override { log.push_back("reset"); }
+  void ClearAudioHistory() override { log.push_back("clear history"); }
   void OnParamReplayBegin(int source) override { log.push_back("replay from " + std::to_string(source)); }
   void OnParamReplayEnd(int source) override { log.push_back("replayed from " + std::to_string(source)); }
   void BypassChanged(bool on) override { log.push_back(on ? "bypass on" : "bypass off"); }
@@ -52,7 +53,13 @@ TEST(IPlugAU, InitialiseReplaysEveryParameterThenResets) {
   RecordingPlug plug;
   plug.OnHostInitialize();
   EXPECT_EQ(plug.log, (std::vector<std::string>{"replay from 0", "param 0 from 0", "param 1 from 0", "param 2 from 0",
-                                                "replayed from 0", "reset"}));
+                                                "replayed from 0", "reset", "clear history"}));
+}
+
+TEST(IPlugAU, TheHostsResetClearsTheHistory) {
+  RecordingPlug plug;
+  plug.OnHostReset();
+  EXPECT_EQ(plug.log, (std::vector<std::string>{"reset", "clear history"}));
 }
 
 TEST(IPlugAU, RestoredStateIsReplayedOnlyWhenItReads) {
@@ -66,6 +73,7 @@ TEST(IPlugAU, RestoredStateIsReplayedOnlyWhenItReads) {
                                                 "param 2 from 2", "replayed from 2"}));
 }
 
+// The audio plays on through these: their reset keeps the history.
 TEST(IPlugAU, BypassAndOfflineResetOnlyOnAChange) {
   RecordingPlug plug;
   plug.SetBypassedFromHost(false);

@@ -92,6 +92,22 @@ TEST(DelayLine, ReuseStartsSilentAtAnyCapacity) {
   }
 }
 
+// Cleared, a line plays silence for its whole length, and for any longer length it grows
+// to, though a longer length filled the memory beyond it earlier.
+TEST(DelayLine, AClearedHistoryIsSilentAtEveryLength) {
+  for (int grown : {0, 8, 12, 16}) {
+    DelayLine d;
+    d.Allocate(16);
+    for (int i = 0; i < 16; ++i) d.Step(1.0);
+    d.SetLength(8);
+    for (int i = 0; i < 11; ++i) d.Step(1.0);  // mid-ring
+    d.ClearHistory();
+    d.SetLength(grown == 0 ? 8 : grown);
+    for (int i = 0; i < d.Length(); ++i) ASSERT_EQ(d.Step(2.0), 0.0) << "length " << d.Length() << " sample " << i;
+    EXPECT_EQ(d.Step(3.0), 2.0);
+  }
+}
+
 TEST(DelayLine, BlocksGiveWhatStepsGive) {
   // Block sizes that straddle the ring's end, in place and with the output dropped.
   const int blocks[] = {1, 7, 64, 3, 100, 0, 33, 250, 2};

@@ -45,6 +45,8 @@ PvStatus HostedComponent::Uninitialize() {
   return Method<PvUninitializeProc>(kPvSelectUninitialize)(mInterface);
 }
 
+PvStatus HostedComponent::Reset() { return Method<PvResetProc>(kPvSelectReset)(mInterface, kPvScopeGlobal, 0); }
+
 PvStatus HostedComponent::GetProperty(PvPropertyId id, void* data, uint32_t* size) const {
   return Method<PvGetPropertyProc>(kPvSelectGetProperty)(mInterface, id, kPvScopeGlobal, 0, data, size);
 }
@@ -118,6 +120,16 @@ PvStatus HostedComponent::Render(uint32_t frames, float* left, float* right) {
   const uint32_t bytes = uint32_t(frames * sizeof(float));
   const PvBufferList input{2, {{1, bytes, left}, {1, bytes, right}}};
   PvBufferList output = input;  // in place, as hosts often render
+  uint32_t flags = 0;
+  const PvTimeStamp time{0.0};
+  return Method<PvRenderProc>(kPvSelectRender)(mInterface, &flags, &time, 0, frames, &input, &output);
+}
+
+PvStatus HostedComponent::RenderBlock(uint32_t frames, const float* const in[2], float* const out[2]) {
+  const uint32_t bytes = uint32_t(frames * sizeof(float));
+  // The host's buffers are not const; the plug-in only reads the input's.
+  const PvBufferList input{2, {{1, bytes, const_cast<float*>(in[0])}, {1, bytes, const_cast<float*>(in[1])}}};
+  PvBufferList output{2, {{1, bytes, out[0]}, {1, bytes, out[1]}}};
   uint32_t flags = 0;
   const PvTimeStamp time{0.0};
   return Method<PvRenderProc>(kPvSelectRender)(mInterface, &flags, &time, 0, frames, &input, &output);

@@ -40,6 +40,7 @@ class HostedComponent {
 
   PvStatus Initialize();
   PvStatus Uninitialize();
+  PvStatus Reset();
   PvStatus SetSampleRate(double rate);
   double SampleRate() const;
   PvStatus SetMaximumFrames(uint32_t frames);
@@ -58,6 +59,8 @@ class HostedComponent {
   // One stereo block of a fixed noise, rendered in place on the calling thread; `left`
   // gets the left channel when given.
   PvStatus RenderOnce(uint32_t frames, std::vector<float>* left = nullptr);
+  // One stereo block of the given input, rendered on the calling thread into `out`.
+  PvStatus RenderBlock(uint32_t frames, const float* const in[2], float* const out[2]);
 
   // The audio thread: renders stereo blocks of `frames` back to back until stopped.
   void StartRendering(uint32_t frames);

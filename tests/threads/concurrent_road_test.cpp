@@ -1,5 +1,6 @@
 // The audio thread renders while the main thread changes, in turn, every kind of setting
-// that reaches it, and resets the engine for new rates: each change is made
+// that reaches it, rebuilds the engine for new rates and resets it as a host does on a
+// stop: each change is made
 // under the plug-in mutex or through an atomic, and the road runs every block whole. Built
 // under ThreadSanitizer (tools/tsan.sh), a field written without either is reported.
 #include <gtest/gtest.h>
@@ -83,6 +84,13 @@ TEST(ConcurrentRoad, EveryKindOfChangeWhileTheAudioThreadRenders) {
     road.Plug().SetSampleRate(rate);
     settle();
   }
+  // The host's reset, with the FIR engine and the oversampler in the road and without.
+  road.Plug().OnHostReset();
+  settle();
+  road.Set(kFilterMode, 0);
+  road.Set(kos_mode, 0);
+  road.Plug().OnHostReset();
+  settle();
   done = true;
   audio.join();
   EXPECT_EQ(nonFinite.load(), 0);
