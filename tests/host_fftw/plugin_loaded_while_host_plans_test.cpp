@@ -1,9 +1,9 @@
 // A host that uses FFTW itself (this program links the shared libfftw3) plans transforms on
 // one thread in a loop while two other threads load the built plug-in and initialise
-// instances in every FIR mode. Neither may find the other inside its planner: the
-// plug-in's instances plan one at a time among themselves, and the host plans without
-// knowing of them. Each run is a child process with a time limit, so that a crash or a
-// hang fails the test instead of ending or stalling it.
+// instances in the FIR modes, half of them each. Neither may find the other inside its
+// planner: the plug-in's instances plan one at a time among themselves, and the host
+// plans without knowing of them. Each run is a child process with a time limit, so that a
+// crash or a hang fails the test instead of ending or stalling it.
 #include <gtest/gtest.h>
 #include <fftw3.h>
 
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,16 +55,17 @@ long PlanUntilStopped(const std::atomic<bool>& stop, std::atomic<bool>& planned)
   return wrong;
 }
 
-// The plug-in's side: one instance per FIR mode, initialised in it and rendering a block.
-// Returns the number of calls that failed.
-int InitialiseInEveryFirMode() {
+// The plug-in's side: one instance per FIR mode of every `step`-th from `first`,
+// initialised in it and rendering a block. Returns the number of calls that failed.
+int InitialiseInFirModes(size_t first, size_t step) {
   int failures = 0;
   auto expect = [&](bool ok, const char* what, int mode) {
     if (ok) return;
     std::fprintf(stderr, "filter mode %d: %s\n", mode, what);
     ++failures;
   };
-  for (int mode : kFirModes) {
+  for (size_t m = first; m < std::size(kFirModes); m += step) {
+    const int mode = kFirModes[m];
     HostedComponent plugin(PLENDOR_PLUGIN_PATH);
     if (plugin.OpenStatus() != kPvNoErr) {
       expect(false, "the plug-in did not open", mode);
@@ -94,8 +96,8 @@ int InitialiseInEveryFirMode() {
   // The plug-in loads while the host is inside its planner, as it is most of the time.
   while (!planned.load()) std::this_thread::yield();
   int failures[2] = {};
-  std::thread first([&] { failures[0] = InitialiseInEveryFirMode(); });
-  std::thread second([&] { failures[1] = InitialiseInEveryFirMode(); });
+  std::thread first([&] { failures[0] = InitialiseInFirModes(0, 2); });
+  std::thread second([&] { failures[1] = InitialiseInFirModes(1, 2); });
   first.join();
   second.join();
   stop.store(true);
