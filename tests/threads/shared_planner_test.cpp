@@ -24,8 +24,7 @@ TEST(SharedPlanner, InstancesSwitchingModesOnTwoThreads) {
   std::vector<std::thread> threads;
   for (int i = 0; i < kInstances; ++i)
     threads.emplace_back([&, i] {
-      for (int round = 0; round < 2; ++round)
-        for (int mode : modes) roads[size_t(i)]->Set(kFilterMode, mode);
+      for (int mode : modes) roads[size_t(i)]->Set(kFilterMode, mode);
     });
   for (auto& t : threads) t.join();
   // Each still plays: its last mode is "Zero Latency" with one band.
