@@ -1,9 +1,10 @@
 // A host that uses FFTW itself (this program links the shared libfftw3) plans transforms on
-// one thread in a loop while two other threads load the built plug-in and initialise
-// instances in the FIR modes, half of them each. Neither may find the other inside its
-// planner: the plug-in's instances plan one at a time among themselves, and the host
-// plans without knowing of them. Each run is a child process with a time limit, so that a
-// crash or a hang fails the test instead of ending or stalling it.
+// one thread in a loop while two other threads load the built plug-in, each with an
+// instance that it initialises in a FIR mode and switches through others (between them,
+// every FIR mode). Neither may find the other inside its planner: the plug-in's instances
+// plan one at a time among themselves, and the host plans without knowing of them. Each
+// run is a child process with a time limit, so that a crash or a hang fails the test
+// instead of ending or stalling it.
 #include <gtest/gtest.h>
 #include <fftw3.h>
 
@@ -55,35 +56,37 @@ long PlanUntilStopped(const std::atomic<bool>& stop, std::atomic<bool>& planned)
   return wrong;
 }
 
-// The plug-in's side: one instance per FIR mode of every `step`-th from `first`,
-// initialised in it and rendering a block. Returns the number of calls that failed.
-int InitialiseInFirModes(size_t first, size_t step) {
+// The plug-in's side: one instance, initialised in the FIR mode kFirModes[first] and then
+// switched to every `step`-th mode after it, rendering a block in each. Returns the number
+// of calls that failed.
+int BuildFirModes(size_t first, size_t step) {
   int failures = 0;
-  auto expect = [&](bool ok, const char* what, int mode) {
+  auto expect = [&](bool ok, const std::string& what) {
     if (ok) return;
-    std::fprintf(stderr, "filter mode %d: %s\n", mode, what);
+    std::fprintf(stderr, "%s\n", what.c_str());
     ++failures;
   };
+  HostedComponent plugin(PLENDOR_PLUGIN_PATH);
+  if (plugin.OpenStatus() != kPvNoErr) {
+    std::fprintf(stderr, "the plug-in did not open\n");
+    return 1;
+  }
+  expect(plugin.SetChannels(2) == kPvNoErr, "channels refused");
+  expect(plugin.SetMaximumFrames(kBlock) == kPvNoErr, "block size refused");
+  expect(plugin.SetSampleRate(48000.0) == kPvNoErr, "rate refused");
+  expect(plugin.SetParameter(kFilter_Active, 1.0) == kPvNoErr, "band refused");
   for (size_t m = first; m < std::size(kFirModes); m += step) {
     const int mode = kFirModes[m];
-    HostedComponent plugin(PLENDOR_PLUGIN_PATH);
-    if (plugin.OpenStatus() != kPvNoErr) {
-      expect(false, "the plug-in did not open", mode);
-      continue;
-    }
-    expect(plugin.SetChannels(2) == kPvNoErr, "channels refused", mode);
-    expect(plugin.SetMaximumFrames(kBlock) == kPvNoErr, "block size refused", mode);
-    expect(plugin.SetSampleRate(48000.0) == kPvNoErr, "rate refused", mode);
-    expect(plugin.SetParameter(kFilter_Active, 1.0) == kPvNoErr, "band refused", mode);
-    expect(plugin.SetParameter(kFilterMode, mode) == kPvNoErr, "filter mode refused", mode);
-    expect(plugin.Initialize() == kPvNoErr, "not initialised", mode);
+    const std::string inMode = " in filter mode " + std::to_string(mode);
+    expect(plugin.SetParameter(kFilterMode, mode) == kPvNoErr, "refused" + inMode);
+    if (m == first) expect(plugin.Initialize() == kPvNoErr, "not initialised" + inMode);
     std::vector<float> left;
-    expect(plugin.RenderOnce(kBlock, &left) == kPvNoErr, "render failed", mode);
+    expect(plugin.RenderOnce(kBlock, &left) == kPvNoErr, "no render" + inMode);
     bool finite = true;
     for (float v : left) finite = finite && std::isfinite(v);
-    expect(finite, "output not finite", mode);
-    expect(plugin.Uninitialize() == kPvNoErr, "not uninitialised", mode);
+    expect(finite, "output not finite" + inMode);
   }
+  expect(plugin.Uninitialize() == kPvNoErr, "not uninitialised");
   return failures;
 }
 
@@ -96,8 +99,8 @@ int InitialiseInFirModes(size_t first, size_t step) {
   // The plug-in loads while the host is inside its planner, as it is most of the time.
   while (!planned.load()) std::this_thread::yield();
   int failures[2] = {};
-  std::thread first([&] { failures[0] = InitialiseInFirModes(0, 2); });
-  std::thread second([&] { failures[1] = InitialiseInFirModes(1, 2); });
+  std::thread first([&] { failures[0] = BuildFirModes(0, 2); });
+  std::thread second([&] { failures[1] = BuildFirModes(1, 2); });
   first.join();
   second.join();
   stop.store(true);
