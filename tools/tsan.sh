@@ -18,8 +18,8 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppres
 
 # The tests whose threads meet: the road and the display's spectrum frame queue, the
 # recording reader's holder, the audio thread against every kind of change and a reset,
-# FFTW's planner shared with a host, the editor's large drawing shared out in bands, and
-# a host's registrations swapped while the audio thread calls them.
+# FFTW's planner shared by instances on two threads, the editor's large drawing shared out
+# in bands, and a host's registrations swapped while the audio thread calls them.
 echo "== tsan: cross-thread tests"
 build/tsan/bin/tests_threads
 build/tsan/bin/tests_road --gtest_filter='SpectrumFrameQueue.*'

@@ -45,8 +45,7 @@ Proc PluginInstance::Method(int16_t selector) const {
 }
 
 PluginInstance::PluginInstance(const std::string& libraryPath) : mPath(libraryPath) {
-  // The library stays mapped after dlclose, as most hosts keep plug-ins loaded: the
-  // libraries it uses (FFTW's planner) keep state in their globals that unloading orphans.
+  // The library stays mapped after dlclose, as most hosts keep plug-ins loaded.
   mLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!mLibrary) {
     const char* why = dlerror();

@@ -9,11 +9,4 @@ void MakeFftwPlannerThreadSafe() {
   (void)made;
 }
 
-namespace {
-
-// At load time, before any thread of the host can be inside a plan of ours.
-__attribute__((constructor)) void MakeThreadSafeAtLoad() { MakeFftwPlannerThreadSafe(); }
-
-}  // namespace
-
 }  // namespace convkit

@@ -1,14 +1,14 @@
-// FFTW's planner (plan creation and destruction) is one per process, shared with the host
-// and every other plug-in that loads libfftw3; executing a plan is thread-safe, planning
-// is not. A lock of this layer's own could not keep the others off it, so FFTW's own
-// planner lock is switched on once, when the library loads (and, should a plan come
-// first, before it). Every plan of this layer is made and destroyed in set-up code only,
-// never on the audio path.
+// This layer's FFTW is a copy of its own, linked from the static archives with its symbols
+// kept inside the plug-in: a host that plans with a libfftw3 of its own shares no planner,
+// wisdom or symbol with it. Within the copy, executing a plan is thread-safe and planning
+// (creating and destroying plans) is not, while instances of the plug-in may plan on
+// several host threads at once: FFTW's planner lock is switched on before the first plan.
+// Every plan is made and destroyed in set-up code only, never on the audio path.
 #pragma once
 
 namespace convkit {
 
-// Idempotent and cheap after the first call.
+// Call before making a plan. Idempotent and cheap after the first call.
 void MakeFftwPlannerThreadSafe();
 
 }  // namespace convkit

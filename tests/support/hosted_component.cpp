@@ -20,7 +20,7 @@ void FillNoise(float* data, uint32_t frames, uint32_t seed) {
 }  // namespace
 
 HostedComponent::HostedComponent(const char* libraryPath) {
-  // Kept mapped, as hosts keep plug-ins: FFTW's planner state lives in its globals.
+  // Kept mapped after dlclose, as most hosts keep plug-ins loaded.
   mLibrary = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!mLibrary) return;
   auto factory = reinterpret_cast<PvFactoryProc>(dlsym(mLibrary, "PlendorV4_Factory"));

@@ -1,10 +1,9 @@
-// FFTW's planner belongs to the whole process: a host (or another plug-in) plans its own
-// transforms on its own threads, without any lock of ours, while an instance builds the
-// engines of its FIR modes.
+// The plug-in's FFTW is one copy for all its instances, and a host may set instances up on
+// several threads at once: their plans are made one at a time, whatever the threads.
 #include <gtest/gtest.h>
-#include <fftw3.h>
 
-#include <atomic>
+#include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,38 +13,28 @@ namespace {
 
 using namespace roadtest;
 
-TEST(SharedPlanner, AHostPlanningItsOwnFftsWhileModesSwitch) {
-  Road road({48000.0, 256, 2, "Reaper", true, true});
-  road.SetBand(3, kBandType_APeak, 0, 1000.0, 6.0, 1.0);
-  std::atomic<bool> done{false};
-  std::atomic<int> plans{0}, failed{0};
-  std::thread host([&] {
-    std::vector<double> in(1024, 0.0);
-    std::vector<fftw_complex> out(513);
-    for (int i = 0; !done.load(); ++i) {
-      const int n = 16 << (i % 7);
-      fftw_plan p = fftw_plan_dft_r2c_1d(n, in.data(), out.data(), FFTW_ESTIMATE);
-      if (p == nullptr) {
-        failed.fetch_add(1);
-        continue;
-      }
-      fftw_destroy_plan(p);
-      plans.fetch_add(1);
-    }
-  });
+TEST(SharedPlanner, InstancesSwitchingModesOnTwoThreads) {
+  constexpr int kInstances = 2;
+  std::vector<std::unique_ptr<Road>> roads;
+  for (int i = 0; i < kInstances; ++i) {
+    roads.push_back(std::make_unique<Road>(RoadConfig{48000.0, 256, 2, "Reaper", true, true}));
+    roads.back()->SetBand(3, kBandType_APeak, 0, 1000.0, 6.0, 1.0);
+  }
   const int modes[] = {1, 4, 2, 5, 0, 3, 6, 0};
-  for (int round = 0; round < 2; ++round)
-    for (int mode : modes) road.Set(kFilterMode, mode);
-  done = true;
-  host.join();
-  EXPECT_GT(plans.load(), 0);
-  EXPECT_EQ(failed.load(), 0) << "plans the host's planner could not make";
-  // The instance still plays: its last mode is "Zero Latency" with one band.
-  const Channels out = road.RenderDouble({Impulse(256, 0), Impulse(256, 0)});
-  double energy = 0.0;
-  for (double v : out[0]) energy += v * v;
-  EXPECT_TRUE(std::isfinite(energy));
-  EXPECT_GT(energy, 0.5);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kInstances; ++i)
+    threads.emplace_back([&, i] {
+      for (int mode : modes) roads[size_t(i)]->Set(kFilterMode, mode);
+    });
+  for (auto& t : threads) t.join();
+  // Each still plays: its last mode is "Zero Latency" with one band.
+  for (auto& road : roads) {
+    const Channels out = road->RenderDouble({Impulse(256, 0), Impulse(256, 0)});
+    double energy = 0.0;
+    for (double v : out[0]) energy += v * v;
+    EXPECT_TRUE(std::isfinite(energy));
+    EXPECT_GT(energy, 0.5);
+  }
 }
 
 }  // namespace
