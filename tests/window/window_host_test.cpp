@@ -387,11 +387,20 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
       ASSERT_NE(host.Window(), 0u) << host.Output();
       ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output: the sink") != std::string::npos; }, 10))
           << host.Output();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      // A stream may start late on a busy machine: stall only once sound is on the record,
+      // and stop only once sound follows the stall.
+      auto heardFor = [&](double seconds) {
+        const auto enough = size_t(seconds * r.rate);
+        return windowtest::WaitFor([&] {
+          const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
+          return size_t(std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; })) >= enough;
+        }, 20);
+      };
+      ASSERT_TRUE(heardFor(1.0)) << "no sound reached the sink\n" << host.Output();
       host.Signal(SIGSTOP);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       host.Signal(SIGCONT);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      EXPECT_TRUE(heardFor(2.0)) << "no sound after the stall\n" << host.Output();
       EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
       out = host.Output();
     }
