@@ -3,8 +3,10 @@
 // audio runs (noise; music at 872 x 632, 1744 x 1264 and 2616 x 1896). Sizes 872 x 632 and
 // 2616 x 1896 at scale 1. Goal: opening within 150 ms and a full redraw within 8 ms at
 // 872 x 632. On silence, a settled editor's tick costs no redraw. After the sound stops
-// (2 s of noise, then digital silence), from 2 s on: at most 3 pictures a second and at
-// most 5 % of the main thread, at every size (BM_AfterTheSoundStops).
+// (2 s of noise, then digital silence), from 2 s on over 25 s: at most 5 % of the main
+// thread at every size, and no picture once the spectra have fallen below the plot
+// (BM_AfterTheSoundStops: last_picture_s; they fall at the analyser's release, 24 dB a
+// second at the default speed, so loud noise takes about 4 s to leave the full window).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
