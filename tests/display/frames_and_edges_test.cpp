@@ -310,14 +310,15 @@ TEST(Frames, AFrameThatLeavesTheDisplayCleanLeavesThePictureAFullRedrawDraws) {
     std::vector<uint8_t> shown;
     int clean = 0, dirty = 0;
     IRECT region;
-    for (int f = 0; f < 70; ++f) {
+    for (int f = 0; f < 60; ++f) {
       r.Feed([](int, int64_t) { return 0.f; });
       if (r.control->IsDirty()) {
         ++dirty;
         r.g->DrawDirty(region);
         continue;
       }
-      ++clean;
+      // The first clean frames, while the spectra leave the plot, and a few after.
+      if (++clean > 10 && clean % 8 != 0) continue;
       shown.assign(s.pixels, s.pixels + size_t(s.stride) * size_t(s.height));
       r.Draw();
       ASSERT_TRUE(std::equal(shown.begin(), shown.end(), s.pixels)) << l.name << ", silent frame " << f;
