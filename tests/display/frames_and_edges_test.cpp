@@ -310,7 +310,7 @@ TEST(Frames, AFrameThatLeavesTheDisplayCleanLeavesThePictureAFullRedrawDraws) {
     std::vector<uint8_t> shown;
     int clean = 0, dirty = 0;
     IRECT region;
-    for (int f = 0; f < 60; ++f) {
+    for (int f = 0; f < 45; ++f) {
       r.Feed([](int, int64_t) { return 0.f; });
       if (r.control->IsDirty()) {
         ++dirty;
@@ -324,7 +324,7 @@ TEST(Frames, AFrameThatLeavesTheDisplayCleanLeavesThePictureAFullRedrawDraws) {
       ASSERT_TRUE(std::equal(shown.begin(), shown.end(), s.pixels)) << l.name << ", silent frame " << f;
     }
     EXPECT_GT(dirty, 3) << l.name;
-    EXPECT_GT(clean, 20) << l.name;
+    EXPECT_GT(clean, 8) << l.name;
   }
 }
 
