@@ -151,26 +151,40 @@ void SpectrumAnalyser::AnalyseFrame(float slope, float offset) {
     // The last run had a window of zeros too and changed nothing: this one would not either.
     const bool settled = c < 32 && ((settledSmoothed & settledPeak) >> c & 1u) != 0;
     if (sameSettings && settled && mQuietFrames[c] > mNumFrames) continue;
+    // A window of zeros transforms to zeros: every bin's magnitude is 0 without the FFT.
+    const bool zeros = mQuietFrames[c] >= mNumFrames;
     float* buf = mFftBuffer.data();
-    for (int k = 0; k < mNumFrames; ++k) {
-      const float* src = SlotSamples(mFrameOrder[k], c);
-      std::copy(src, src + mHopSize, buf + static_cast<size_t>(k) * mHopSize);
+    if (!zeros) {
+      for (int k = 0; k < mNumFrames; ++k) {
+        const float* src = SlotSamples(mFrameOrder[k], c);
+        std::copy(src, src + mHopSize, buf + static_cast<size_t>(k) * mHopSize);
+      }
+      for (int i = 0; i < mFftSize; ++i) buf[i] *= mWindow[i];
+      buf[mFftSize] = 0.0f;
+      buf[mFftSize + 1] = 0.0f;
+      RealFft(buf, mFftSize);
     }
-    for (int i = 0; i < mFftSize; ++i) buf[i] *= mWindow[i];
-    buf[mFftSize] = 0.0f;
-    buf[mFftSize + 1] = 0.0f;
-    RealFft(buf, mFftSize);
+    const auto target = [&](int j, float m) {
+      const float hz = std::max(1.0f, static_cast<float>(j) * binHz);
+      const float level = (m > 0.0f ? std::log(m) * kDbPerNeper : kSilentDb) +
+                          slope * (std::log10(hz) / kLog10Of2 - kLog2Of1000) + offset;
+      return std::exp(level * kNeperPerDb);
+    };
+    // Untilted (and with every bin's tilt a number), a magnitude of 0 has one target.
+    const bool sameSilence = zeros && slope == 0.0f && std::isfinite(binHz * static_cast<float>(mNumBins));
+    const float silence = target(0, 0.0f);
 
     float* smoothed = mSmoothed[c].data();
     float* peak = mPeak[c].data();
     bool smoothedChanged = false, peakChanged = false;
     for (int j = 0; j < mNumBins; ++j) {
-      const float re = buf[2 * j], im = buf[2 * j + 1];
-      const float m = std::sqrt(re * re + im * im) * mGain;
-      const float hz = std::max(1.0f, static_cast<float>(j) * binHz);
-      const float level = (m > 0.0f ? std::log(m) * kDbPerNeper : kSilentDb) +
-                          slope * (std::log10(hz) / kLog10Of2 - kLog2Of1000) + offset;
-      const float mt = std::exp(level * kNeperPerDb);
+      float mt;
+      if (!zeros) {
+        const float re = buf[2 * j], im = buf[2 * j + 1];
+        mt = target(j, std::sqrt(re * re + im * im) * mGain);
+      } else {
+        mt = sameSilence ? silence : target(j, 0.0f);
+      }
       const float s = smoothed[j];
       const float a = mt > s ? mAttackCoeff : mReleaseCoeff;
       const float next = (s - mt) * a + mt;

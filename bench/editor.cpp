@@ -2,8 +2,14 @@
 // controls built and laid out), a full redraw, and the idle tick with the editor open while
 // audio runs (noise; music at 872 x 632, 1744 x 1264 and 2616 x 1896). Sizes 872 x 632 and
 // 2616 x 1896 at scale 1. Goal: opening within 150 ms and a full redraw within 8 ms at
-// 872 x 632. On silence, a settled editor's tick costs no redraw.
+// 872 x 632. On silence, a settled editor's tick costs no redraw. After the sound stops
+// (2 s of noise, then digital silence), from 2 s on over 25 s: at most 5 % of the main
+// thread at every size, and no picture once the spectra have fallen below the plot
+// (BM_AfterTheSoundStops: last_picture_s; they fall at the analyser's release, 24 dB a
+// second at the default speed, so loud noise takes about 4 s to leave the full window).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -161,5 +167,98 @@ void BM_IdleTickOnSilence(benchmark::State& state) {
   state.SetLabel("tick and redraw");
 }
 BENCHMARK(BM_IdleTickOnSilence)->Args({872, 632})->Args({1744, 1264})->Unit(benchmark::kMicrosecond);
+
+// The main thread's processor time so far (the window host's --stats counts the same).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The window host's timer against the audio clock: each tick renders the blocks due by
+// then (48 kHz, 60 ticks a second), then ticks the editor and redraws what is dirty.
+class TimedSession {
+ public:
+  explicit TimedSession(BenchPlug& b) : mPlug(*b.plug) { mPlug.OpenEditor(); }
+  // Ticks for `seconds` of audio from `signal`; counts the pictures and the main thread's
+  // time (tick and redraw) when `measure`.
+  template <class Signal>
+  void Run(double seconds, Signal&& signal, bool measure) {
+    const float* in[2] = {mLeft.data(), mRight.data()};
+    float* out[2] = {mOutL.data(), mOutR.data()};
+    IRECT region;
+    for (long ticks = std::lround(seconds * kTicksPerSecond); ticks > 0; --ticks) {
+      mDue += kRate / kTicksPerSecond;
+      for (; double(mSample) < mDue; mSample += kBlock) {
+        for (long i = 0; i < kBlock; ++i) mLeft[size_t(i)] = mRight[size_t(i)] = signal(mSample + i);
+        mPlug.ProcessBuffers(in, out, int(kBlock));
+      }
+      const double start = ThreadSeconds();
+      mPlug.OnIdle();
+      const bool drawn = mPlug.GetUI()->DrawDirty(region);
+      if (!measure) continue;
+      mMainSeconds += ThreadSeconds() - start;
+      mSeconds += 1.0 / kTicksPerSecond;
+      if (drawn) {
+        ++mPictures;
+        mLastPicture = mSeconds;
+      }
+    }
+  }
+  double mMainSeconds = 0.0, mSeconds = 0.0;
+  long mPictures = 0;
+  double mLastPicture = 0.0;  // seconds into the measured time
+
+ private:
+  static constexpr double kRate = 48000.0, kTicksPerSecond = 60.0;
+  static constexpr long kBlock = 512;
+  PlendorV4& mPlug;
+  std::vector<float> mLeft = std::vector<float>(kBlock), mRight = std::vector<float>(kBlock);
+  std::vector<float> mOutL = std::vector<float>(kBlock), mOutR = std::vector<float>(kBlock);
+  long mSample = 0;
+  double mDue = 0.0;
+};
+
+// Noise of peak 0.5 (a 32-bit linear congruential generator).
+float Noise(long n) {
+  const uint32_t x = uint32_t(n) * 1664525u + 1013904223u;
+  return float(int(x >> 8) % 2001 - 1000) / 2000.f;
+}
+
+// 2 s of noise, then silence: the pictures and the main thread's share of a processor (tick
+// and redraw, the drawing threads' part not counted) from 2 s after the sound stopped, over
+// 25 s; and, for comparison, while it plays.
+void BM_AfterTheSoundStops(benchmark::State& state) {
+  const bool playing = state.range(2) != 0;
+  double pictures = 0.0, share = 0.0, last = 0.0;
+  for (auto _ : state) {
+    BenchPlug b(int(state.range(0)), int(state.range(1)));
+    TimedSession session(b);
+    session.Run(2.0, Noise, false);
+    if (playing) {
+      session.Run(25.0, Noise, true);
+    } else {
+      session.Run(2.0, [](long) { return 0.f; }, false);
+      session.Run(25.0, [](long) { return 0.f; }, true);
+    }
+    state.SetIterationTime(session.mMainSeconds);
+    pictures = double(session.mPictures) / session.mSeconds;
+    share = 100.0 * session.mMainSeconds / session.mSeconds;
+    last = session.mLastPicture;
+  }
+  state.counters["pictures_per_s"] = pictures;
+  state.counters["main_thread_pct"] = share;
+  if (!playing) state.counters["last_picture_s"] = 2.0 + last;  // after the sound stopped
+  state.SetLabel(playing ? "noise playing" : "from 2 s after the sound stopped");
+}
+BENCHMARK(BM_AfterTheSoundStops)
+    ->ArgsProduct({{872}, {632}, {0, 1}})
+    ->Args({1744, 1264, 0})
+    ->Args({1744, 1264, 1})
+    ->Args({2616, 1896, 0})
+    ->Args({2616, 1896, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,8 +72,16 @@ void SpectrumControlBase::UpdateViewRanges() {
   }
 }
 
+SpectrumControlBase::CurveInput SpectrumControlBase::LiveCurve(int channel, bool peak, float** smoothed,
+                                                               float** peaks) const {
+  const LiveStyle live = LiveCurveStyle(mCurveStyle, mCurveResolution);
+  return CurveInput{peak ? peaks : smoothed, mAnalyser.mNumBins, nullptr, 0, mSlope, 0.f, channel, live.style, live.n};
+}
+
 void SpectrumControlBase::DrawWidget(IGraphics& g) {
   UpdateViewRanges();
+  for (auto& channel : mDrawnKeys)
+    for (CurveKey& key : channel) key.clear();
   if (mShowGrid) {
     DrawFrequencyGrid(g, true, false);
     DrawGainScale(g, true, false);
@@ -100,10 +108,10 @@ void SpectrumControlBase::DrawWidget(IGraphics& g) {
     for (int c = 0; c < analysed && !mShowSpectrogram; ++c) {
       if (!mShowChannel[c]) continue;
       if (mShowMax) {
-        DrawCurve(g, peaks, numBins, nullptr, 0, mSlope, 0.f, 3.f, mColors[live.style == kCurveSmoothed ? c : c + 3], c,
-                  live.style, false, live.n, true, 0, -1);
+        DrawCurve(g, LiveCurve(c, true, smoothed, peaks), 3.f, mColors[live.style == kCurveSmoothed ? c : c + 3],
+                  false, 0, -1, &mDrawnKeys[c][1]);
       }
-      DrawCurve(g, smoothed, numBins, nullptr, 0, mSlope, 0.f, 3.f, mColors[c], c, live.style, true, live.n, false, 0, -1);
+      DrawCurve(g, LiveCurve(c, false, smoothed, peaks), 3.f, mColors[c], true, 0, -1, &mDrawnKeys[c][0]);
     }
     if (mShowSpectrogram && mShowChannel[2] && analysed > 2) {
       DrawSpectrogram(g, smoothed, numBins, mLevelAxis.visMax, mLevelAxis.visMin, mSlope, 2, mSpectrogramColorSet,

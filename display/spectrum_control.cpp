@@ -109,8 +109,10 @@ void SpectrumControlBase::ResizePixelBuffers() {
   mColumnMax.assign(size_t(w), 0.f);
   mColumnFreq.assign(size_t(w), 0.f);
   mColumnHasData.assign(size_t(w), 0);
+  mInplaceColors.assign(size_t(w), IColor());
   mColumnCount = w;
   EnsureBucketScratch(std::max(w + 1, kMinBucketScratch));
+  ReserveCurveKeys();
 }
 
 void SpectrumControlBase::EnsureBucketScratch(int count) {
@@ -120,6 +122,15 @@ void SpectrumControlBase::EnsureBucketScratch(int count) {
   mBucketHasData.resize(size_t(count));
   mCurveX.resize(size_t(count));
   mCurveY.resize(size_t(count));
+  ReserveCurveKeys();
+}
+
+void SpectrumControlBase::ReserveCurveKeys() {
+  // A count and three words a point or bar, a count and five words an in-place column.
+  const size_t most = 2 + 3 * mCurveX.size() + 5 * size_t(std::max<int64_t>(0, mColumnCount));
+  for (auto& channel : mDrawnKeys)
+    for (CurveKey& key : channel) key.reserve(most);
+  mFrameKey.reserve(most);
 }
 
 void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int numChannels, float sampleRate) {
@@ -140,6 +151,8 @@ void SpectrumControlBase::AnalyseFrameSamples(const float* const* channels, int 
 }
 
 bool SpectrumControlBase::FrameChangesPicture() {
+  // A redraw is due anyway, and its curves are not those the keys were made of.
+  if (IsDirty()) return true;
   // The delta curve is a ratio of two spectra: tiny changes of both can move it.
   if (mShowDelta) return true;
   const int analysed = std::min(int(mAnalyser.mNumChannels), kMaxDisplayChannels);
@@ -161,9 +174,21 @@ bool SpectrumControlBase::FrameChangesPicture() {
     return !mSpectrogram.RowWouldRepeat(src, mFreqAxis, mColorMaps);
   }
   if (mBypassed) return false;
+  float* smoothed[kMaxDisplayChannels] = {};
+  float* peaks[kMaxDisplayChannels] = {};
+  for (int c = 0; c < analysed; ++c) {
+    smoothed[c] = mAnalyser.mSmoothed[size_t(c)].data();
+    peaks[c] = mAnalyser.mPeak[size_t(c)].data();
+  }
+  // Unchanged values draw what they drew; changed ones may still draw the same pixels.
   for (int c = 0; c < analysed; ++c) {
     if (!mShowChannel[c]) continue;
-    if (mAnalyser.SmoothedChanged(c) || (mShowMax && mAnalyser.PeakChanged(c))) return true;
+    for (const bool peak : {true, false}) {
+      if (peak ? !mShowMax || !mAnalyser.PeakChanged(c) : !mAnalyser.SmoothedChanged(c)) continue;
+      if (!CurveKeyOf(LiveCurve(c, peak, smoothed, peaks), mFrameKey) || mFrameKey != mDrawnKeys[c][peak ? 1 : 0]) {
+        return true;
+      }
+    }
   }
   return false;
 }

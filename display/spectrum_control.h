@@ -14,10 +14,14 @@
 //     those fields.
 //   - Frames arrive through OnDelegateMessage (message tag 0), each copied whole and
 //     analysed at once; a frame marks the control dirty only when it changes what the
-//     display shows: a spectrum drawn, the sample rate, or the spectrogram's image.
+//     display shows in pixels: a live curve's key (drawn_curve_key.h; a spectrum that
+//     falls on below the plot draws nothing new), the sample rate, or the spectrogram's
+//     image. What is on the screen is therefore always what a full redraw would draw.
 //   - Nothing allocates per frame: the analyser, the per-column and per-bucket scratch
-//     arrays and the spectrogram image are sized at construction, on resize and when the
-//     analyser resolution changes. Only display mode 0 is built.
+//     arrays, the curve keys and the spectrogram image are sized at construction, on
+//     resize and when the analyser resolution changes; the bins' grouping on the plot is
+//     made again only when the bins, the frequency window or the plot's width change, and
+//     grows only with them. Only display mode 0 is built.
 //
 // Threads: the editor's main thread only (construction, frames through the idle tick,
 // settings, input, drawing).
@@ -32,8 +36,10 @@
 #include "analysis/spectrum_analyser.h"
 #include "display/axis_model.h"
 #include "display/band_data_view.h"
+#include "display/bin_groups.h"
 #include "display/cheat_sheets.h"
 #include "display/curve_style.h"
+#include "display/drawn_curve_key.h"
 #include "display/spectrogram_color_maps.h"
 #include "display/spectrogram_image.h"
 #include "display/spectrum_callbacks.h"
@@ -235,10 +241,39 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   void ClearHandleRects();
   // curve_renderer.cpp
   void EnsureBucketScratch(int count);
-  // The in-place spectrogram band of styles 1 to 3; columnsReady: style 1 left its columns.
-  void DrawInplaceColumns(IGraphics& g, const float* bins, int numBins, int channel, float slope, float offset,
-                          bool columnsReady, float peak, float peakFreq);
+  // What a curve is drawn from, as DrawCurve takes it.
+  struct CurveInput {
+    float** data;
+    int numBins;
+    float** points;
+    int numPoints;
+    float slope, offset;
+    int channel, style, resolution;
+  };
+  // DrawCurve; with `key`, also what the curve leaves on the plot (empty: nothing).
+  void DrawCurve(IGraphics& g, const CurveInput& in, float width, const IColor& color, bool fill, int eqChannel,
+                 int band, CurveKey* key);
+  // The key DrawCurve would give, without drawing; false for a style that gives none.
+  bool CurveKeyOf(const CurveInput& in, CurveKey& key);
+  // The shape of a curve of the column, bucket and bar styles into the scratch, as the
+  // control's windows place it: path points in mCurveX/mCurveY, or bar b's top in
+  // mCurveY[b] (drawn when mBucketHasData[b]); with the in-place band of styles 1 to 3 in
+  // mInplaceColors. Returns the count of points or bars; lastX: where a fill closes.
+  int ShapeCurve(const CurveInput& in, float& lastX);
+  void MakeCurveKey(const CurveInput& in, int count, CurveKey& key) const;
+  // The in-place spectrogram band's colours of styles 1 to 3 (columns with data in
+  // mColumnHasData); columnsReady: style 1 left its columns.
+  void ShapeInplaceColumns(const CurveInput& in, bool columnsReady, float peak, float peakFreq);
+  bool InplaceShown(const CurveInput& in) const;
+  void DrawInplaceColumns(IGraphics& g, int channel);
+  // Whether DrawCurve draws anything of `in` (its arrays and the sample rate).
+  bool InputUsable(const CurveInput& in) const;
+  // A y below which nothing a live curve draws reaches the plot.
+  float HiddenBelow() const;
+  void ReserveCurveKeys();
   // drawing_pipeline.cpp
+  // The live curve of a channel (its peak hold with `peak`) as the pipeline draws it.
+  CurveInput LiveCurve(int channel, bool peak, float** smoothed, float** peaks) const;
   void DrawLabel(IGraphics& g, const IText& text, const char* str, const IRECT& r);
 
   int mFrameChannels = kMaxDisplayChannels;  // the frames' shape, also the analyser's
@@ -253,8 +288,17 @@ class SpectrumControlBase : public IControl, public IVectorBase {
   std::vector<float> mBucketValue;
   std::vector<float> mBucketFreq;
   std::vector<uint8_t> mBucketHasData;
-  std::vector<float> mCurveX;  // the used buckets' points
+  std::vector<float> mCurveX;  // a curve's shape (ShapeCurve)
   std::vector<float> mCurveY;
+  std::vector<IColor> mInplaceColors;  // per pixel column
+  // The bins' pixel columns (styles 1 and 6, the in-place band) and the live curve's
+  // buckets or bars, kept from one curve to the next.
+  BinGroups mColumnGroups, mCurveGroups;
+
+  // What the live curves the last drawing drew leave on the plot ([channel][peak hold]),
+  // and the same for a new frame.
+  CurveKey mDrawnKeys[kMaxDisplayChannels][2];
+  CurveKey mFrameKey;
 
   // Text styles made once from the style's label text.
   IText mTextCentre, mTextCentreHL, mTextRight, mTextRightHL, mTextRightAccent, mTextNearHL;

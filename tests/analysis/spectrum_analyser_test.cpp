@@ -333,47 +333,57 @@ TEST(SpectrumAnalyser, FloatRealFftAgreesWithTheDoubleOne) {
 
 }  // namespace
 
-// Whether a frame changed a channel's results, and the shortcut a settled silent channel
-// takes: its results must be those of the full analysis, bit for bit, at every step.
+// Whether a frame changed a channel's results, and the shortcuts a silent channel takes
+// (a window of zeros without its transform, a settled one without any work): its results
+// must be those of the full analysis, bit for bit, at every step, tilted or not.
 TEST(SpectrumAnalyser, SettledSilenceChangesNothingAndComesOutAsTheFullAnalysis) {
-  Configured quick(4096, 5.0f, 10.0f), full(4096, 5.0f, 10.0f);
-  struct Step {
-    const char* what;
-    float value;   // every sample of the frame, channel 0
-    int frames;
-    bool changed;  // after the last frame of the step
+  struct Tilt {
+    float slope, offset;
   };
-  const Step steps[] = {
-      {"a constant level rises", 0.5f, 3, true},
-      {"silence releases the level", 0.0f, 10, true},
-      {"silence long after, settled", 0.0f, 400, false},
-      {"a level after the silence", 0.25f, 1, true},
-      {"and silence again, settled", 0.0f, 400, false},
-  };
-  for (const Step& s : steps) {
-    for (int f = 0; f < s.frames; ++f) {
-      for (Configured* k : {&quick, &full}) {
-        k->Feed(0, s.value);
-        k->Feed(2, 0.0f);
+  for (const Tilt tilt : {Tilt{0.0f, 0.0f}, Tilt{0.0f, -6.0f}, Tilt{4.5f, 3.0f}}) {
+    const std::string at = "slope " + std::to_string(tilt.slope) + ", offset " + std::to_string(tilt.offset);
+    Configured quick(4096, 5.0f, 10.0f), full(4096, 5.0f, 10.0f);
+    struct Step {
+      const char* what;
+      float value;   // every sample of the frame, channel 0
+      int frames;
+      bool changed;  // after the last frame of the step
+    };
+    const Step steps[] = {
+        {"a constant level rises", 0.5f, 3, true},
+        {"silence releases the level", 0.0f, 10, true},
+        {"silence long after, settled", 0.0f, 400, false},
+        {"a level after the silence", 0.25f, 1, true},
+        {"and silence again, settled", 0.0f, 400, false},
+    };
+    for (const Step& s : steps) {
+      for (int f = 0; f < s.frames; ++f) {
+        for (Configured* k : {&quick, &full}) {
+          k->Feed(0, s.value);
+          k->Feed(2, 0.0f);
+        }
+        // Never a run of silent frames nor the same settings: never a shortcut.
+        full.a.mQuietFrames[0] = full.a.mQuietFrames[2] = 0;
+        full.a.mLastSettings.gain = -1.0f;
+        quick.a.AnalyseFrame(tilt.slope, tilt.offset);
+        full.a.AnalyseFrame(tilt.slope, tilt.offset);
+        ASSERT_EQ(quick.a.mSmoothed[0], full.a.mSmoothed[0]) << at << ": " << s.what << ", frame " << f;
+        ASSERT_EQ(quick.a.mPeak[0], full.a.mPeak[0]) << at << ": " << s.what << ", frame " << f;
+        ASSERT_EQ(quick.a.mSmoothed[2], full.a.mSmoothed[2]) << at << ": " << s.what << ", frame " << f;
       }
-      full.a.mLastSettings.gain = -1.0f;  // never the same settings: never the shortcut
-      quick.a.AnalyseFrame(0.0f, 0.0f);
-      full.a.AnalyseFrame(0.0f, 0.0f);
-      ASSERT_EQ(quick.a.mSmoothed[0], full.a.mSmoothed[0]) << s.what << ", frame " << f;
-      ASSERT_EQ(quick.a.mPeak[0], full.a.mPeak[0]) << s.what << ", frame " << f;
+      EXPECT_EQ(quick.a.SmoothedChanged(0), s.changed) << at << ": " << s.what;
+      if (!s.changed) {
+        EXPECT_GT(quick.a.mQuietFrames[0], quick.a.mNumFrames) << at << ": " << s.what;  // took the shortcut
+      }
+      EXPECT_EQ(full.a.SmoothedChanged(0), s.changed) << at << ": " << s.what;
+      EXPECT_FALSE(quick.a.SmoothedChanged(2) && s.frames > 20) << at << ": " << s.what;  // silent all along
     }
-    EXPECT_EQ(quick.a.SmoothedChanged(0), s.changed) << s.what;
-    if (!s.changed) {
-      EXPECT_GT(quick.a.mQuietFrames[0], quick.a.mNumFrames) << s.what;  // took the shortcut
+    // The peak rises with a louder level than before.
+    for (int f = 0; f < 8; ++f) {
+      quick.Feed(0, 0.9f);
+      quick.a.AnalyseFrame(tilt.slope, tilt.offset);
     }
-    EXPECT_EQ(full.a.SmoothedChanged(0), s.changed) << s.what;
-    EXPECT_FALSE(quick.a.SmoothedChanged(2) && s.frames > 20) << s.what;  // silent all along
+    EXPECT_TRUE(quick.a.PeakChanged(0)) << at;
+    EXPECT_FALSE(quick.a.PeakChanged(2)) << at;
   }
-  // The peak rises with a louder level than before.
-  for (int f = 0; f < 8; ++f) {
-    quick.Feed(0, 0.9f);
-    quick.a.AnalyseFrame(0.0f, 0.0f);
-  }
-  EXPECT_TRUE(quick.a.PeakChanged(0));
-  EXPECT_FALSE(quick.a.PeakChanged(2));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/display/display_rig.h"
@@ -353,6 +354,52 @@ TEST(CurveRenderer, InPlaceHeatMapAndChannels) {
   r.Curve(bins, kCurveBars, false, 19, 0.f, 0.f, 1);
   EXPECT_EQ(r.Count("DrawLine"), 0u);
   EXPECT_EQ(r.Count("DrawText"), 0u);
+}
+
+// The bins' grouping on the plot is kept from one curve to the next; after the window,
+// the plot's width or the sample rate changed, a curve draws as on a renderer that never
+// saw the old ones.
+TEST(CurveRenderer, AKeptGroupingOfTheBinsDrawsAsAFreshOne) {
+  struct Change {
+    const char* what;
+    std::function<void(Renderer&)> apply;
+  };
+  const Change changes[] = {
+      {"zoomed in", [](Renderer& r) { r.SetLinked(kFScale, 40.0); }},
+      {"panned", [](Renderer& r) {
+         r.SetLinked(kFScale, 40.0);
+         r.SetLinked(kFOffset, 70.0);
+       }},
+      {"narrower", [](Renderer& r) {
+         r.control->SetTargetAndDrawRECTs(IRECT(92.f, 84.f, 600.f, 428.f));
+         r.control->OnResize();
+       }},
+      {"a new rate", [](Renderer& r) { r.Feed([](int, int64_t) { return 0.f; }, 1, 44100.f); }},
+  };
+  std::vector<float> bins(kBins);
+  for (size_t j = 0; j < bins.size(); ++j) bins[j] = std::pow(10.f, -float(j % 97) / 10.f);
+  for (const Change& c : changes) {
+    for (int style : {kCurvePeakPixels, kCurveSmoothed, kCurveBars}) {
+      const int n = style == kCurveBars ? 39 : 2;
+      Renderer lived, fresh;
+      for (Renderer* r : {&lived, &fresh}) {
+        ChangeSettings(r->control, [](SpectrumDisplaySettings& s) { s.inplaceMode = 1; });
+        r->Feed([](int, int64_t) { return 0.f; }, 1, 48000.f);
+      }
+      lived.Curve(bins, style, true, n);
+      for (Renderer* r : {&lived, &fresh}) {
+        c.apply(*r);
+        r->graphics->Clear();
+        r->Curve(bins, style, true, n);
+      }
+      ASSERT_EQ(lived.graphics->calls.size(), fresh.graphics->calls.size()) << c.what << ", style " << style;
+      for (size_t i = 0; i < lived.graphics->calls.size(); ++i) {
+        const DrawCall &a = lived.graphics->calls[i], &b = fresh.graphics->calls[i];
+        ASSERT_TRUE(a.name == b.name && a.nums == b.nums && a.color == b.color)
+            << c.what << ", style " << style << ", call " << i << " " << a.name;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -202,9 +202,9 @@ class EventDelegate : public testsupport::FakeEditorDelegate {
 // The display alone: twelve bands of the test's own.
 class ControlRig : public Gestures {
  public:
-  explicit ControlRig(bool withBands = true) {
+  explicit ControlRig(bool withBands = true, float scale = 1.f) {
     resources.Set("PLENDOR_RESOURCE_DIR", BuiltResources());
-    graphics = std::make_unique<testsupport::RecordingGraphics>(delegate);
+    graphics = std::make_unique<testsupport::RecordingGraphics>(delegate, 872, 632, scale);
     graphics->SetAlsoDraw(true);
     g = graphics.get();
     graphics->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");

@@ -235,6 +235,99 @@ TEST(Frames, ASilentPlugInRedrawsNothing) {
   EXPECT_TRUE(r.g->DrawDirty(region));
 }
 
+// Noise that keeps every bin busy: a 16-bit linear congruential generator.
+float Noise(int64_t n) {
+  return float(int((uint64_t(n) * 2862933555777941757ull + 3037000493ull) >> 48) - 32768) / 32768.f;
+}
+
+// The sound the silence follows: a loud tone over quiet noise, or a pure tone, whose far
+// bins lie at the transform's rounding, hundreds of dB below their neighbours.
+float Sound(bool noise, int64_t n) { return Sine(n, 440.0) + (noise ? 0.003f * Noise(n) : 0.f); }
+
+// After the sound stops, the analyser goes on releasing its spectra towards the smallest
+// float for a long time; the display redraws only while they are still on the plot.
+TEST(Frames, AfterTheSoundStopsOnlyFramesThatMoveACurveOnThePlotRedraw) {
+  ControlRig r;
+  r.ShowChannels(true, true);
+  ChangeSettings(r.control, [](SpectrumDisplaySettings& s) {
+    s.showMax = true;
+    s.releaseMs = 10.f;
+  });
+  r.Feed([](int, int64_t n) { return Sound(true, n); }, 12);
+  r.Draw();
+  const float* loudest = &r.control->Analyser().mSmoothed[0][0];
+  const float top = 8.685889f * std::log(*std::max_element(loudest, loudest + r.control->Analyser().mNumBins));
+  // The sound leaves the analyser's window frame by frame; then the loudest bin falls by
+  // the release per frame, and two frames more clear the room for the stroke below the plot.
+  const float fallDb = -8.685889f * std::log(r.control->Analyser().mReleaseCoeff);
+  const int onThePlot = r.control->Analyser().mNumFrames +
+                        int(std::ceil((top - r.control->LevelAxis().visMin) / fallDb)) + 2;
+  int redraws = 0, lastRedraw = -1, analyserChanges = 0;
+  IRECT region;
+  for (int f = 0; f < 150; ++f) {
+    r.Feed([](int, int64_t) { return 0.f; });
+    if (r.control->Analyser().SmoothedChanged(0)) ++analyserChanges;
+    if (!r.control->IsDirty()) continue;
+    ++redraws;
+    lastRedraw = f;
+    r.g->DrawDirty(region);
+  }
+  EXPECT_GT(redraws, 5);
+  EXPECT_LE(lastRedraw, onThePlot) << "from " << top << " dB, " << fallDb << " dB a frame";
+  EXPECT_EQ(analyserChanges, 150);  // the spectra fell on below the plot all along
+}
+
+// The picture on the screen is always what a full redraw draws: after each frame that
+// leaves the display clean, a full redraw gives the same pixels, while a sound stops and
+// its spectra leave the plot, in every way the live curves are drawn.
+TEST(Frames, AFrameThatLeavesTheDisplayCleanLeavesThePictureAFullRedrawDraws) {
+  struct Look {
+    const char* name;
+    int style, resolution, inplace;
+    bool max, noise;
+    float slope, scale;
+  };
+  const Look looks[] = {
+      {"smoothed, peak hold", 1, 12, 0, true, true, 0.f, 1.f},
+      {"smoothed, pure tone, tilted", 0, 12, 0, false, false, 4.5f, 1.f},
+      {"raw data, in place, at 2.5", 2, 12, 1, false, true, 0.f, 2.5f},
+      {"bars 1/12, heat map", 3, 12, 2, false, false, -3.f, 1.f},
+  };
+  for (const Look& l : looks) {
+    ControlRig r(true, l.scale);
+    r.ShowChannels(true, true);
+    ChangeSettings(r.control, [&](SpectrumDisplaySettings& s) {
+      s.showMax = l.max;
+      s.releaseMs = 10.f;
+      s.curveStyle = l.style;
+      s.curveResolution = l.resolution;
+      s.inplaceMode = l.inplace;
+      s.slope = l.slope;
+    });
+    r.Feed([&](int, int64_t n) { return Sound(l.noise, n); }, 12);
+    r.Draw();
+    const ISurfaceInfo s = r.g->GetSurface();
+    std::vector<uint8_t> shown;
+    int clean = 0, dirty = 0;
+    IRECT region;
+    for (int f = 0; f < 45; ++f) {
+      r.Feed([](int, int64_t) { return 0.f; });
+      if (r.control->IsDirty()) {
+        ++dirty;
+        r.g->DrawDirty(region);
+        continue;
+      }
+      // The first clean frames, while the spectra leave the plot, and a few after.
+      if (++clean > 10 && clean % 8 != 0) continue;
+      shown.assign(s.pixels, s.pixels + size_t(s.stride) * size_t(s.height));
+      r.Draw();
+      ASSERT_TRUE(std::equal(shown.begin(), shown.end(), s.pixels)) << l.name << ", silent frame " << f;
+    }
+    EXPECT_GT(dirty, 3) << l.name;
+    EXPECT_GT(clean, 8) << l.name;
+  }
+}
+
 // ---- Bad input ----
 
 // Frames of NaN and infinities, drawn in every way the display draws spectra.

@@ -26,4 +26,14 @@ struct SpectrumControlProbe {
   const IRECT& LevelStripRect() const { return c.mLevelStripRect; }
   const IRECT& GainStripRect() const { return c.mGainStripRect; }
   ReferencePointFunc& ReferenceFunc() { return c.mReferenceFunc; }
+  // Draws one curve of channel 0 from `bins` in a live style (filled, as a live curve) and
+  // gives what it leaves on the plot.
+  CurveKey DrawKeyed(IGraphics& g, std::vector<float>& bins, int style, int resolution, const IColor& color) {
+    float* data[1] = {bins.data()};
+    CurveKey key;
+    key.reserve(4 * bins.size() + 4 * size_t(c.mColumnCount));
+    c.DrawCurve(g, SpectrumControlBase::CurveInput{data, int(bins.size()), nullptr, 0, 0.f, 0.f, 0, style, resolution},
+                3.f, color, true, 0, -1, &key);
+    return key;
+  }
 };
