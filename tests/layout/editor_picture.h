@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -61,10 +62,16 @@ struct PictureDifference {
   }
 };
 
-// Pixels that differ, outside the `ignored` rectangles (base coordinates, `scale` device
-// pixels to one).
+// Channel differences up to this are rounding: pixman steps a scaled bitmap's sample
+// positions from where its drawing starts, so a part of it drawn alone may differ from the
+// same part of a whole drawing in the last bit.
+constexpr int kSamplingRounding = 1;
+
+// Pixels that differ in a channel by more than `tolerance`, outside the `ignored`
+// rectangles (base coordinates, `scale` device pixels to one).
 inline PictureDifference CountDifferences(const EditorPicture& a, const EditorPicture& b,
-                                          const std::vector<IRECT>& ignored = {}, float scale = 1.f) {
+                                          const std::vector<IRECT>& ignored = {}, float scale = 1.f,
+                                          int tolerance = 0) {
   PictureDifference d;
   if (a.width != b.width || a.height != b.height) {
     d.pixels = -1;
@@ -74,6 +81,12 @@ inline PictureDifference CountDifferences(const EditorPicture& a, const EditorPi
     for (int x = 0; x < a.width; ++x) {
       const size_t i = size_t(y) * size_t(a.width) + size_t(x);
       if (a.pixels[i] == b.pixels[i]) continue;
+      bool within = true;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = int((a.pixels[i] >> shift) & 0xFF), cb = int((b.pixels[i] >> shift) & 0xFF);
+        within = within && std::abs(ca - cb) <= tolerance;
+      }
+      if (within) continue;
       const bool skip = std::any_of(ignored.begin(), ignored.end(), [&](const IRECT& r) {
         return x + 1 > r.L * scale && x < r.R * scale && y + 1 > r.T * scale && y < r.B * scale;
       });

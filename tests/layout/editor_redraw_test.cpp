@@ -81,7 +81,7 @@ TEST_P(PartialRedraw, EqualsAFullRedraw) {
     const EditorPicture partial = Redraw(e.G());
     e.G().SetAllControlsDirty();
     const EditorPicture full = Redraw(e.G());
-    const PictureDifference d = CountDifferences(partial, full);
+    const PictureDifference d = CountDifferences(partial, full, {}, 1.f, kSamplingRounding);
     EXPECT_EQ(d.pixels, 0) << "after " << s.what << ": " << d.Describe();
   }
 }
