@@ -1,6 +1,5 @@
 #include "core/plendor_v4.h"
 
-
 #include "core/host_identification.h"
 #include "core/param_table.h"
 #include "core/plugin_config.h"
