@@ -50,14 +50,16 @@ inline EditorPicture Settle(EditorFixture& f) {
 }
 
 struct PictureDifference {
-  int pixels = 0;
+  int pixels = 0;  // -1: the sizes differ
   int left = 0, top = 0, right = 0, bottom = 0;  // device pixels holding every difference
   uint32_t firstA = 0, firstB = 0;
   int firstX = -1, firstY = -1;
   std::string Describe() const {
+    if (pixels < 0) return "the pictures differ in size";
     std::ostringstream s;
     s << pixels << " pixels differ in x " << left << ".." << right << ", y " << top << ".." << bottom;
-    if (firstX >= 0) s << std::hex << "; first at (" << std::dec << firstX << ", " << firstY << "): 0x" << std::hex << firstA << " against 0x" << firstB;
+    if (firstX >= 0)
+      s << "; the first at (" << firstX << ", " << firstY << ") is 0x" << std::hex << firstA << ", not 0x" << firstB;
     return s.str();
   }
 };

@@ -21,7 +21,7 @@ constexpr const char* kTarget = "Master:Telephone";
 // values as a host would set them.
 void MoveToTarget(PlendorV4& plug) {
   ASSERT_TRUE(plug.RecallFactoryPresetByName(kTarget));
-  plug.SetParameterFromHost(BandParamIndex(kFilter_Type, 9), 13, 0);     // D - High Shelf
+  plug.SetParameterFromHost(BandParamIndex(kFilter_Type, 9), 13, 0);  // D - High Shelf
   plug.SetParameterFromHost(BandParamIndex(kFilter_Slope, 10), 5, 0);
   plug.SetParameterFromHost(BandParamIndex(kFilter_Source, 3), 2, 0);
   plug.SetParameterFromHost(BandParamIndex(kFilter_Solo, 4), 1, 0);
@@ -145,7 +145,6 @@ TEST_P(EditorPictureAfterPath, EqualsAFreshEditorOnTheSameState) {
   Target target;
   EditorFixture f;
   if (c.before) c.before(f, target);
-  Settle(f);
   const EditorPicture shown = Settle(f);
   c.path(f, target);
   const EditorPicture after = Settle(f);
