@@ -1,12 +1,13 @@
 // The editor's costs: opening it (graphics context, every bitmap and font loaded, 213
 // controls built and laid out), a full redraw, and the idle tick with the editor open while
 // audio runs (noise; music at 872 x 632, 1744 x 1264 and 2616 x 1896). Sizes 872 x 632 and
-// 2616 x 1896 at scale 1. Goal: opening within 150 ms and a full redraw within 8 ms at
-// 872 x 632. On silence, a settled editor's tick costs no redraw. After the sound stops
-// (2 s of noise, then digital silence), from 2 s on over 25 s: at most 5 % of the main
-// thread at every size, and no picture once the spectra have fallen below the plot
-// (BM_AfterTheSoundStops: last_picture_s; they fall at the analyser's release, 24 dB a
-// second at the default speed, so loud noise takes about 4 s to leave the full window).
+// 2616 x 1896 at scale 1, and 872 x 632 at scale 3 (the artwork scaled up). Goal: opening
+// within 150 ms and a full redraw within 8 ms at 872 x 632. On silence, a settled editor's
+// tick costs no redraw. After the sound stops (2 s of noise, then digital silence), from
+// 2 s on over 25 s: at most 5 % of the main thread at every size, and no picture once the
+// spectra have fallen below the plot (BM_AfterTheSoundStops: last_picture_s; they fall at
+// the analyser's release, 24 dB a second at the default speed, so loud noise takes about
+// 4 s to leave the full window).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -31,9 +32,10 @@ class SilentHostLink : public IPlugHostLink {
   void LatencyChanged() override {}
 };
 
-// A plug-in in a scratch user folder, initialised at 48 kHz, its editor at width x height.
+// A plug-in in a scratch user folder, initialised at 48 kHz, its editor at width x height
+// and the scale.
 struct BenchPlug {
-  BenchPlug(int width, int height) {
+  BenchPlug(int width, int height, double scale = 1.0) {
     if (!std::getenv("PLENDOR_RESOURCE_DIR"))
       setenv("PLENDOR_RESOURCE_DIR", PLENDOR_RESOURCE_DIR_BUILT, 1);
     char folder[] = "/tmp/plendor-bench-XXXXXX";
@@ -43,7 +45,7 @@ struct BenchPlug {
     plug->SetSampleRate(48000.0);
     plug->SetBlockSize(512);
     plug->OnHostInitialize();
-    for (auto [param, value] : {std::pair<int, double>{kGuiWidth, width}, {kGuiHeight, height}})
+    for (auto [param, value] : {std::pair<int, double>{kGuiWidth, width}, {kGuiHeight, height}, {kGuiScale, scale}})
       plug->SetParameterFromUI(param, plug->GetParam(param)->ToNormalized(value), true);
   }
   ~BenchPlug() {
@@ -68,7 +70,7 @@ void BM_OpenEditor(benchmark::State& state) {
 BENCHMARK(BM_OpenEditor)->Args({872, 632})->Args({2616, 1896})->Unit(benchmark::kMillisecond);
 
 void BM_FullRedraw(benchmark::State& state) {
-  BenchPlug b(int(state.range(0)), int(state.range(1)));
+  BenchPlug b(int(state.range(0)), int(state.range(1)), double(state.range(2)) / 100.0);
   b.plug->OpenEditor();
   IGraphics& g = *b.plug->GetUI();
   IRECT region;
@@ -77,7 +79,11 @@ void BM_FullRedraw(benchmark::State& state) {
     benchmark::DoNotOptimize(g.DrawDirty(region));
   }
 }
-BENCHMARK(BM_FullRedraw)->Args({872, 632})->Args({2616, 1896})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->Args({872, 632, 100})
+    ->Args({2616, 1896, 100})
+    ->Args({872, 632, 300})
+    ->Unit(benchmark::kMillisecond);
 
 // One host block of noise, then the idle tick (meters, LEDs, the spectrum frames).
 void BM_IdleTickWithAudio(benchmark::State& state) {

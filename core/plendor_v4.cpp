@@ -1,8 +1,5 @@
 #include "core/plendor_v4.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/host_identification.h"
 #include "core/param_table.h"
 #include "core/plugin_config.h"
@@ -70,13 +67,7 @@ IParam* PlendorV4::GetEditorOnlyParam(int index) {
 }
 
 void PlendorV4::EditorOpened() {
-  for (int i = 0; i < NParams(); ++i) {
-    const IParam* p = GetParam(i);
-    double v = p->Value();
-    if (p->IsStepped() && p->Step() > 0.0) v = std::round(v / p->Step()) * p->Step();
-    v = std::clamp(v, p->Min(), p->Max());
-    SendParameterValueFromDelegate(i, std::clamp(p->ToNormalized(v), 0.0, 1.0));
-  }
+  SendCurrentParamValuesFromDelegate();
   mEditorOpen = true;
 }
 

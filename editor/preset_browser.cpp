@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/plendor_v4.h"
+#include "editor/control_helpers.h"
 #include "editor/menu_param.h"
 #include "editor/truncate_middle.h"
 #include "platform/files/path_rule.h"
@@ -290,7 +291,8 @@ void IBPresetMenuNewQV<N>::Draw(IGraphics& g) {
   const std::string name = RepairUtf8(CutUtf8(mPlugin ? mPlugin->CurrentPresetName() : "", kPresetNameSize - 1));
   IText text = mText;
   if (mHoverName) text.mFGColor = COLOR_WHITE;
-  g.DrawText(text, TruncateMiddle(name, mMaxNameLength).c_str(), mTextArea);
+  // A shortened name can still be wider than the text area; it is drawn smaller, whole.
+  DrawTextFitted(g, text, TruncateMiddle(name, mMaxNameLength).c_str(), mTextArea);
   SetTooltip(("Preset menu: " + name).c_str());
 }
 

@@ -263,6 +263,14 @@ constexpr float kJoinSlack = 1024.f;
 
 float Area(const IRECT& r) { return r.W() * r.H(); }
 
+// The device pixels that r touches, and those pixels back in base coordinates.
+IRECT DevicePixels(const IRECT& r, float ts) {
+  return IRECT(std::floor(r.L * ts), std::floor(r.T * ts), std::ceil(r.R * ts), std::ceil(r.B * ts));
+}
+IRECT InBase(const IRECT& device, float ts) {
+  return IRECT(device.L / ts, device.T / ts, device.R / ts, device.B / ts);
+}
+
 bool WorthJoining(const IRECT& a, const IRECT& b) {
   return Area(a.Union(b)) <= Area(a) + Area(b) + kJoinSlack;
 }
@@ -317,19 +325,17 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
   // Each area is drawn on its own, from black up with every visible control that meets it in
   // list order (or from the opaque control that hides all below), so its pixels are those a
   // full redraw would give; the host gets their union.
-  const IGraphicsDrawState& d = DrawState();
+  IGraphicsDrawState& d = DrawState();
   const float ts = GetTotalScale();
-  cairo_t* cr = DrawState().mainCr;
+  cairo_t* cr = d.mainCr;
+  const IRECT surface(0.f, 0.f, float(d.pixelW), float(d.pixelH));
   IRECT joint;
   for (const IRECT& area : areas) {
     // Whole device pixels, so that neighbouring redraws never leave half-covered seams.
-    const float dl = std::max(0.f, std::floor(area.L * ts)), dt = std::max(0.f, std::floor(area.T * ts));
-    const float dr = std::min(float(d.pixelW), std::ceil(area.R * ts));
-    const float db = std::min(float(d.pixelH), std::ceil(area.B * ts));
-    if (!(dr > dl) || !(db > dt)) continue;
-    const IRECT device(dl, dt, dr, db);
+    const IRECT device = DevicePixels(area, ts).Intersect(surface);
+    if (device.Empty()) continue;
     joint = joint.Union(device);
-    const IRECT region(dl / ts, dt / ts, dr / ts, db / ts);
+    const IRECT region = InBase(device, ts);
     // Drawing starts at the last control that covers the whole area with opaque paint:
     // nothing under it, the black ground included, can show.
     size_t first = 0;
@@ -340,14 +346,18 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
       if (covered) first = i;
     }
     BeginDrawRegion(region, !covered);
+    // A control paints only the device pixels its rectangle touches: ink beyond it (a
+    // glyph's overhang, a line on its edge) would stay behind when it alone is redrawn.
     const auto drawOne = [&](IControl& c) {
       if (c.IsHidden() || !c.GetRECT().Intersects(region)) return;
       c.SetLastDrawnRECT(c.GetRECT());
+      d.region = region.Intersect(InBase(DevicePixels(c.GetRECT(), ts), ts));
       cairo_save(cr);
       PathClipRegion();
       c.Draw(*this);
-      if (DrawState().layerCr) EndLayer();
+      if (d.layerCr) EndLayer();
       cairo_restore(cr);
+      d.region = region;
     };
     for (size_t i = first; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
     if (ui.resizer) drawOne(*ui.resizer);

@@ -14,8 +14,11 @@
 // every visible control that intersects it in list order, from the last one whose opaque
 // paint covers the whole area (OpaqueRECT) or else from black (then the corner resizer, and
 // the popup menu, text field, message box and tooltip on top); the host is handed the union
-// of the areas. Before each control draws, the clip is reset to that area; PathClipRegion
-// replaces the clip (intersected with the region), it never narrows the previous one.
+// of the areas. Areas and controls are taken in whole device pixels: before each control
+// draws, the clip is reset to the part of the area that the device pixels its rectangle
+// touches cover, so nothing it paints outside its rectangle shows and a redraw of any part
+// gives the pixels a full redraw gives, at every scale. PathClipRegion replaces the clip
+// (intersected with that part), it never narrows the previous one.
 // A large fill, stroke, bitmap, layer or clear on the editor's surface is drawn in bands of
 // rows shared between a few threads of the context's own (SetDrawingThreads); the call
 // returns when it is drawn. The drawing calls are virtual so that tests can record them.

@@ -438,7 +438,12 @@ void PaintBitmap(IGraphicsDrawState& d, const IBitmap& bitmap, const IRECT& dest
   cairo_user_to_device(d.cr, &dl, &dt);
   cairo_user_to_device(d.cr, &dr, &db);
   PaintFromImage(d, data->surface, dl, dt, dr, db, [&](cairo_t* cr, cairo_surface_t* pixels) {
-    cairo_surface_t* sub = cairo_surface_create_for_rectangle(pixels, x0, y0, x1 - x0, y1 - y0);
+    // A strip's frame is read through a surface of its own. A bitmap of one frame is read
+    // whole: Cairo copies all of a sub-surface whose edge the scaled samples pass, and for
+    // the overlays larger than the editor that is seconds at scales above 2.
+    const bool whole = x0 == 0.0 && y0 == 0.0 && x1 == double(data->pixelW) && y1 == double(data->pixelH);
+    cairo_surface_t* sub = whole ? cairo_surface_reference(pixels)
+                                 : cairo_surface_create_for_rectangle(pixels, x0, y0, x1 - x0, y1 - y0);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());

@@ -71,6 +71,14 @@ void IPlugAU::SendParameterValueFromDelegate(int idx, double normalizedValue) {
   if (mGraphics) mGraphics->SendParameterValueFromDelegate(idx, normalizedValue, true);
 }
 
+void IPlugAU::SendCurrentParamValuesFromDelegate() {
+  if (!mGraphics) return;
+  for (int i = 0; i < NParams(); ++i) {
+    const IParam* param = GetParam(i);
+    SendParameterValueFromDelegate(i, std::clamp(param->ToNormalized(param->Constrain(param->Value())), 0.0, 1.0));
+  }
+}
+
 void IPlugAU::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
   SetParameterFromUI(paramIdx, normalizedValue, true);
 }
@@ -106,6 +114,10 @@ bool IPlugAU::RestorePreset(int idx) {
 bool IPlugAU::UnserializeState(const IByteChunk& chunk, int startPos) {
   if (ReadState(chunk, startPos) < 1) return false;
   ReplayAllParams(kFromStateRestore);
+  if (mGraphics) {
+    SendCurrentParamValuesFromDelegate();
+    mGraphics->SetAllControlsDirty();
+  }
   return true;
 }
 

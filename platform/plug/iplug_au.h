@@ -9,10 +9,12 @@
 //   - the host's reset (on a stop or a jump of its play position): ResetAudio(), then
 //     ClearAudioHistory();
 //   - a restored state or recalled preset: ReadState, then every parameter replayed with
-//     kFromStateRestore;
+//     kFromStateRestore, then every parameter's value sent to the editor's controls and
+//     the whole editor redrawn (ReadState sets values and the preset name unseen);
 //   - every replay is bracketed by OnParamReplayBegin and OnParamReplayEnd (same source),
 //     so that work only the last parameter needs can be done once, at the end;
-//   - a host parameter change: the value is set, then HandleParamChange(i, kFromHost);
+//   - a host parameter change: the value is set and sent to the controls, then
+//     HandleParamChange(i, kFromHost);
 //   - sample rate, bypass and offline changes: ResetAudio() alone, so that the audio
 //     plays on (bypass first calls BypassChanged, only when the value changes);
 //   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
@@ -135,6 +137,9 @@ class IPlugAU : public IGEditorDelegate {
   void SetParameterFromUI(int idx, double normalizedValue, bool callHandler);
   // Sends a parameter's normalised value to the controls bound to it (none without an editor).
   void SendParameterValueFromDelegate(int idx, double normalizedValue);
+  // Sends every parameter's value to the controls: constrained to its step and range,
+  // normalised, as an editor that opens afresh gets it.
+  void SendCurrentParamValuesFromDelegate();
   // Sets a value the plug-in decided itself, tells the host and the controls; never calls
   // the handler.
   void SetParameterFromPlugin(int idx, double value);
@@ -161,8 +166,8 @@ class IPlugAU : public IGEditorDelegate {
 
   // ---- State as the host stores it ----
   bool SerializeState(IByteChunk& chunk) { return WriteState(chunk); }
-  // ReadState, then the replay; returns false (and replays nothing) when ReadState fails
-  // (a result below 1).
+  // ReadState, the replay, then the values to the controls and the editor redrawn whole;
+  // returns false (and replays nothing) when ReadState fails (a result below 1).
   bool UnserializeState(const IByteChunk& chunk, int startPos);
 
   // ---- Host ----

@@ -412,6 +412,12 @@ TEST_F(PresetBrowser, NameShortenedInTheMiddleWithTheFullNameInTheTooltip) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, c.drawn);
     EXPECT_EQ(texts[0].nums[0], 360.f);  // in the text area
+    // Whole inside it, at a smaller size when the shortened name is still too wide: the
+    // editor shows nothing a control paints outside its rectangle.
+    IRECT box(360.f, 6.f, 518.f, 30.f);
+    const float width = rig.ui->MeasureText(IText(texts[0].nums[4], COLOR_WHITE, "Bold"), c.drawn, box);
+    EXPECT_GT(width, 0.f);
+    EXPECT_LE(width, 158.f) << c.drawn << " at " << texts[0].nums[4];
     const std::string tooltip = browser->GetTooltip();
     EXPECT_TRUE(IsValidUtf8(tooltip));
     EXPECT_EQ(tooltip, "Preset menu: " + RepairUtf8(c.name));

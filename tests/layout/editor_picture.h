@@ -1,0 +1,109 @@
+// The editor's pixels as a host copies them out, and where two pictures differ.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/layout/editor_fixture.h"
+
+namespace layouttest {
+
+struct EditorPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // premultiplied ARGB, row by row
+};
+
+inline EditorPicture CopyPicture(const IGraphics& g) {
+  const ISurfaceInfo s = g.GetSurface();
+  EditorPicture p;
+  p.width = s.width;
+  p.height = s.height;
+  p.pixels.resize(size_t(s.width) * size_t(s.height));
+  for (int y = 0; y < s.height; ++y)
+    std::memcpy(&p.pixels[size_t(y) * size_t(s.width)], s.pixels + size_t(y) * size_t(s.stride),
+                size_t(s.width) * 4);
+  return p;
+}
+
+// Redraws what is dirty and copies the pixels.
+inline EditorPicture Redraw(IGraphics& g) {
+  IRECT region;
+  g.DrawDirty(region);
+  return CopyPicture(g);
+}
+
+// As a host leaves the editor between events: the pointer gone, a few idle ticks, each
+// followed by a redraw of what is dirty.
+inline EditorPicture Settle(EditorFixture& f) {
+  f.G().OnMouseOut();
+  for (int tick = 0; tick < 3; ++tick) {
+    f.plug->OnIdle();
+    f.G().OnIdle();
+    Redraw(f.G());
+  }
+  return CopyPicture(f.G());
+}
+
+struct PictureDifference {
+  int pixels = 0;  // -1: the sizes differ
+  int left = 0, top = 0, right = 0, bottom = 0;  // device pixels holding every difference
+  uint32_t firstA = 0, firstB = 0;
+  int firstX = -1, firstY = -1;
+  std::string Describe() const {
+    if (pixels < 0) return "the pictures differ in size";
+    std::ostringstream s;
+    s << pixels << " pixels differ in x " << left << ".." << right << ", y " << top << ".." << bottom;
+    if (firstX >= 0)
+      s << "; the first at (" << firstX << ", " << firstY << ") is 0x" << std::hex << firstA << ", not 0x" << firstB;
+    return s.str();
+  }
+};
+
+// Channel differences up to this are rounding: pixman steps a scaled bitmap's sample
+// positions from where its drawing starts, so a part of it drawn alone may differ from the
+// same part of a whole drawing in the last bit.
+constexpr int kSamplingRounding = 1;
+
+// Pixels that differ in a channel by more than `tolerance`, outside the `ignored`
+// rectangles (base coordinates, `scale` device pixels to one).
+inline PictureDifference CountDifferences(const EditorPicture& a, const EditorPicture& b,
+                                          const std::vector<IRECT>& ignored = {}, float scale = 1.f,
+                                          int tolerance = 0) {
+  PictureDifference d;
+  if (a.width != b.width || a.height != b.height) {
+    d.pixels = -1;
+    return d;
+  }
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = size_t(y) * size_t(a.width) + size_t(x);
+      if (a.pixels[i] == b.pixels[i]) continue;
+      bool within = true;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = int((a.pixels[i] >> shift) & 0xFF), cb = int((b.pixels[i] >> shift) & 0xFF);
+        within = within && std::abs(ca - cb) <= tolerance;
+      }
+      if (within) continue;
+      const bool skip = std::any_of(ignored.begin(), ignored.end(), [&](const IRECT& r) {
+        return x + 1 > r.L * scale && x < r.R * scale && y + 1 > r.T * scale && y < r.B * scale;
+      });
+      if (skip) continue;
+      if (d.pixels++ == 0) {
+        d.left = d.right = d.firstX = x;
+        d.top = d.bottom = d.firstY = y;
+        d.firstA = a.pixels[i];
+        d.firstB = b.pixels[i];
+      }
+      d.left = std::min(d.left, x), d.right = std::max(d.right, x);
+      d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
+    }
+  }
+  return d;
+}
+
+}  // namespace layouttest
