@@ -51,9 +51,9 @@ run "LinearPhase Eco" --set "Filter Mode=LinearPhase Eco"
 run "2x oversampling" --set "OS Mode=2x"
 # Pro Tools is told the latency from the audio thread, whose listener then runs beside the
 # main thread's changes: the oversampling moves the latency during the render.
-run "MinimumPhase Eco, 2x to 4x, Pro Tools" --set "Filter Mode=MinimumPhase Eco" --automate "OS Mode=1:2" \
+run "MinimumPhase Eco, 2x to 4x, Pro Tools" --set "Filter Mode=MinimumPhase Eco" --automate "OS Mode=2x:4x" \
   --host "ProTools"
-run "modes" --automate "Filter Mode=0:6" --automate "OS Mode=0:2"
+run "modes" --automate "Filter Mode=0:6" --automate "OS Mode=Off:4x"
 run "meters, gains, phase, bypass, matcher" \
   --automate "Main Meter Mode=0:4" --automate "Main Meter Channel Mode=0:5" \
   --automate "Dual Gain Mode=0:1" --automate "Output Gain=-12:12" \
