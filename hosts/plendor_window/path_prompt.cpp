@@ -6,7 +6,15 @@
 #include <memory>
 #include <vector>
 
+void PathEntry::Insert(const char* utf8) {
+  if (mSelected) mText.clear();
+  mSelected = false;
+  mText += utf8;
+}
+
 void PathEntry::Backspace() {
+  if (mSelected) mText.clear();
+  mSelected = false;
   if (mText.empty()) return;
   size_t n = mText.size() - 1;
   while (n > 0 && (static_cast<unsigned char>(mText[n]) & 0xC0) == 0x80) --n;
@@ -24,7 +32,7 @@ struct CairoDeleter {
 
 // Draws the box over `pixels` (premultiplied ARGB32, the window's picture), dimmed first.
 void DrawPrompt(std::vector<uint8_t>& pixels, int width, int height, const std::string& title,
-                const std::string& text) {
+                const std::string& text, bool selected) {
   const std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
       cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4));
   const std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
@@ -61,6 +69,11 @@ void DrawPrompt(std::vector<uint8_t>& pixels, int width, int height, const std::
   cairo_save(cr);
   cairo_rectangle(cr, fieldX, fieldY, fieldW, fieldH);
   cairo_clip(cr);
+  if (selected) {
+    cairo_rectangle(cr, textX - 1 * s, fieldY + 5 * s, ext.x_advance + 2 * s, fieldH - 10 * s);
+    cairo_set_source_rgb(cr, 0.2, 0.36, 0.62);
+    cairo_fill(cr);
+  }
   cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
   cairo_move_to(cr, textX, fieldY + 20 * s);
   cairo_show_text(cr, text.c_str());
@@ -72,7 +85,7 @@ void DrawPrompt(std::vector<uint8_t>& pixels, int width, int height, const std::
   cairo_set_font_size(cr, 12 * s);
   cairo_set_source_rgb(cr, 0.65, 0.66, 0.68);
   cairo_move_to(cr, x + 14 * s, y + boxH - 16 * s);
-  cairo_show_text(cr, "Type the path.    Enter: accept    Escape: cancel");
+  cairo_show_text(cr, "Type the path (Right keeps the folder).    Enter: accept    Escape: cancel");
 
   cairo_surface_flush(surface.get());
 }
@@ -96,7 +109,7 @@ PromptEnd RunPathPrompt(EditorWindow& window, const std::string& title, std::str
   for (;;) {
     if (redraw) {
       std::vector<uint8_t> picture = background;
-      DrawPrompt(picture, width, height, title, entry.Text());
+      DrawPrompt(picture, width, height, title, entry.Text(), entry.Selected());
       window.SetOverlay(picture.data(), width, height, width * 4);
       window.Present();
       redraw = false;
@@ -121,8 +134,12 @@ PromptEnd RunPathPrompt(EditorWindow& window, const std::string& title, std::str
           return PromptEnd::Chosen;
         }
         if (e.key.keysym.sym == SDLK_ESCAPE) return PromptEnd::Cancelled;
-        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+        if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_DELETE) {
           entry.Backspace();
+          redraw = true;
+        }
+        if (e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_END) {
+          entry.KeepSelection();
           redraw = true;
         }
         break;

@@ -1,6 +1,8 @@
 // The window host's own file prompt, for desktops without a file chooser: a path typed
-// into a box drawn over a dimmed picture of the editor. Enter accepts, Escape cancels,
-// Backspace takes back one character. While it is open, no input reaches the editor.
+// into a box drawn over a dimmed picture of the editor. The starting text (the folder) is
+// selected, as in a desktop's file field: typing replaces it, Right or End keeps it and
+// types after it. Enter accepts, Escape cancels, Backspace takes back one character (or
+// the selection). While it is open, no input reaches the editor.
 #pragma once
 
 #include <functional>
@@ -8,17 +10,21 @@
 
 #include "hosts/plendor_window/editor_window.h"
 
-// The text being typed (UTF-8).
+// The text being typed (UTF-8), its starting text selected.
 class PathEntry {
  public:
-  explicit PathEntry(std::string text = "") : mText(std::move(text)) {}
-  void Insert(const char* utf8) { mText += utf8; }
-  // Removes the last character (all the bytes of it).
+  explicit PathEntry(std::string text = "") : mText(std::move(text)), mSelected(!mText.empty()) {}
+  void Insert(const char* utf8);
+  // Removes the last character (all the bytes of it), or the selected text.
   void Backspace();
+  // Keeps the selected text: what is typed next goes after it.
+  void KeepSelection() { mSelected = false; }
   const std::string& Text() const { return mText; }
+  bool Selected() const { return mSelected; }
 
  private:
   std::string mText;
+  bool mSelected;
 };
 
 enum class PromptEnd { Chosen, Cancelled, WindowClosed };

@@ -143,6 +143,7 @@ TEST(WindowFileChooser, TheChosenPathComesBackAndACancelGivesNone) {
 
 TEST(WindowPathPrompt, BackspaceTakesBackAWholeCharacter) {
   PathEntry entry("/tmp/");
+  entry.KeepSelection();
   entry.Insert("caf\xC3\xA9");
   entry.Insert("\xF0\x9F\x8E\xB5");
   EXPECT_EQ(entry.Text(), "/tmp/caf\xC3\xA9\xF0\x9F\x8E\xB5");
@@ -152,6 +153,31 @@ TEST(WindowPathPrompt, BackspaceTakesBackAWholeCharacter) {
   EXPECT_EQ(entry.Text(), "/tmp/caf");
   for (int i = 0; i < 20; ++i) entry.Backspace();
   EXPECT_EQ(entry.Text(), "");
+}
+
+// The folder the prompt starts with is selected: a path typed whole replaces it.
+TEST(WindowPathPrompt, TheStartingFolderIsReplacedByWhatIsTypedUnlessItIsKept) {
+  struct Row {
+    bool keep;
+    bool backspace;
+    const char* typed;
+    const char* path;
+  };
+  const Row rows[] = {
+      {false, false, "/home/me/take.wav", "/home/me/take.wav"},
+      {true, false, "take.wav", "/data/take.wav"},
+      {false, true, "t", "t"},
+      {true, true, "x", "/datax"},
+  };
+  for (const Row& r : rows) {
+    PathEntry entry("/data/");
+    EXPECT_TRUE(entry.Selected());
+    if (r.keep) entry.KeepSelection();
+    if (r.backspace) entry.Backspace();
+    entry.Insert(r.typed);
+    EXPECT_EQ(entry.Text(), r.path) << r.typed;
+    EXPECT_FALSE(entry.Selected());
+  }
 }
 
 // A tone that ramps, so that every output sample says where in the file it came from when
