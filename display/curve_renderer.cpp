@@ -532,4 +532,3 @@ void SpectrumControlBase::DrawInplaceColumns(IGraphics& g, int channel) {
   }
   g.DrawText(mTextNearHL, channel == 0 ? "IN" : "OUT", IRECT(p.L + 32.f, top, p.R, top + 16.f), &mBlend);
 }
-

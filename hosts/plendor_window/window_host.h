@@ -2,10 +2,10 @@
 // its component entry, set to the file's rate and channels and initialised; the project's
 // state is restored (--state); a window is opened and shown, a restored editor size too
 // large for the display's usable area within the window's frame is shrunk to fit it
-// (editor_fit.h), and the editor is opened at its screen scale; the audio starts (live_audio.h); then the window's loop runs until the
-// window is closed, a quit signal or --seconds. At the end the editor is closed, the audio
-// stopped, the state saved (project_state.h) and the numbers of late blocks and dropouts
-// printed. Throws
+// (editor_fit.h), and the editor is opened at its screen scale; the audio starts
+// (live_audio.h); then the window's loop runs until the window is closed, a quit signal
+// or --seconds. At the end the editor is closed, the audio stopped, the state saved
+// (project_state.h) and the numbers of late blocks and dropouts printed. Throws
 // std::runtime_error with a message naming the file, library or device at fault; nothing
 // is left half-written.
 #pragma once

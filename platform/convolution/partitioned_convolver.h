@@ -31,10 +31,10 @@
 // block costs about the same whatever its size. 2P <= Latency() keeps the output in
 // time.
 //
-// Threads: the set-ups, Invalidate, Reset, SetMaxBlockSize and destruction are set-up
+// Threads: the set-ups, Invalidate, SetMaxBlockSize and destruction are set-up
 // operations (they plan FFTs under the planner lock of this layer's own FFTW and may
-// allocate); they must not run concurrently with Add/Avail/Get/Advance on the same
-// object. Reset, Add, Avail, Get and Advance never allocate, lock or block.
+// allocate). They and Reset must not run concurrently with Add/Avail/Get/Advance on the
+// same object. Reset, Add, Avail, Get and Advance never allocate, lock or block.
 //
 // Output room: at most MaxBlockSize() samples (default 8192) should be added between
 // two Advance calls beyond what was consumed; older output is dropped when the room
