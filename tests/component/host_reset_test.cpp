@@ -165,9 +165,10 @@ std::string Describe(const Setting& s) {
 // fresh instance's bands to fade in (100 ms).
 size_t Span(HostedComponent& plugin) { return (size_t(Latency(plugin)) / kBlock + 16) * kBlock; }
 
-// After a Reset, or Uninitialize and Initialize at the same rate, an instance that heard
-// loud noise renders silence as silence from the first block on, in every filter mode
-// with and without oversampling; bypassed by the host, the FIR modes play their dry delay.
+// After a Reset, Uninitialize and Initialize at the same rate, or a new rate, an instance
+// that heard loud noise renders silence as silence from the first block on, in every
+// filter mode with and without oversampling, bypassed by the host or not (bypassed, the
+// FIR modes play through their dry delay).
 // Silence is exact but for the recursive filters' offsets against denormals (1e-24 a
 // stage), which bring even a fresh instance's silence to about 1e-20 in "Zero Latency".
 // One instance goes through the whole table, as a host's would.
@@ -176,13 +177,17 @@ TEST(HostReset, SilenceAfterItIsSilenceFromTheFirstBlock) {
   const struct {
     Setting setting;
     bool initializeToo;  // Uninitialize and Initialize as well as Reset
+    bool newRateToo;     // and a new rate
     bool bypassedToo;    // and all of it again with the host's bypass on
   } rows[] = {
-      {{0, 0, false}, true, false}, {{1, 0, false}, false, false}, {{2, 0, false}, false, false},
-      {{3, 0, false}, false, false}, {{4, 0, false}, false, false}, {{5, 0, false}, false, false},
-      {{6, 0, false}, true, true},  {{0, 1, false}, true, false},  {{1, 1, false}, false, true},
-      {{2, 1, false}, false, false}, {{3, 1, false}, false, false}, {{4, 1, false}, false, false},
-      {{5, 1, false}, false, false}, {{6, 1, false}, true, false},
+      {{0, 0, false}, true, true, true},    {{1, 0, false}, false, true, true},
+      {{2, 0, false}, false, false, false}, {{3, 0, false}, false, false, false},
+      {{4, 0, false}, false, true, true},   {{5, 0, false}, false, false, false},
+      {{6, 0, false}, true, true, true},    {{0, 1, false}, true, true, false},
+      {{1, 1, false}, false, true, true},   {{2, 1, false}, false, false, false},
+      {{3, 1, false}, false, false, false}, {{4, 1, false}, false, false, false},
+      {{5, 1, false}, false, false, false}, {{6, 1, false}, true, false, false},
+      {{0, 2, false}, true, true, false},   {{4, 2, false}, false, true, true},
   };
   HostedComponent plugin(PLENDOR_PLUGIN_PATH);
   Open(plugin);
@@ -191,13 +196,14 @@ TEST(HostReset, SilenceAfterItIsSilenceFromTheFirstBlock) {
     if (row.bypassedToo) settings.push_back({row.setting.filterMode, row.setting.osMode, true});
     for (const Setting& setting : settings) {
       Configure(plugin, setting.filterMode, setting.osMode, setting.bypassed);
-      const size_t span = Span(plugin);
       std::vector<std::pair<const char*, void (*)(HostedComponent&)>> calls = {{"Reset", Reset}};
       if (row.initializeToo) calls.push_back({"Uninitialize, Initialize", InitializeAgain});
+      if (row.newRateToo) calls.push_back({"a new rate", SetNewRate});
       for (const auto& [name, call] : calls) {
         SCOPED_TRACE(std::string(name) + ", " + Describe(setting));
         Render(plugin, Noise(8 * kBlock, 1));
         call(plugin);
+        const size_t span = Span(plugin);
         const Peak peak = PeakOf(Render(plugin, Silence(span)), span);
         EXPECT_LE(peak.value, setting.filterMode == 0 && !setting.bypassed ? 1e-15f : 0.0f)
             << "in block " << peak.block;
