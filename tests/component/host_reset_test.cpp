@@ -259,22 +259,27 @@ TEST(HostReset, ThenPlaysAsAnInstanceThatHeardOnlySilence) {
 // the whole response, the part that comes ahead of the click's peak included.
 TEST(HostReset, AClickAfterItKeepsTheBeginningOfItsResponse) {
   ScopedUserDataHome home;
+  enum Start {
+    kSetBeforeInitialize,   // "OS Mode" set on the new instance before Initialize
+    kSetAfterInitialize,    // and after
+    kSwitchedOnAfterNoise,  // Off until the switch, with noise before it
+  };
   const struct {
     const char* name;
-    bool offFirst;  // "OS Mode" Off until the call
-    void (*call)(HostedComponent&);
+    Start start;
+    void (*call)(HostedComponent&);  // after noise
   } paths[] = {
-      {"a new instance", false, nullptr},
-      {"Reset", false, Reset},
-      {"Uninitialize, Initialize", false, InitializeAgain},
-      {"a new rate and back",
-       false,
+      {"a new instance, set before Initialize", kSetBeforeInitialize, nullptr},
+      {"a new instance, set after Initialize", kSetAfterInitialize, nullptr},
+      {"Reset", kSetAfterInitialize, Reset},
+      {"Uninitialize, Initialize", kSetAfterInitialize, InitializeAgain},
+      {"a new rate and back", kSetAfterInitialize,
        [](HostedComponent& p) {
          SetNewRate(p);
          Render(p, Noise(8 * kBlock, 3));
          SetNewRate(p);
        }},
-      {"OS Mode switched on", true, nullptr},
+      {"OS Mode switched on", kSwitchedOnAfterNoise, nullptr},
   };
   const auto click = [](size_t silence) {
     Stereo s = Silence(silence + 8 * kBlock);
@@ -291,11 +296,20 @@ TEST(HostReset, AClickAfterItKeepsTheBeginningOfItsResponse) {
     for (const auto& path : paths) {
       SCOPED_TRACE(std::string(path.name) + ", OS Mode " + std::to_string(osMode));
       HostedComponent plugin(PLENDOR_PLUGIN_PATH);
-      Open(plugin);
-      ASSERT_EQ(plugin.SetParameter(kos_mode, path.offFirst ? 0 : osMode), kPvNoErr);
-      if (path.call || path.offFirst) Render(plugin, Noise(8 * kBlock, 1));
+      if (path.start == kSetBeforeInitialize) {
+        ASSERT_EQ(plugin.OpenStatus(), kPvNoErr);
+        ASSERT_EQ(plugin.SetChannels(2), kPvNoErr);
+        ASSERT_EQ(plugin.SetSampleRate(kRate), kPvNoErr);
+        ASSERT_EQ(plugin.SetMaximumFrames(kBlock), kPvNoErr);
+        ASSERT_EQ(plugin.SetParameter(kos_mode, osMode), kPvNoErr);
+        ASSERT_EQ(plugin.Initialize(), kPvNoErr);
+      } else {
+        Open(plugin);
+        ASSERT_EQ(plugin.SetParameter(kos_mode, path.start == kSwitchedOnAfterNoise ? 0 : osMode), kPvNoErr);
+      }
+      if (path.call || path.start == kSwitchedOnAfterNoise) Render(plugin, Noise(8 * kBlock, 1));
       if (path.call) path.call(plugin);
-      if (path.offFirst) {
+      if (path.start == kSwitchedOnAfterNoise) {
         ASSERT_EQ(plugin.SetParameter(kos_mode, osMode), kPvNoErr);
       }
       EXPECT_EQ(Latency(plugin), latency);
