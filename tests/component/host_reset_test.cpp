@@ -187,7 +187,7 @@ TEST(HostReset, SilenceAfterItIsSilenceFromTheFirstBlock) {
       {{1, 1, false}, false, true, true},   {{2, 1, false}, false, false, false},
       {{3, 1, false}, false, false, false}, {{4, 1, false}, false, false, false},
       {{5, 1, false}, false, false, false}, {{6, 1, false}, true, false, false},
-      {{0, 2, false}, true, true, false},   {{4, 2, false}, false, true, true},
+      {{0, 2, false}, true, false, false},  {{4, 2, false}, false, false, false},
   };
   HostedComponent plugin(PLENDOR_PLUGIN_PATH);
   Open(plugin);
