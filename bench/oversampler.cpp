@@ -38,4 +38,19 @@ BENCHMARK(RoundTrip)
     ->ArgNames({"factor", "rate", "block"})
     ->ArgsProduct({{2, 4}, {44100, 48000, 96000}, {512}});
 
+// A host's Reset: the current factor's stages forget their audio and are run on silence
+// until they have consumed their delay.
+void ClearHistory(benchmark::State& state) {
+  const int factor = int(state.range(0));
+  const double rate = double(state.range(1));
+  Oversampler os;
+  os.Build(factor, 4, 512, 2, 2, rate, 2);
+  for (auto _ : state) {
+    os.ClearHistory();
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(ClearHistory)->ArgNames({"factor", "rate"})->ArgsProduct({{2, 4}, {44100, 48000, 192000}});
+
 }  // namespace

@@ -3,8 +3,8 @@
 // Construction defines the 158 host parameters and the editor-only "Fixed GUI Scale",
 // makes the user's folders and reads "plugin.ini". The host then initialises it (every
 // parameter replayed with kFromInitialize, then ResetAudio and ClearAudioHistory), renders
-// (resetting it on a stop or a jump: ResetAudio and ClearAudioHistory), opens and closes
-// the editor any number of times, and destroys it.
+// (resetting it on a stop or a jump, or setting a new rate: ResetAudio and
+// ClearAudioHistory), opens and closes the editor any number of times, and destroys it.
 //
 // Threads: the host's main thread for everything but ProcessAudio (audio thread). The
 // plug-in mutex guards the engine's state: processing holds it for a whole block, and

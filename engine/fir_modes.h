@@ -112,8 +112,12 @@ class FirModes {
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return mLatency; }
   // Forgets the audio in the engine (its input history and pending output): Process then
-  // plays silence for the latency, as after a load that primes, and the same output
-  // after it. Never allocates or transforms; runs under the plug-in mutex.
+  // plays silence for the latency and after it, sample for sample, what a load that
+  // primes plays for the same input. An engine that heard silence first plays the same
+  // within rounding, less than 1e-14 of the output's peak (about 1e-15), and bit for bit
+  // only when that silence was a whole number of partitions: the FFTs cut the input at
+  // partition boundaries counted from the last clear or load. Never allocates or
+  // transforms; runs under the plug-in mutex.
   void ClearHistory();
   // Sets the latency a load for this mode will have, ahead of the impulses (a replay of
   // every parameter builds them once, at its end). Returns true, as Load would, when it

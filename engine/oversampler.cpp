@@ -82,11 +82,40 @@ void Oversampler::SelectFactor(int factor) {
   const int slot = SlotOf(factor);
   mActiveSlot = slot >= 0 ? slot : 0;
   ClearStages();
+  Settle(mActiveSlot);
 }
 
-void Oversampler::ClearHistory() {
-  for (auto& stage : mUp[mActiveSlot]) stage->Clear();
-  for (auto& stage : mDown[mActiveSlot]) stage->Clear();
+void Oversampler::ClearHistory() { Settle(mActiveSlot); }
+
+void Oversampler::Settle(int slot) {
+  for (auto& stage : mUp[slot]) stage->Clear();
+  for (auto& stage : mDown[slot]) stage->Clear();
+  if (slot == 0) return;  // factor 1 only copies
+  // A cleared stage withholds its first outputs until it has consumed its delay, and with
+  // them the beginning of the response to the first samples it is given. Silence run
+  // through the round trip, as the road runs it, consumes the delay now: the stages are
+  // then those of an instance that has only ever heard silence.
+  constexpr int kChunk = 64;
+  static const double kSilence[kChunk] = {};
+  const int factor = 1 << slot;
+  const int hostChunk = std::min(kChunk, mUpInputLength);
+  const int downChunk = std::min(kChunk, mDownInputLength);
+  bool upWithholds = !mUp[slot].empty();
+  bool downWithholds = !mDown[slot].empty();
+  // The delay is a few hundred host samples; the bound only guards against a stage that
+  // never answers.
+  for (int round = 0; (upWithholds || downWithholds) && round < (1 << 20); ++round) {
+    int n = factor * hostChunk;
+    double* out = nullptr;
+    for (auto& stage : mUp[slot]) n = stage->Process(kSilence, hostChunk, out);
+    upWithholds = n < factor * hostChunk;
+    for (auto& stage : mDown[slot]) {
+      int answered = 0;
+      for (int fed = 0; fed < n; fed += downChunk)
+        answered += stage->Process(kSilence, std::min(downChunk, n - fed), out);
+      downWithholds = downWithholds && answered == 0;
+    }
+  }
 }
 
 void Oversampler::ClearStages() {

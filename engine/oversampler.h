@@ -10,8 +10,9 @@
 //   core(UpsampledChannels(), ProcessingChannels(), n)
 //   m = Downsample(ch, ProcessingChannels()[ch], n) for each output channel
 //   the m samples of DownsampledChannels() end the block, silence before them (m < frames)
-// After a build or a factor switch the first few blocks come back short while the stages
-// consume their delay; every later block comes back whole, Latency(factor) host samples late.
+// Every block comes back whole, Latency(factor) host samples late: a build, a factor switch
+// and ClearHistory leave the stages as those of an instance that has only ever heard
+// silence, so that the first block after them keeps the whole response to its onset.
 //
 // Build, SelectFactor, ClearHistory and Free run under the plug-in mutex; the processing
 // calls and ClearHistory never allocate.
@@ -43,10 +44,11 @@ class Oversampler {
   // and the integer rate are those of the last build.
   void Build(int factor, int maximumFactor, int blockSize, int inputChannels,
              int outputChannels, double sampleRate, int processingChannels);
-  // Ignored for the current factor and above the maximum; clears every stage otherwise.
+  // Ignored for the current factor and above the maximum; clears every stage otherwise,
+  // and settles the new factor's as ClearHistory does.
   void SelectFactor(int factor);
-  // Forgets the audio in the current factor's stages (the others hold none): they start
-  // over as after a switch to it.
+  // Forgets the audio in the current factor's stages (the others hold none) and settles
+  // them: they go on as stages that have only ever heard silence.
   void ClearHistory();
   void Free();
   // Exchanges everything with `other` without allocating or freeing: a rebuild is made
@@ -76,6 +78,9 @@ class Oversampler {
 
   static int SlotOf(int factor);  // log2 of a factor 1..256, else -1
   void ClearStages();
+  // Clears a slot's stages and runs silence through them until they have consumed their
+  // delay. Never allocates.
+  void Settle(int slot);
 
   int mCurrentFactor = -1;
   int mMaximumFactor = 0;

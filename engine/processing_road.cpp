@@ -86,8 +86,8 @@ void PlendorV4::ProcessPiece(double** inputs, double** outputs, int frames) {
     ProcessEq(upIn, mOversampler.ProcessingChannels(), n, nIn, nOut);
     int m = 0;
     for (int c = 0; c < nOut && c < 2; ++c) m = mOversampler.Downsample(c, mOversampler.ProcessingChannels()[c], n);
-    // While the stages prime they return less than a block: what they return is the
-    // block's end, behind silence, so that nothing is lost and the latency holds.
+    // The stages return a whole block. Were they ever to return less, it would be the
+    // block's end, behind silence, so that the latency holds.
     m = std::clamp(m, 0, frames);
     ClearChannelBuffers(out, frames - m, 2);
     CopyChannelBuffers(mOversampler.DownsampledChannels(), out, m, std::min(nOut, 2), frames - m);

@@ -173,7 +173,7 @@ bool IPlugAU::SetSampleRate(double sampleRate) {
   // The engine is rebuilt with no render in flight; a failure leaves it uninitialised.
   if (!StopRendering()) return false;
   mHostSampleRate = mSampleRate = sampleRate;
-  ResetAudio();
+  StartAudioAfresh();
   mInitialized.store(true);
   return true;
 }
@@ -207,14 +207,18 @@ bool IPlugAU::OnHostInitialize() {
   }
   AllocateProcessBuffers();
   ReplayAllParams(kFromInitialize);
-  ResetAudio();
-  ClearAudioHistory();
+  StartAudioAfresh();
   // Renders start only now, with everything above in place.
   mInitialized.store(true);
   return true;
 }
 
 bool IPlugAU::OnHostUninitialize() { return StopRendering(); }
+
+void IPlugAU::StartAudioAfresh() {
+  ResetAudio();
+  ClearAudioHistory();
+}
 
 bool IPlugAU::StopRendering() {
   if (RenderingOnThisThread()) return false;

@@ -5,9 +5,10 @@
 // identity and the editor hooks, and turns the component layer's calls into calls of
 // the plug-in's virtual operations:
 //   - initialise: replays every parameter through HandleParamChange(i, kFromInitialize),
-//     then ResetAudio(), then ClearAudioHistory();
-//   - the host's reset (on a stop or a jump of its play position): ResetAudio(), then
-//     ClearAudioHistory();
+//     then starts the audio afresh: ResetAudio(), then ClearAudioHistory();
+//   - the host's reset (on a stop or a jump of its play position) and a sample rate set
+//     while initialised start the audio afresh too: nothing heard before them is heard
+//     after them;
 //   - a restored state or recalled preset: ReadState, then every parameter replayed with
 //     kFromStateRestore, then every parameter's value sent to the editor's controls and
 //     the whole editor redrawn (ReadState sets values and the preset name unseen);
@@ -15,8 +16,8 @@
 //     so that work only the last parameter needs can be done once, at the end;
 //   - a host parameter change: the value is set and sent to the controls, then
 //     HandleParamChange(i, kFromHost);
-//   - sample rate, bypass and offline changes: ResetAudio() alone, so that the audio
-//     plays on (bypass first calls BypassChanged, only when the value changes);
+//   - bypass and offline changes: ResetAudio() alone, so that the audio plays on (bypass
+//     first calls BypassChanged, only when the value changes);
 //   - render: float buffers to and from double per-channel arrays, then ProcessAudio.
 //
 // Sample rates outside the configuration's range are refused: initialising with one
@@ -251,7 +252,8 @@ class IPlugAU : public IGEditorDelegate {
   void NotifyHostPresetChanged() { if (mHostLink) mHostLink->PresetChanged(); }
   // False (and nothing changed) for a rate that is not a positive number, or one out of
   // range while initialised, or one set while initialised from inside a render. While
-  // uninitialised it sets the host's rate only.
+  // uninitialised it sets the host's rate only; while initialised it takes the rate and
+  // starts the audio afresh, as initialising does.
   bool SetSampleRate(double sampleRate);
   // False while initialised.
   bool SetBlockSize(int maxFrames);
@@ -261,10 +263,7 @@ class IPlugAU : public IGEditorDelegate {
   bool OnHostInitialize();
   // False (and nothing changed) from inside a render.
   bool OnHostUninitialize();
-  void OnHostReset() {
-    ResetAudio();
-    ClearAudioHistory();
-  }
+  void OnHostReset() { StartAudioAfresh(); }
   void SetBypassedFromHost(bool bypassed);
   void SetRenderingOfflineFromHost(bool offline);
   // Sets the value (constrained to the parameter) and calls the handler with kFromHost.
@@ -283,6 +282,8 @@ class IPlugAU : public IGEditorDelegate {
   // Marks the plug-in uninitialised and waits until no render is in flight. False, with
   // nothing changed, from inside a render: it would wait for itself.
   bool StopRendering();
+  // ResetAudio(), then ClearAudioHistory().
+  void StartAudioAfresh();
   // The slot a render's thread takes for the render's length (-1: none taken, because
   // the thread is in a render already or every slot is in use).
   int EnterRenderThread();

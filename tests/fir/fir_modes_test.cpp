@@ -526,3 +526,72 @@ TEST(FirModes, HalfWindowsAndPointerRotation) {
 }
 
 }  // namespace
+
+namespace {
+
+using Stereo = std::vector<std::vector<double>>;
+
+Stereo StereoNoise(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-0.5, 0.5);
+  Stereo s(2, std::vector<double>(size_t(n)));
+  for (auto& c : s)
+    for (double& v : c) v = u(rng);
+  return s;
+}
+
+// Runs the signal through in blocks of `block`, in place on a copy.
+Stereo Play(FirModes& fir, Stereo s, int block) {
+  const int n = int(s[0].size());
+  for (int start = 0; start < n; start += block) {
+    double* io[2] = {s[0].data() + start, s[1].data() + start};
+    fir.Process(io, 2, io, 2, std::min(block, n - start));
+  }
+  return s;
+}
+
+// After ClearHistory the engine plays, sample for sample, what one freshly loaded with the
+// same impulses plays for the same input. One that first heard a stretch of silence that
+// is not a whole number of its partitions plays the same only within rounding: its FFTs
+// cut the input at other places.
+TEST(FirModes, AfterClearHistoryItPlaysAsAFreshLoad) {
+  const double fs = 48000.0;
+  const auto bands =
+      Padded({Band(kBandType_APeak, kAll, 120, 12, 8), Band(kBandType_AHighShelf, kSide, 3000, -6, 0.7)});
+  const struct {
+    int mode, factor;
+  } rows[] = {{1, 1}, {3, 1}, {4, 2}, {6, 2}, {2, 4}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("Filter Mode " + std::to_string(row.mode) + ", " + std::to_string(row.factor) + "x");
+    const int block = 512 * row.factor;
+    Banks banks;
+    const auto load = [&](FirModes& fir) {
+      fir.SetLength(FirLength(row.mode, row.factor));
+      fir.SetMaxBlockSize(block);
+      fir.Build(banks.left.get(), banks.right.get(), bands.data(), kBands, fs, row.factor, row.mode);
+      fir.Load(row.mode, true, true, 2);
+    };
+    FirModes cleared, fresh, afterSilence;
+    for (FirModes* fir : {&cleared, &fresh, &afterSilence}) load(*fir);
+    Play(cleared, StereoNoise(7 * block, 1), block);
+    {
+      testsupport::AllocationGuard guard;
+      cleared.ClearHistory();
+      EXPECT_EQ(guard.Count(), 0u);
+    }
+    Play(afterSilence, Stereo(2, std::vector<double>(size_t(5 * block), 0.0)), block);
+
+    const Stereo x = StereoNoise(fresh.Latency() + 4 * block, 2);
+    const Stereo got = Play(cleared, x, block);
+    EXPECT_EQ(got, Play(fresh, x, block));
+    const Stereo heard = Play(afterSilence, x, block);
+    for (int c = 0; c < 2; ++c) {
+      double peak = 0.0;
+      for (double v : got[size_t(c)]) peak = std::max(peak, std::fabs(v));
+      EXPECT_GT(peak, 0.1);
+      EXPECT_LE(MaxAbsDiff(got[size_t(c)], heard[size_t(c)]), 1e-14 * peak) << "channel " << c;
+    }
+  }
+}
+
+}  // namespace

@@ -96,9 +96,8 @@ TEST(Oversampler, ProcessingBuffersHoldAMaximumFactorBlockAndAreAligned) {
     std::fill(os.ProcessingChannels()[ch], os.ProcessingChannels()[ch] + 4 * 1000, 0.25);
   }
   // A whole oversampled block fits, and a down-sampler takes all of it.
-  EXPECT_EQ(os.Downsample(0, os.ProcessingChannels()[0], 4 * 1000),
-            1000 - int(std::floor(os.Downsampler(4, 0)->Latency())));
-  EXPECT_EQ(os.Upsample(0, noise.data(), 1000), 4 * 1000 - int(std::lround(4 * os.Upsampler(4, 0)->Latency())));
+  EXPECT_EQ(os.Downsample(0, os.ProcessingChannels()[0], 4 * 1000), 1000);
+  EXPECT_EQ(os.Upsample(0, noise.data(), 1000), 4 * 1000);
 }
 
 TEST(Oversampler, MaximumAbove256LeavesItAsItWas) {
@@ -126,7 +125,14 @@ TEST(Oversampler, SelectFactorIgnoresTheCurrentAndTooLargeAndNeverAllocates) {
   os.SelectFactor(4);  // the current factor: history kept
   const int more = os.Upsample(0, noise.data(), kBlock);
   EXPECT_EQ(guard.Count(), 0u);
-  EXPECT_EQ(n + more, 2 * 4 * kBlock - int(std::lround(os.Upsampler(4, 0)->Latency() * 4)));
+  EXPECT_EQ(n, 4 * kBlock);
+  ASSERT_EQ(more, 4 * kBlock);
+  const std::vector<double> kept(os.UpsampledChannels()[0], os.UpsampledChannels()[0] + more);
+
+  Oversampler straight;
+  straight.Build(4, 4, kBlock, 2, 2, 48000.0, 2);
+  UpsampleBlock(straight, noise);
+  EXPECT_EQ(UpsampleBlock(straight, noise), kept) << "selecting the current factor cleared it";
 }
 
 TEST(Oversampler, FreeLeavesNothingToRun) {
