@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -212,6 +213,37 @@ std::string WriteShapedCurve(const EditorFixture& f) {
   return path;
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
+// Music-like input, then silence until every spectrum has fallen off the plot; `hide`
+// runs a moment into the music. The analyser falls at its fastest speed (set up before).
+void MusicThenSilence(EditorFixture& f, const std::function<void()>& hide) {
+  std::vector<float> in(512), out(512);
+  const float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {out.data(), out.data()};
+  uint32_t noise = 1;
+  int64_t n = 0;
+  auto blocks = [&](int count, bool music) {
+    for (int b = 0; b < count; ++b) {
+      for (float& v : in) {
+        noise = noise * 1664525u + 1013904223u;
+        const double t = double(n++) / 48000.0;
+        v = music ? float(0.3 * std::sin(2.0 * kPi * 220.0 * t) + 0.2 * std::sin(2.0 * kPi * 3100.0 * t) +
+                          0.1 * (double(noise >> 8) / double(1u << 24) - 0.5))
+                  : 0.f;
+      }
+      f.plug->ProcessBuffers(ins, outs, 512);
+      f.plug->OnIdle();
+    }
+  };
+  blocks(24, true);
+  hide();
+  blocks(24, true);
+  blocks(100, false);
+}
+
+void FastestAnalyser(EditorFixture& f) { Host(f, kAnalyzerUpdateSpeed, 0); }
+
 struct ChangeCase {
   const char* name;
   std::function<void(EditorFixture&)> setUp;   // before the editor opens, as a project brings it
@@ -269,6 +301,12 @@ const ChangeCase kChanges[] = {
        f.Command(kCmdUndo);
      },
      true, false},
+    {"PreSpectrumShownAgainFromTheOptionsMenu", FastestAnalyser,
+     [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPreFilterSpectrum, 0); }); },
+     [](EditorFixture& f) { ChooseInOptionsMenu(f, "Pre Filter Spectrum"); }, false, true},
+    {"PostSpectrumShownAgainByTheHost", FastestAnalyser,
+     [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPostFilterSpectrum, 0); }); },
+     [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
