@@ -113,6 +113,16 @@ void SpectrumAnalyser::Reset() {
   mSmoothedChanged = mPeakChanged = ~0u;
 }
 
+void SpectrumAnalyser::ResetChannel(int channel) {
+  if (channel < 0 || channel >= mNumChannels) return;
+  for (int slot = 0; slot < mNumFrames; ++slot) std::fill_n(SlotSamples(slot, channel), mHopSize, 0.0f);
+  std::fill(mSmoothed[channel].begin(), mSmoothed[channel].end(), 0.0f);
+  std::fill(mPeak[channel].begin(), mPeak[channel].end(), 0.0f);
+  mQuietFrames[channel] = 0;
+  MarkChanged(mSmoothedChanged, channel, true);
+  MarkChanged(mPeakChanged, channel, true);
+}
+
 void SpectrumAnalyser::UpdateCoefficients() {
   float factor = 1.0f;
   const int extra = mHopSize - 1024;

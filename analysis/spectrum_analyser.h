@@ -59,6 +59,9 @@ struct SpectrumAnalyser {
   void Configure(int channels, int hop, int bins);
   void Free();
   void Reset();
+  // Reset for one channel: its samples in every slot, its smoothed spectrum and its peak
+  // hold to 0 (the delta follows at the next AnalyseFrame).
+  void ResetChannel(int channel);
   // Analyses the ring (the newest frame in NewestFrame) and advances it. slope: tilt in
   // dB per octave about 1 kHz; offset: level in dB.
   void AnalyseFrame(float slope, float offset);

@@ -51,7 +51,7 @@ void PlendorV4::IdleTick() {
       [[fallthrough]];
     case kReferenceLoadDue:
       mReferenceLoadState = kReferenceLoadRunning;
-      LoadReferenceFromAudio(mReferencePath);
+      if (LoadReferenceFromAudio(mReferencePath)) RedrawDisplay();
       if (IGraphics* ui = GetUI())
         ui->ShowMessageBox(mReferenceResultText.c_str(), mReferencePath.c_str(), kMB_OK);
       mReferenceLoadState = kReferenceLoadIdle;

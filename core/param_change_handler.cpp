@@ -120,6 +120,7 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
 
   if (effects.redesign) RedesignBands(effects);
   if (effects.display) RefreshDesignBands(effects.displayBand);
+  if (effects.display || effects.redraw) RedrawDisplay();
 
   mMeterRefresh = true;
   mLedRefresh = true;
@@ -220,7 +221,11 @@ PlendorV4::ChangeEffects PlendorV4::HandleCommand(int command) {
       }
       break;
     case kCmdSaveReference: SaveReferenceFromMenu(); break;
-    case kCmdLoadReference: LoadReferenceFromMenu(); break;
+    case kCmdLoadReference: {
+      ChangeEffects effects;
+      effects.redraw = LoadReferenceFromMenu();
+      return effects;
+    }
     case kCmdDisplayEvent:
       if (GraphicsExist()) {
         const BandActionResult r = PerformDisplayEvent();
@@ -331,6 +336,9 @@ bool PlendorV4::StoreParamInCache(int index) {
 PlendorV4::ChangeEffects PlendorV4::HandleBandParamChange(int index, bool fromEditor) {
   ChangeEffects effects;
   if (!StoreParamInCache(index)) return effects;
+  // The display draws every band from the cache, on or off (its handle), and its sum
+  // follows the solo switches: any band field it holds changes the picture.
+  effects.redraw = true;
   const int b = (index - kFilter_Active) / FILTER_PARAM;
   switch (kFilter_Active + (index - kFilter_Active) % FILTER_PARAM) {
     case kFilter_Active:

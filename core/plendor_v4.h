@@ -241,8 +241,12 @@ class PlendorV4 : public IPlugAU,
   void SavePresetFromMenu();
   void SaveDefaultPreset();
   void SaveReferenceFromMenu();
-  void LoadReferenceFromMenu();
+  // True when the reference curve changed.
+  bool LoadReferenceFromMenu();
   void ResetDisplayAnalyser();
+  // Marks the display for redrawing after a change of what it reads of the plug-in (the
+  // bands, their response, the reference curve) that no settings push follows.
+  void RedrawDisplay();
   void UpdateSpectrumSettings();
   void SyncCurveVisibility(int band);
   void UpdateBandControlStates();
@@ -356,7 +360,9 @@ class PlendorV4 : public IPlugAU,
   // What a change asks of the handler's tails: the processing filters to redesign under
   // the mutex and the design filters to refresh for the display, each for one band or for
   // all (-1); a mode change also reshapes the FIR and the delays, and the oversampling's
-  // starts every band's state and fade over.
+  // starts every band's state and fade over. `redraw`: the change alters what the display
+  // draws from the plug-in's data (the bands, the reference curve); the tail marks it, as
+  // it does after a design refresh.
   struct ChangeEffects {
     bool redesign = false;
     int redesignBand = -1;
@@ -364,6 +370,7 @@ class PlendorV4 : public IPlugAU,
     int displayBand = -1;
     bool modeChange = false;
     bool resetBands = false;
+    bool redraw = false;
   };
   // `fromEditor`: the change comes from a control of the editor, the only one that may
   // switch its band on (AutoActivateBand).

@@ -53,13 +53,13 @@ void PlendorV4::SaveReferenceFromMenu() {
   mMessagePending = true;
 }
 
-void PlendorV4::LoadReferenceFromMenu() {
-  if (!GraphicsExist()) return;
+bool PlendorV4::LoadReferenceFromMenu() {
+  if (!GraphicsExist()) return false;
   const std::string path = ReferenceMenuPath(false);
   const std::string extension = PathExtension(path);
   if (extension == ".ref") {
     std::string why;
-    if (ReadReferenceFile(path.c_str(), &why)) return;
+    if (ReadReferenceFile(path.c_str(), &why)) return true;
     mMessageText = FileMessage(path, why);
     mMessageTitle = "Error Load";
     mMessagePending = true;
@@ -68,4 +68,5 @@ void PlendorV4::LoadReferenceFromMenu() {
     mReferenceLoadState = kReferenceLoadWaiting;
     mReferenceLoadTicks = 0;  // a repeated command still waits its full tick
   }
+  return false;
 }

@@ -37,6 +37,8 @@ void SpectrumControlBase::DrawBandHandles(IGraphics& g, bool showConnectors) {
     const float h = BandMarkerHeight(type, v.gain[j], v.q[j], mGainAxis, H);
     const IColor color = RainbowColor(BandRainbowPosition(j, v.bandCount), 255);
     if (showConnectors && type >= 0 && type < 32 && ((kConnectorTypes >> type) & 1u) && mResponseFunc) {
+      // The band's own response as it is now: the sum's preparing leaves out a band off.
+      mResponseFunc(mPlugin, kSpectrumResponseMagnitude, -1.f, mSampleRate, 0, j);
       float r = mResponseFunc(mPlugin, kSpectrumResponseMagnitude, float(v.frequency[j]), mSampleRate, 0, j);
       if (!std::isfinite(r)) r = kSilentDb;
       const float yr = p.B - H * (r - mGainAxis.visMin) / mGainAxis.visSpan;

@@ -467,7 +467,9 @@ void SpectrumControlBase::DrawCurve(IGraphics& g, const CurveInput& in, float wi
     }
     case kCurveEqResponse: {
       if (!mResponseFunc) return;
-      mResponseFunc(mPlugin, kSpectrumResponseMagnitude, -1.f, mSampleRate, eqChannel, -1);
+      // Prepares what the curve reads: the sum the bands that take part in it, one band
+      // that band, on or off, soloed or not.
+      mResponseFunc(mPlugin, kSpectrumResponseMagnitude, -1.f, mSampleRate, eqChannel, band);
       const int n = int(geo.W);
       fillAndStroke([&](float& lastX) {
         if (n < 1) return false;

@@ -152,6 +152,10 @@ void PlendorV4::SyncCurveVisibility(int band) {
   c->ApplySettings(s);
 }
 
+void PlendorV4::RedrawDisplay() {
+  if (auto* c = DisplayControl()) c->SetDirty(false);
+}
+
 void PlendorV4::DeliverSpectrumFrame(const SpectrumFrame& frame) {
   if (IGraphics* ui = GetUI()) ui->SendControlMsgFromDelegate(frame.controlTag, 0, int(sizeof frame), &frame);
 }

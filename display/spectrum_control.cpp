@@ -259,9 +259,13 @@ void SpectrumControlBase::ApplyAnalyserSettings() {
   mAnalyser.mAttackMs = mShowSpectrogram ? 0.f : 5.f;
   mAnalyser.mReleaseMs = mShowSpectrogram ? 1.f : mAnalyserReleaseMs;
   mAnalyser.UpdateCoefficients();
-  // Frame channel 1 is never shown.
-  for (int c = 0; c < int(mAnalyser.mNumChannels); ++c)
-    mAnalyser.mChannelOn[size_t(c)] = c < kMaxDisplayChannels && c != 1 && mShowChannel[c];
+  // Frame channel 1 is never shown. A channel shown again starts from what it hears now:
+  // what it held was heard before it was hidden.
+  for (int c = 0; c < int(mAnalyser.mNumChannels); ++c) {
+    const bool on = c < kMaxDisplayChannels && c != 1 && mShowChannel[c];
+    if (on && !mAnalyser.mChannelOn[size_t(c)]) mAnalyser.ResetChannel(c);
+    mAnalyser.mChannelOn[size_t(c)] = on;
+  }
   mAnalyser.mDeltaOn = mShowDelta;
 }
 

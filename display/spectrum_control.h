@@ -11,7 +11,8 @@
 //     reads the event fields back while it handles the command.
 //   - The plug-in's settings push hands the control one SpectrumDisplaySettings value;
 //     ApplySettings takes all of it (fields, analyser, redraw) and nothing else writes
-//     those fields.
+//     those fields. A channel it shows again starts empty, as in a display opened now:
+//     what the analyser held of it was heard before it was hidden.
 //   - Frames arrive through OnDelegateMessage (message tag 0), each copied whole and
 //     analysed at once; a frame marks the control dirty only when it changes what the
 //     display shows in pixels: a live curve's key (drawn_curve_key.h; a spectrum that

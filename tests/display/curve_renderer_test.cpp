@@ -265,7 +265,7 @@ TEST(CurveRenderer, TheResponseIsSampledOncePerColumnAfterAPrepareCall) {
                        1, false, 3, 5);
   ASSERT_EQ(asked.size(), size_t(1 + 2 * 690));
   EXPECT_EQ(asked[0].first, -1.f);
-  EXPECT_EQ(asked[0].second, -1);
+  EXPECT_EQ(asked[0].second, 5);  // the prepare names what the curve reads: the band
   EXPECT_EQ(asked[1].second, 5);
   EXPECT_NEAR(asked[1].first, 10.f, 1e-3);
   const auto fills = r.graphics->Named("PathFill");
@@ -277,7 +277,9 @@ TEST(CurveRenderer, TheResponseIsSampledOncePerColumnAfterAPrepareCall) {
   asked.clear();
   r.control->DrawCurve(*r.graphics, none, 0, nullptr, 0, 0.f, 0.f, 1.f, IColor(255, 1, 2, 3), 0, kCurveEqResponse,
                        false, 1, false, 3, -1);
-  EXPECT_EQ(asked.size(), size_t(1 + 690));
+  ASSERT_EQ(asked.size(), size_t(1 + 690));
+  EXPECT_EQ(asked[0].first, -1.f);
+  EXPECT_EQ(asked[0].second, -1);  // or the sum
 }
 
 TEST(CurveRenderer, LevelFillsShadeDownAndGainFillsTintToZeroDb) {

@@ -74,6 +74,32 @@ TEST(Frames, AHiddenChannelKeepsItsOldSamples) {
   EXPECT_NEAR(held[10], Sine(10), 1e-6);
 }
 
+TEST(Frames, AChannelShownAgainStartsFromWhatItHearsNow) {
+  ControlRig r;
+  r.ShowChannels(true, true);
+  r.Feed([](int, int64_t n) { return Sine(n); }, 12);
+  r.ShowChannels(false, true);
+  r.Feed([](int, int64_t) { return 0.f; }, 2);
+  const SpectrumAnalyser& a = r.control->Analyser();
+  const std::vector<float> post = a.mSmoothed[2], postPeak = a.mPeak[2];
+  ASSERT_GT(*std::max_element(a.mSmoothed[0].begin(), a.mSmoothed[0].end()), 0.f);  // the sine, held
+  r.ShowChannels(true, true);
+  // Nothing of what the channel heard before it was hidden: no samples, no curve, no peak.
+  for (int slot = 0; slot < a.mNumFrames; ++slot) {
+    const float* samples = const_cast<SpectrumAnalyser&>(a).SlotSamples(slot, 0);
+    EXPECT_TRUE(std::all_of(samples, samples + a.mHopSize, [](float v) { return v == 0.f; })) << "slot " << slot;
+  }
+  EXPECT_EQ(*std::max_element(a.mSmoothed[0].begin(), a.mSmoothed[0].end()), 0.f);
+  EXPECT_EQ(*std::max_element(a.mPeak[0].begin(), a.mPeak[0].end()), 0.f);
+  // The channel shown all along keeps its history, and so does a push that shows the same.
+  EXPECT_EQ(a.mSmoothed[2], post);
+  EXPECT_EQ(a.mPeak[2], postPeak);
+  r.Feed([](int, int64_t n) { return Sine(n); }, 1);
+  const std::vector<float> pre = a.mSmoothed[0];
+  r.ShowChannels(true, true);
+  EXPECT_EQ(a.mSmoothed[0], pre);
+}
+
 TEST(Frames, EveryWaitingFrameReachesTheDisplayOnATick) {
   PlugRig r;
   std::vector<float> in(512, 0.1f), out(512);

@@ -1,12 +1,16 @@
 // What the editor shows after each way of setting values is what an editor opened afresh
 // on the same state shows: recalls of every kind, a restored state, undo and redo, the
-// host's changes and edits in the editor itself.
+// host's changes and edits in the editor itself. And after each change of what the
+// display draws, by whatever path, the picture is a full redraw's.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/curve_file.h"
 #include "core/param_ids.h"
 #include "core/ui_command.h"
 #include "tests/layout/editor_fixture.h"
@@ -165,6 +169,183 @@ TEST_P(EditorPictureAfterPath, EqualsAFreshEditorOnTheSameState) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterPath, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+// ---- Changes of what the display draws ----
+
+// What a state does not hold: the history (the undo and redo buttons) and the level the
+// plug-in last heard (the meters).
+std::vector<IRECT> NotInTheState(const EditorFixture& f) {
+  IRECT meters = f.Control(kIdxMeterA)->GetRECT();
+  for (int i = kIdxMeterA + 1; i < kIdxMeterA + 12; ++i) meters = meters.Union(f.Control(i)->GetRECT());
+  return {f.Control(kIdxUndo)->GetRECT(), f.Control(kIdxRedo)->GetRECT(), meters};
+}
+
+void Host(EditorFixture& f, int param, double value) { f.plug->SetParameterFromHost(param, value, 0); }
+
+void TwoBellsOn(EditorFixture& f) {
+  Host(f, BandParamIndex(kFilter_Active, 2), 1);
+  Host(f, BandParamIndex(kFilter_Gain, 2), 12);
+  Host(f, BandParamIndex(kFilter_Active, 6), 1);
+  Host(f, BandParamIndex(kFilter_Gain, 6), 6);
+}
+
+void OnlyTheSelectedCurve(EditorFixture& f) { Host(f, kShowOnlySelectedCurve, 1); }
+
+// An item of the analyser options menu; `path` answers the file prompt it may ask.
+void ChooseInOptionsMenu(EditorFixture& f, const char* item, const std::string& path = "") {
+  IGraphicsHostHooks hooks;
+  hooks.promptForFile = [path](std::string& chosen, const std::string&, EFileAction, const std::string&) {
+    chosen = path;
+    return !path.empty();
+  };
+  f.G().SetHostHooks(hooks);
+  Click(f.G(), 780.f, 95.f);
+  ASSERT_TRUE(f.G().ChoosePopupMenuItem(item)) << item;
+}
+
+// The curve file of a reference that rises and falls over the frequencies, far from the
+// flat default.
+std::string WriteShapedCurve(const EditorFixture& f) {
+  ReferenceSpectrum curve = f.plug->Reference();
+  for (int i = 0; i < curve.mNumPoints; ++i) curve.mValues[size_t(i)] = 0.02 + 0.5 * std::fabs(std::sin(0.11 * i));
+  const std::string path = f.plug->DataFolder() + "/shaped.ref";
+  EXPECT_TRUE(WriteCurveFile(path.c_str(), curve));
+  return path;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Music-like input, then silence until every spectrum has fallen off the plot; `hide`
+// runs a moment into the music. The analyser falls at its fastest speed (set up before).
+void MusicThenSilence(EditorFixture& f, const std::function<void()>& hide) {
+  std::vector<float> in(512), out(512);
+  const float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {out.data(), out.data()};
+  uint32_t noise = 1;
+  int64_t n = 0;
+  auto blocks = [&](int count, bool music) {
+    for (int b = 0; b < count; ++b) {
+      for (float& v : in) {
+        noise = noise * 1664525u + 1013904223u;
+        const double t = double(n++) / 48000.0;
+        v = music ? float(0.3 * std::sin(2.0 * kPi * 220.0 * t) + 0.2 * std::sin(2.0 * kPi * 3100.0 * t) +
+                          0.1 * (double(noise >> 8) / double(1u << 24) - 0.5))
+                  : 0.f;
+      }
+      f.plug->ProcessBuffers(ins, outs, 512);
+      f.plug->OnIdle();
+    }
+  };
+  blocks(24, true);
+  hide();
+  blocks(24, true);
+  blocks(100, false);
+}
+
+void FastestAnalyser(EditorFixture& f) { Host(f, kAnalyzerUpdateSpeed, 0); }
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(EditorFixture&)> setUp;   // before the editor opens, as a project brings it
+  std::function<void(EditorFixture&)> before;  // with the editor open and drawn
+  std::function<void(EditorFixture&)> change;
+  // The change draws something new (a spectrum shown again after the sound has stopped
+  // draws nothing).
+  bool changeShows;
+  // What the editor shows after the change is all in the state (a spectrum has fallen off
+  // the plot once the sound has stopped), and an editor opened afresh on it shows the
+  // same. Not so once a band was chosen with "Show only selected curve" on: an editor
+  // opening shows no sum curve until a band is chosen again.
+  bool stateShowsAll;
+};
+
+const ChangeCase kChanges[] = {
+    {"ReferenceLoadedFromACurveFile", [](EditorFixture& f) { Host(f, kShowReference, 1); }, nullptr,
+     [](EditorFixture& f) {
+       ChooseInOptionsMenu(f, "Load Reference File (ref/wav/aiff)", WriteShapedCurve(f));
+     },
+     true, true},
+    {"SoloFromTheBandStrip", TwoBellsOn, nullptr, [](EditorFixture& f) { Click(f.G(), 495.f, 466.f); }, true, true},
+    {"SoloFromTheHost", TwoBellsOn, nullptr,
+     [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Solo, 6), 1); }, true, true},
+    {"SoloMovedByTheHost", TwoBellsOn, [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Solo, 2), 1); },
+     [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Solo, 6), 1); }, true, true},
+    {"InactiveBandFrequencyFromTheHost", OnlyTheSelectedCurve, nullptr,
+     [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Freq, 4), 7852.5); }, true, true},
+    {"InactiveBandRoutingAndGainFromTheHost", OnlyTheSelectedCurve, nullptr,
+     [](EditorFixture& f) {
+       Host(f, BandParamIndex(kFilter_Source, 4), 2);
+       Host(f, BandParamIndex(kFilter_Gain, 4), -18);
+     },
+     true, true},
+    {"ConnectorOfABandSwitchedOffAndMovedByTheHost",
+     [](EditorFixture& f) {
+       Host(f, BandParamIndex(kFilter_Freq, 0), 200);
+       Host(f, BandParamIndex(kFilter_Active, 0), 1);
+     },
+     [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Active, 0), 0); },
+     [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Freq, 0), 60); }, true, true},
+    {"BandSwitchedOffByTheHost",
+     [](EditorFixture& f) {
+       OnlyTheSelectedCurve(f);
+       Host(f, BandParamIndex(kFilter_Active, 4), 1);
+     },
+     nullptr, [](EditorFixture& f) { Host(f, BandParamIndex(kFilter_Active, 4), 0); }, true, true},
+    {"UndoSwitchesABandOff", OnlyTheSelectedCurve,
+     [](EditorFixture& f) {
+       f.SetFromEditor(BandParamIndex(kFilter_Freq, 4), 3000);
+       f.SetFromEditor(BandParamIndex(kFilter_Active, 4), 1);
+     },
+     [](EditorFixture& f) {
+       f.Command(kCmdUndo);
+       f.Command(kCmdUndo);
+     },
+     true, false},
+    {"PreSpectrumShownAgainFromTheOptionsMenu", FastestAnalyser,
+     [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPreFilterSpectrum, 0); }); },
+     [](EditorFixture& f) { ChooseInOptionsMenu(f, "Pre Filter Spectrum"); }, false, true},
+    {"PostSpectrumShownAgainByTheHost", FastestAnalyser,
+     [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPostFilterSpectrum, 0); }); },
+     [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorPictureAfterChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
+  const ChangeCase& c = GetParam();
+  EditorFixture f(false);
+  if (c.setUp) c.setUp(f);
+  f.Open();
+  Settle(f);
+  if (c.before) {
+    c.before(f);
+    Settle(f);
+  }
+  const EditorPicture shown = CopyPicture(f.G());
+  c.change(f);
+  const EditorPicture after = Settle(f);
+  f.G().SetAllControlsDirty();
+  const EditorPicture full = Redraw(f.G());
+  if (c.changeShows) {
+    EXPECT_GT(CountDifferences(shown, full).pixels, 0) << "the change draws nothing new";
+  }
+  const PictureDifference d = CountDifferences(after, full);
+  EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
+  if (!c.stateShowsAll) return;
+
+  IByteChunk state;
+  ASSERT_TRUE(f.plug->WriteState(state));
+  EditorFixture fresh(false);
+  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
+  fresh.Open();
+  const PictureDifference e = CountDifferences(after, Settle(fresh), NotInTheState(f));
+  EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterChange, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace layouttest
