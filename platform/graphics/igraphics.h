@@ -17,7 +17,8 @@
 // of the areas. Areas and controls are taken in whole device pixels: before each control
 // draws, the clip is reset to the part of the area that the device pixels its rectangle
 // touches cover, so nothing it paints outside its rectangle shows and a redraw of any part
-// gives the pixels a full redraw gives, at every scale. PathClipRegion replaces the clip
+// gives the pixels a full redraw gives, at every scale. Each overlay is clipped the same way
+// to the area it marks when it opens, changes or closes. PathClipRegion replaces the clip
 // (intersected with that part), it never narrows the previous one.
 // A large fill, stroke, bitmap, layer or clear on the editor's surface is drawn in bands of
 // rows shared between a few threads of the context's own (SetDrawingThreads); the call
@@ -355,6 +356,10 @@ class IGraphics {
   // plug-in and the host still hear that the gesture ended.
   void AbandonCapture();
   bool InEditor(float x, float y) const;
+  // Within a redraw: limits drawing to the device pixels that r (a control's rectangle, an
+  // overlay's area) touches, within the area being redrawn, until EndPaint.
+  void BeginPaint(const IRECT& r);
+  void EndPaint();
   void DrawOverlays();
   void ClearTooltip();
   // Popup menu

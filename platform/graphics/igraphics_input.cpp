@@ -264,7 +264,7 @@ void IGraphics::OnIdle() {
   if (left + bw > float(mWidth)) left = std::max(0.f, float(mWidth) - bw);
   if (top + bh > float(mHeight)) top = std::max(0.f, ui.lastY - bh - 4.f);
   t.rect = IRECT(left, top, left + bw, top + bh);
-  AddDirty(t.rect);
+  AddDirty(t.Area());
 }
 
 void IGraphics::ClearTooltip() {
@@ -272,16 +272,20 @@ void IGraphics::ClearTooltip() {
   t.restTicks = 0;
   if (!t.shown) return;
   t.shown = false;
-  AddDirty(t.rect);
+  AddDirty(t.Area());
 }
 
 void IGraphics::DrawTooltip() {
   const TooltipState& t = UIState().tooltip;
   if (!t.shown) return;
+  BeginPaint(t.Area());
   FillRect(IColor(235, 30, 32, 36), t.rect);
-  DrawRect(IColor(255, 110, 110, 110), t.rect);
+  // Stroked inside the box: a line on its edge would be half cut away.
+  constexpr float kOutline = 1.f;
+  DrawRect(IColor(255, 110, 110, 110), t.rect.GetPadded(-0.5f * kOutline), nullptr, kOutline);
   const IText style(13.f, COLOR_WHITE, UIState().popupText.mFont.c_str(), EAlign::Center, EVAlign::Middle);
   DrawText(style, t.text.c_str(), t.rect);
+  EndPaint();
 }
 
 void IGraphics::DrawOverlays() {
