@@ -70,6 +70,8 @@ void IGraphics::Resize(int w, int h, float scale) {
   mHeight = h;
   mDrawScale = scale;
   MakeSurface();
+  // The controls move under the pointer: what it was over is found again at the next move.
+  EndHover();
   ui.boxes.laidOut = false;
   if (ui.popup.IsOpen()) ClosePopupMenu(nullptr);
   if (mLayoutOnResize) mDelegate.LayoutUI(this);
@@ -159,6 +161,7 @@ void IGraphics::SetResizerMode(EUIResizerMode mode) { UIState().resizerMode = mo
 void IGraphics::StartDragResize() {
   IGraphicsUIState& ui = UIState();
   ui.resizing = true;
+  if (ui.resizer) ui.resizer->SetDirty(false);  // the gesture is part of its look
   ui.resizeDownX = ui.lastX;
   ui.resizeDownY = ui.lastY;
   ui.resizeDownScale = mDrawScale;

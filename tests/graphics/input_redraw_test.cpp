@@ -227,6 +227,39 @@ const Session kSessions[] = {
       {"the ground redraws under it", [](Scene& s) { s.ground->SetDirty(false); }},
       {"the box is answered", [](Scene& s) { s.g.AnswerMessageBox(kOK); }}},
      true},
+    {"the grip after a resize begun with a bare press",
+     {{"a bare press on the grip", [](Scene& s) { s.g.OnMouseDown(392.f, 292.f, kLeft); }},
+      {"a drag", [](Scene& s) { s.g.OnMouseDrag(450.f, 340.f, 58.f, 48.f, kLeft); }},
+      {"a drag", [](Scene& s) { s.g.OnMouseDrag(500.f, 380.f, 50.f, 40.f, kLeft); }},
+      {"the release at the new corner", [](Scene& s) { s.g.OnMouseUp(500.f, 380.f, kLeft); }},
+      {"the pointer leaves", [](Scene& s) { s.g.OnMouseOut(); }}},
+     true},
+    {"the grip pressed and released where it is",
+     {{"a bare press on the grip", [](Scene& s) { s.g.OnMouseDown(392.f, 292.f, kLeft); }},
+      {"the release", [](Scene& s) { s.g.OnMouseUp(392.f, 292.f, kLeft); }},
+      {"the pointer leaves", [](Scene& s) { s.g.OnMouseOut(); }}},
+     true},
+    {"the hovered grip after a resize, released outside with no leave",
+     {{"the pointer rests on the grip", [](Scene& s) { s.Move(392.f, 292.f); }},
+      {"a press and a drag", [](Scene& s) {
+         s.g.OnMouseDown(392.f, 292.f, kLeft);
+         s.g.OnMouseDrag(480.f, 350.f, 88.f, 58.f, kLeft);
+       }},
+      {"the release at the new corner", [](Scene& s) { s.g.OnMouseUp(480.f, 350.f, kLeft); }}},
+     true},
+    {"a hovered control pressed, the pointer leaving before the release",
+     {{"the pointer rests on the lamp", [](Scene& s) { s.Move(300.f, 110.f); }},
+      {"a press and a drag out of the editor", [](Scene& s) {
+         s.g.OnMouseDown(300.f, 110.f, kLeft);
+         s.g.OnMouseDrag(420.f, 110.f, 120.f, 0.f, kLeft);
+       }},
+      {"the pointer leaves", [](Scene& s) { s.g.OnMouseOut(); }},
+      {"the release outside", [](Scene& s) { s.g.OnMouseUp(420.f, 110.f, kLeft); }}},
+     true},
+    {"a hovered control moved away by a resize",
+     {{"the pointer rests on the lamp", [](Scene& s) { s.Move(300.f, 110.f); }},
+      {"the host makes the editor wider", [](Scene& s) { s.g.Resize(600, 300, s.g.GetDrawScale()); }}},
+     true},
 };
 
 class InputRedraw : public ::testing::TestWithParam<float> {};
