@@ -2,6 +2,12 @@
 // the bitmap cache (IGraphicsDrawState), and the control list with everything input needs:
 // capture, mouse-over, the popup menu, text field, message boxes, tooltip and the resize
 // gesture (IGraphicsUIState). Internal to platform/graphics; nothing outside includes it.
+//
+// Each overlay drawn over the controls (a menu panel, the text field, the tooltip) has an
+// Area(): what is marked for redraw when it opens, changes or closes, and the only place it
+// may paint (its drawing is clipped to the device pixels the area touches), so that nothing
+// it drew outlives it or shows in one redraw and not in another. A message box's area is
+// the whole editor.
 #pragma once
 
 #include <cairo.h>
@@ -47,8 +53,9 @@ struct IGraphicsDrawState {
   // Draws large drawing on the editor's surface in bands, on several threads.
   std::unique_ptr<BandPainter> painter = std::make_unique<BandPainter>(BandPainter::DefaultWorkers());
 
-  // The region being redrawn (base coordinates); the whole editor outside DrawDirty.
-  IRECT region;
+  // The region being redrawn (base coordinates); the whole editor outside DrawDirty. While
+  // one control or overlay draws, `region` is the part of `redrawn` it may paint.
+  IRECT region, redrawn;
 
   // The open layer, between StartLayer and EndLayer.
   CairoSurface layerSurface;
@@ -74,6 +81,8 @@ struct PopupMenuState {
     float rowH = 0.f;
     int hover = -1;
     int openedFrom = -1;  // the parent panel's item that opened this one
+    // The panel with its shadow (drawn 3 px right and down of it).
+    IRECT Area() const { return rect.GetPadded(4.f); }
   };
   IControl* control = nullptr;
   IPopupMenu* menu = nullptr;
@@ -98,6 +107,8 @@ struct TextEntryState {
   int paramIdx = kNoParameter;
   int maxLength = 0;
   bool IsOpen() const { return control != nullptr; }
+  // The field: text longer than it is cut at its edges.
+  IRECT Area() const { return bounds; }
 };
 
 struct MessageBoxState {
@@ -122,6 +133,7 @@ struct TooltipState {
   bool shown = false;
   std::string text;
   IRECT rect;
+  IRECT Area() const { return rect; }
 };
 
 struct IGraphicsUIState {

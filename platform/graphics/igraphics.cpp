@@ -70,6 +70,8 @@ void IGraphics::Resize(int w, int h, float scale) {
   mHeight = h;
   mDrawScale = scale;
   MakeSurface();
+  // The controls move under the pointer: what it was over is found again at the next move.
+  EndHover();
   ui.boxes.laidOut = false;
   if (ui.popup.IsOpen()) ClosePopupMenu(nullptr);
   if (mLayoutOnResize) mDelegate.LayoutUI(this);
@@ -159,6 +161,7 @@ void IGraphics::SetResizerMode(EUIResizerMode mode) { UIState().resizerMode = mo
 void IGraphics::StartDragResize() {
   IGraphicsUIState& ui = UIState();
   ui.resizing = true;
+  if (ui.resizer) ui.resizer->SetDirty(false);  // the gesture is part of its look
   ui.resizeDownX = ui.lastX;
   ui.resizeDownY = ui.lastY;
   ui.resizeDownScale = mDrawScale;
@@ -327,7 +330,6 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
   // full redraw would give; the host gets their union.
   IGraphicsDrawState& d = DrawState();
   const float ts = GetTotalScale();
-  cairo_t* cr = d.mainCr;
   const IRECT surface(0.f, 0.f, float(d.pixelW), float(d.pixelH));
   IRECT joint;
   for (const IRECT& area : areas) {
@@ -351,23 +353,30 @@ bool IGraphics::DrawDirty(IRECT& deviceRegion) {
     const auto drawOne = [&](IControl& c) {
       if (c.IsHidden() || !c.GetRECT().Intersects(region)) return;
       c.SetLastDrawnRECT(c.GetRECT());
-      d.region = region.Intersect(InBase(DevicePixels(c.GetRECT(), ts), ts));
-      cairo_save(cr);
-      PathClipRegion();
+      BeginPaint(c.GetRECT());
       c.Draw(*this);
-      if (d.layerCr) EndLayer();
-      cairo_restore(cr);
-      d.region = region;
+      EndPaint();
     };
     for (size_t i = first; i < ui.controls.size(); ++i) drawOne(*ui.controls[i]);
     if (ui.resizer) drawOne(*ui.resizer);
-    cairo_save(cr);
-    PathClipRegion();
     DrawOverlays();
-    cairo_restore(cr);
     EndDrawRegion();
   }
   if (joint.Empty()) return false;
   deviceRegion = joint;
   return true;
+}
+
+void IGraphics::BeginPaint(const IRECT& r) {
+  IGraphicsDrawState& d = DrawState();
+  d.region = d.redrawn.Intersect(InBase(DevicePixels(r, GetTotalScale()), GetTotalScale()));
+  cairo_save(d.mainCr);
+  PathClipRegion();
+}
+
+void IGraphics::EndPaint() {
+  IGraphicsDrawState& d = DrawState();
+  if (d.layerCr) EndLayer();
+  cairo_restore(d.mainCr);
+  d.region = d.redrawn;
 }

@@ -17,26 +17,29 @@
 // of the areas. Areas and controls are taken in whole device pixels: before each control
 // draws, the clip is reset to the part of the area that the device pixels its rectangle
 // touches cover, so nothing it paints outside its rectangle shows and a redraw of any part
-// gives the pixels a full redraw gives, at every scale. PathClipRegion replaces the clip
+// gives the pixels a full redraw gives, at every scale. Each overlay is clipped the same way
+// to the area it marks when it opens, changes or closes. PathClipRegion replaces the clip
 // (intersected with that part), it never narrows the previous one.
 // A large fill, stroke, bitmap, layer or clear on the editor's surface is drawn in bands of
 // rows shared between a few threads of the context's own (SetDrawingThreads); the call
 // returns when it is drawn. The drawing calls are virtual so that tests can record them.
 //
 // Input: a press goes to the topmost visible, enabled control whose target rectangle
-// contains the point and which does not ignore the mouse; that control captures the
-// mouse until the release (drags go to it, the mouse-over index stays on it). Around the
-// press and release of a control linked to parameters the context tells the plug-in and
-// the host: press -> BeginInform for each parameter, GestureBegin, last touched
-// parameter, control's OnMouseDown; release -> control's OnMouseUp, GestureEnd,
-// EndInform for each. While the popup menu, the text field or a message box is open,
-// input goes to it alone (a message box is modal until answered; a second one waits its
-// turn). Events at non-finite or out-of-editor coordinates, and absurd wheel deltas,
-// are ignored, except that a press in progress goes on: its drags and its release are
-// held to the editor's edge (a resize drag is not), and a release at a non-finite point
-// ends it where the pointer last was. When a menu opens on a press, the control never
-// sees that press's release, but the gesture's end notices are still sent. A press whose
-// release never comes (controls removed, editor closed) still ends its gesture.
+// contains the point and which does not ignore the mouse; that control captures the mouse
+// until the release (drags go to it, the mouse-over index stays on it). A release outside
+// the editor, the pointer's leaving and a resize end the hover: the controls get OnMouseOut
+// (but the one holding the mouse), and the corner resizer is redrawn as its resize gesture
+// starts and ends. Around the press and release of a control linked to parameters the
+// context tells the plug-in and the host: press -> BeginInform for each parameter,
+// GestureBegin, last touched parameter, control's OnMouseDown; release -> control's
+// OnMouseUp, GestureEnd, EndInform for each. While the popup menu, the text field or a
+// message box is open, input goes to it alone (a message box is modal until answered; a
+// second one waits its turn). Events at non-finite or out-of-editor coordinates, and absurd
+// wheel deltas, are ignored, except that a press in progress goes on: its drags and its
+// release are held to the editor's edge (a resize drag is not), and a release at a
+// non-finite point ends it where the pointer last was. When a menu opens on a press, the
+// control never sees that press's release, but the gesture's end notices are still sent. A
+// press whose release never comes (controls removed, editor closed) still ends its gesture.
 //
 // Threads: main thread only. Nothing here is touched by the audio thread.
 #pragma once
@@ -122,7 +125,8 @@ class IGraphics {
   void SetSizeConstraints(int minW, int maxW, int minH, int maxH);
   void SetScaleConstraints(float lowest, float highest);
   // Holds w, h and scale to the limits; does nothing when size and scale are unchanged.
-  // Otherwise remakes the surface, runs the layout callback when layout-on-resize is on,
+  // Otherwise remakes the surface, ends the hover as the pointer's leaving would (but for
+  // the control holding the mouse), runs the layout callback when layout-on-resize is on,
   // calls every control's OnRescale (the corner resizer's too), marks everything dirty
   // and tells the host (sizeChanged).
   void Resize(int w, int h, float scale);
@@ -354,7 +358,15 @@ class IGraphics {
   // Ends a press whose release will never come (controls removed, editor closed): the
   // plug-in and the host still hear that the gesture ended.
   void AbandonCapture();
+  // The pointer is no longer known to be over what it was over (it left the editor, or the
+  // editor changed under it): the tooltip goes, and every control but the one holding the
+  // mouse gets OnMouseOut, until the next move finds what is under the pointer.
+  void EndHover();
   bool InEditor(float x, float y) const;
+  // Within a redraw: limits drawing to the device pixels that r (a control's rectangle, an
+  // overlay's area) touches, within the area being redrawn, until EndPaint.
+  void BeginPaint(const IRECT& r);
+  void EndPaint();
   void DrawOverlays();
   void ClearTooltip();
   // Popup menu

@@ -130,7 +130,7 @@ void IGraphics::MakeSurface() {
   }
   cairo_set_font_options(d.mainCr, d.fontOptions);
   d.cr = d.mainCr;
-  d.region = GetBounds();
+  d.region = d.redrawn = GetBounds();
   // Opaque black until something draws.
   cairo_set_source_rgb(d.mainCr, 0, 0, 0);
   cairo_paint(d.mainCr);
@@ -172,7 +172,7 @@ void IGraphics::SetDrawingThreads(int threads) {
 
 void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
   IGraphicsDrawState& d = DrawState();
-  d.region = baseRegion;
+  d.region = d.redrawn = baseRegion;
   cairo_t* cr = d.mainCr;
   cairo_reset_clip(cr);
   cairo_rectangle(cr, baseRegion.L, baseRegion.T, baseRegion.W(), baseRegion.H());
@@ -191,7 +191,7 @@ void IGraphics::EndDrawRegion() {
   if (d.layerCr) EndLayer();  // a layer left open by a control goes nowhere
   cairo_reset_clip(d.mainCr);
   cairo_new_path(d.mainCr);
-  d.region = GetBounds();
+  d.region = d.redrawn = GetBounds();
   cairo_surface_flush(d.surface);
 }
 

@@ -68,6 +68,7 @@ void IGraphics::EndCapture(float x, float y, const IMouseMod& mod) {
   const bool swallow = ui.swallowRelease;
   ui.capture = nullptr;
   ui.swallowRelease = false;
+  if (ui.resizing && ui.resizer) ui.resizer->SetDirty(false);  // the gesture is part of its look
   ui.resizing = false;
   if (control && !swallow) control->OnMouseUp(x, y, mod);
   if (!params.empty()) {
@@ -120,7 +121,11 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
     y = std::clamp(y, 0.f, std::nextafter(float(mHeight), 0.f));
   }
   EndCapture(x, y, mod);
-  if (InEditor(x, y)) OnMouseOver(x, y, mod);
+  // Released outside the editor (a resize ends at its new corner): the pointer has left it.
+  if (InEditor(x, y))
+    OnMouseOver(x, y, mod);
+  else
+    EndHover();
 }
 
 void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) {
@@ -211,15 +216,18 @@ void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod) {
   if (IControl* over = GetControl(idx)) over->OnMouseOver(x, y, mod);
 }
 
-void IGraphics::OnMouseOut() {
+void IGraphics::OnMouseOut() { EndHover(); }
+
+void IGraphics::EndHover() {
   IGraphicsUIState& ui = UIState();
   ClearTooltip();
   ui.tooltip.controlIdx = -1;
-  if (ui.resizer && ui.resizerOver) {
+  const IControl* held = ui.capture;
+  if (ui.resizer && ui.resizerOver && held != ui.resizer.get()) {
     ui.resizerOver = false;
     ui.resizer->OnMouseOut();
   }
-  if (!ui.capture) SetMouseOverIdx(-1);
+  if (GetControl(ui.mouseOverIdx) != held) SetMouseOverIdx(-1);
 }
 
 bool IGraphics::OnKeyDown(int virtualKey, const IMouseMod& mod) {
@@ -264,7 +272,7 @@ void IGraphics::OnIdle() {
   if (left + bw > float(mWidth)) left = std::max(0.f, float(mWidth) - bw);
   if (top + bh > float(mHeight)) top = std::max(0.f, ui.lastY - bh - 4.f);
   t.rect = IRECT(left, top, left + bw, top + bh);
-  AddDirty(t.rect);
+  AddDirty(t.Area());
 }
 
 void IGraphics::ClearTooltip() {
@@ -272,16 +280,20 @@ void IGraphics::ClearTooltip() {
   t.restTicks = 0;
   if (!t.shown) return;
   t.shown = false;
-  AddDirty(t.rect);
+  AddDirty(t.Area());
 }
 
 void IGraphics::DrawTooltip() {
   const TooltipState& t = UIState().tooltip;
   if (!t.shown) return;
+  BeginPaint(t.Area());
   FillRect(IColor(235, 30, 32, 36), t.rect);
-  DrawRect(IColor(255, 110, 110, 110), t.rect);
+  // Stroked inside the box: a line on its edge would be half cut away.
+  constexpr float kOutline = 1.f;
+  DrawRect(IColor(255, 110, 110, 110), t.rect.GetPadded(-0.5f * kOutline), nullptr, kOutline);
   const IText style(13.f, COLOR_WHITE, UIState().popupText.mFont.c_str(), EAlign::Center, EVAlign::Middle);
   DrawText(style, t.text.c_str(), t.rect);
+  EndPaint();
 }
 
 void IGraphics::DrawOverlays() {

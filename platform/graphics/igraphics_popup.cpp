@@ -80,7 +80,7 @@ void IGraphics::LayoutPopupPanel(int panelIdx, const IRECT& anchor, bool beside)
   left = std::clamp(left, 0.f, std::max(0.f, W - w));
   top = std::clamp(top, 0.f, std::max(0.f, H - h));
   p.rect = IRECT(left, top + 1.f, left + w, top + 1.f + units * p.rowH);
-  AddDirty(p.rect.GetPadded(4.f));
+  AddDirty(p.Area());
 }
 
 void IGraphics::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx) {
@@ -106,7 +106,7 @@ const IPopupMenu* IGraphics::GetOpenPopupMenu() const { return UIState().popup.m
 
 void IGraphics::OpenSubmenu(int panelIdx, int item) {
   PopupMenuState& pm = UIState().popup;
-  for (size_t i = size_t(panelIdx) + 1; i < pm.panels.size(); ++i) AddDirty(pm.panels[i].rect.GetPadded(4.f));
+  for (size_t i = size_t(panelIdx) + 1; i < pm.panels.size(); ++i) AddDirty(pm.panels[i].Area());
   pm.panels.resize(size_t(panelIdx) + 1);
   const IPopupMenu::Item* it = pm.panels[size_t(panelIdx)].menu->GetItem(item);
   if (!it || !it->GetSubmenu() || !it->GetEnabled()) return;
@@ -119,7 +119,7 @@ void IGraphics::OpenSubmenu(int panelIdx, int item) {
 void IGraphics::ClosePopupMenu(IPopupMenu* chosenIn) {
   PopupMenuState& pm = UIState().popup;
   if (!pm.IsOpen()) return;
-  for (const auto& p : pm.panels) AddDirty(p.rect.GetPadded(4.f));
+  for (const auto& p : pm.panels) AddDirty(p.Area());
   IControl* control = pm.control;
   const int valIdx = pm.valIdx;
   const int promptParam = pm.promptParam;
@@ -262,6 +262,7 @@ void IGraphics::DrawPopupMenu() {
   const IColor hl(255, 60, 110, 200);
   const IColor grey(255, 150, 150, 150);
   for (const PopupMenuState::Panel& p : ui.popup.panels) {
+    BeginPaint(p.Area());
     FillRect(IColor(70, 0, 0, 0), p.rect.GetTranslated(3.f, 3.f));
     FillRect(bg, p.rect);
     DrawRect(IColor(255, 120, 120, 120), p.rect);
@@ -291,5 +292,6 @@ void IGraphics::DrawPopupMenu() {
         FillTriangle(c, r.R - 0.55f * s, r.T + 0.3f * s, r.R - 0.55f * s, r.B - 0.3f * s, r.R - 0.3f * s, r.MH());
       }
     }
+    EndPaint();
   }
 }

@@ -97,7 +97,7 @@ void IGraphics::CreateTextEntry(IControl& control, const IText& text, const IREC
   e.str.resize(cut);
   e.caret = e.str.size();
   e.allSelected = !e.str.empty();
-  AddDirty(e.bounds.GetPadded(2.f));
+  AddDirty(e.Area());
 }
 
 bool IGraphics::TextEntryIsOpen() const { return UIState().entry.IsOpen(); }
@@ -110,7 +110,7 @@ std::string IGraphics::TextEntryText() const {
 void IGraphics::CloseTextEntry(bool commit) {
   TextEntryState& e = UIState().entry;
   if (!e.IsOpen()) return;
-  AddDirty(e.bounds.GetPadded(2.f));
+  AddDirty(e.Area());
   IControl* control = e.control;
   const std::string str = std::move(e.str);
   const int valIdx = e.valIdx, paramIdx = e.paramIdx;
@@ -142,7 +142,7 @@ bool IGraphics::TextEntryMouseDown(float x, float y) {
     if (e.allSelected) {
       e.allSelected = false;
       e.caret = e.str.size();
-      AddDirty(e.bounds);
+      AddDirty(e.Area());
     }
     return true;
   }
@@ -179,7 +179,7 @@ bool IGraphics::TextEntryKey(int key) {
     case kVK_END: e.allSelected = false; e.caret = e.str.size(); break;
     default: break;
   }
-  AddDirty(e.bounds.GetPadded(2.f));
+  AddDirty(e.Area());
   return true;
 }
 
@@ -204,12 +204,13 @@ void IGraphics::TextEntryInsert(const char* utf8) {
     }
     i += n;
   }
-  AddDirty(e.bounds.GetPadded(2.f));
+  AddDirty(e.Area());
 }
 
 void IGraphics::DrawTextEntry() {
   const TextEntryState& e = UIState().entry;
   if (!e.IsOpen()) return;
+  BeginPaint(e.Area());
   FillRect(e.text.mTextEntryBGColor, e.bounds);
   IText t = e.text;
   t.mFGColor = e.text.mTextEntryFGColor;
@@ -225,6 +226,7 @@ void IGraphics::DrawTextEntry() {
   const float x = box.L + MeasureText(t, before.c_str(), unused);
   const float h = std::max(1.f, box.H());
   DrawVerticalLine(t.mFGColor, x + 0.5f, e.bounds.MH() - 0.5f * h, e.bounds.MH() + 0.5f * h);
+  EndPaint();
 }
 
 // ---- Message boxes ----
@@ -373,6 +375,7 @@ void IGraphics::DrawMessageBox() {
   LayoutMessageBox();
   IText t = kBoxText;
   t.mFont = UIState().popupText.mFont;
+  BeginPaint(GetBounds());
   FillRect(IColor(120, 0, 0, 0), GetBounds());
   FillRect(IColor(80, 0, 0, 0), b.panel.GetTranslated(4.f, 4.f));
   FillRoundRect(IColor(255, 38, 41, 46), b.panel, 4.f);
@@ -385,4 +388,5 @@ void IGraphics::DrawMessageBox() {
     DrawText(t.WithAlign(EAlign::Center).WithVAlign(EVAlign::Middle).WithFGColor(COLOR_WHITE), button.label,
              button.rect);
   }
+  EndPaint();
 }

@@ -59,7 +59,7 @@ TEST(Redraw, OnlyTheDirtyRegionIsRedrawnWithEveryControlThatIntersectsIt) {
   EXPECT_EQ(e.region, IRECT(40.f, 40.f, 90.f, 90.f));
   // The clip is reset to the region before each control draws.
   const auto clips = e.g.Named("PathClipRegion");
-  ASSERT_EQ(clips.size(), 4u);  // three controls, then the overlays
+  ASSERT_EQ(clips.size(), 3u);  // one for each control (no overlay is open)
   for (const auto& c : clips) EXPECT_EQ(c.nums, (std::vector<float>{0.f, 0.f, 0.f, 0.f}));
 }
 
