@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -104,7 +103,8 @@ TEST(ReaderApi, ReplacementWaitsForTheHolder) {
     reader.Resize(10, 1, 16, 44100, 0);
     replaced = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The replacement has begun once the ready flag is down; from then it can only wait.
+  while (reader.IsReady()) std::this_thread::yield();
   EXPECT_FALSE(replaced.load());
   EXPECT_EQ(held[999], 999.0f);  // still alive (AddressSanitizer would see a freed array)
   EXPECT_EQ(reader.GetChannel(0, false), nullptr);  // releases; the ready flag is already down
