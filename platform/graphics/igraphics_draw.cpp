@@ -90,6 +90,16 @@ void DrawPath(IGraphicsDrawState& d, bool stroke, const IPattern& pattern, doubl
   draw(d.cr);
 }
 
+// The device pixels a length in base units begins, reckoned in the scale's own single
+// precision as the dirty areas are: in double, a scale such as 1.7f carries its float error
+// over a whole pixel (900 x 1.7 gave 1531) and the last row and column stay black.
+// Nothing, for a length that is not a positive number; at most a billion, which no surface
+// reaches and an int holds.
+int DevicePixelsOf(float units, float scale) {
+  const float v = units * scale;
+  return std::isfinite(v) && v > 0.f ? int(std::ceil(std::min(v, 1e9f))) : 0;
+}
+
 void FillWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend) {
   DrawPath(d, false, IPattern(c), Weight(blend), false);
 }
@@ -114,8 +124,8 @@ void IGraphics::MakeSurface() {
   d.mainCr.reset();
   d.surface.reset();
   const double ts = GetTotalScale();
-  d.pixelW = std::max(1, int(std::ceil(mWidth * ts - 1e-6)));
-  d.pixelH = std::max(1, int(std::ceil(mHeight * ts - 1e-6)));
+  d.pixelW = std::max(1, DevicePixelsOf(float(mWidth), float(ts)));
+  d.pixelH = std::max(1, DevicePixelsOf(float(mHeight), float(ts)));
   d.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH));
   d.mainCr.reset(cairo_create(d.surface));
   cairo_scale(d.mainCr, ts, ts);
@@ -540,11 +550,8 @@ void IGraphics::StartLayer(IControl* owner, const IRECT& r) {
   IGraphicsDrawState& d = DrawState();
   if (d.layerCr) return;
   const double ts = GetTotalScale();
-  const auto px = [&](float v) {
-    return std::isfinite(v) && v > 0.f ? int(std::min(16384.0, std::ceil(v * ts - 1e-6))) : 0;
-  };
-  d.layerW = px(r.W());
-  d.layerH = px(r.H());
+  d.layerW = std::min(16384, DevicePixelsOf(r.W(), float(ts)));
+  d.layerH = std::min(16384, DevicePixelsOf(r.H(), float(ts)));
   d.layerBounds = r;
   d.layerSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.layerW, d.layerH));
   d.layerCr.reset(cairo_create(d.layerSurface));
