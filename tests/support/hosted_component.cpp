@@ -19,9 +19,8 @@ void FillNoise(float* data, uint32_t frames, uint32_t seed) {
 
 }  // namespace
 
-HostedComponent::HostedComponent(const char* libraryPath) {
-  // Kept mapped after dlclose, as most hosts keep plug-ins loaded.
-  mLibrary = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+HostedComponent::HostedComponent(const char* libraryPath, bool unload) {
+  mLibrary = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL | (unload ? 0 : RTLD_NODELETE));
   if (!mLibrary) return;
   auto factory = reinterpret_cast<PvFactoryProc>(dlsym(mLibrary, "PlendorV4_Factory"));
   if (!factory) return;

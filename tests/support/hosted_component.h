@@ -30,7 +30,10 @@ struct RenderTally {
 
 class HostedComponent {
  public:
-  explicit HostedComponent(const char* libraryPath);
+  // The library stays mapped after the instance closes, as most hosts keep plug-ins
+  // loaded; with `unload`, its dlclose unmaps it once no other handle holds it, as a host
+  // that scans plug-ins does.
+  explicit HostedComponent(const char* libraryPath, bool unload = false);
   ~HostedComponent();
   HostedComponent(const HostedComponent&) = delete;
   HostedComponent& operator=(const HostedComponent&) = delete;
