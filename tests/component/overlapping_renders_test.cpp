@@ -28,14 +28,6 @@ using testsupport::Signal;
 constexpr uint32_t kBlock = 256;
 constexpr float kUntouched = 7.0f;
 
-void Prepare(HostedComponent& plugin) {
-  ASSERT_EQ(plugin.OpenStatus(), kPvNoErr);
-  ASSERT_EQ(plugin.SetChannels(2), kPvNoErr);
-  ASSERT_EQ(plugin.SetMaximumFrames(kBlock), kPvNoErr);
-  ASSERT_EQ(plugin.SetSampleRate(48000.0), kPvNoErr);
-  ASSERT_EQ(plugin.Initialize(), kPvNoErr);
-}
-
 // A block rendered into output buffers that hold kUntouched: its status, and whether the
 // output still holds only kUntouched.
 struct SecondRender {
@@ -78,7 +70,7 @@ TEST(OverlappingRenders, ARenderThatOverlapsAnotherOfTheSameInstanceIsRefusedAtO
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("a second render from ") + c.where);
     HostedComponent plugin(PLENDOR_PLUGIN_PATH);
-    ASSERT_NO_FATAL_FAILURE(Prepare(plugin));
+    ASSERT_EQ(plugin.SetUpToRender(kBlock, 48000.0), kPvNoErr);
     SecondRender second;
     HoldTheFirstRender hold;
     hold.second = [&] {
@@ -159,7 +151,7 @@ TEST(OverlappingRenders, FiveThreadsRenderingAtOnceAndCallingFromInsideWaitForNo
   for (const auto& c : calls) {
     SCOPED_TRACE(c.call);
     HostedComponent plugin(PLENDOR_PLUGIN_PATH);
-    ASSERT_NO_FATAL_FAILURE(Prepare(plugin));
+    ASSERT_EQ(plugin.SetUpToRender(kBlock, 48000.0), kPvNoErr);
 
     Meeting meeting;
     meeting.renders = kThreads;

@@ -74,10 +74,7 @@ void UseInstance(HostedComponent& plugin, double firMode, bool editor) {
   ASSERT_EQ(plugin.SetParameter(kOnlineUpdateCheck, 0.0), kPvNoErr);
   ASSERT_EQ(plugin.SetParameter(kFilter_Active, 1.0), kPvNoErr);
   ASSERT_EQ(plugin.SetParameter(kFilterMode, firMode), kPvNoErr);
-  ASSERT_EQ(plugin.SetChannels(2), kPvNoErr);
-  ASSERT_EQ(plugin.SetMaximumFrames(kBlock), kPvNoErr);
-  ASSERT_EQ(plugin.SetSampleRate(48000.0), kPvNoErr);
-  ASSERT_EQ(plugin.Initialize(), kPvNoErr);
+  ASSERT_EQ(plugin.SetUpToRender(kBlock, 48000.0), kPvNoErr);
   if (editor) {
     const float screenScale = 1.f;
     ASSERT_EQ(plugin.SetProperty(kPvPropertyEditorOpen, &screenScale, sizeof screenScale), kPvNoErr);

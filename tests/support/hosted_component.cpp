@@ -84,6 +84,14 @@ PvStatus HostedComponent::RemoveRenderNotify(PvRenderNotifyProc proc, void* user
   return Method<PvRemoveRenderNotifyProc>(kPvSelectRemoveRenderNotify)(mInterface, proc, userData);
 }
 
+PvStatus HostedComponent::SetUpToRender(uint32_t frames, double rate) {
+  if (mOpenStatus != kPvNoErr) return mOpenStatus;
+  PvStatus status = SetChannels(2);
+  if (status == kPvNoErr) status = SetMaximumFrames(frames);
+  if (status == kPvNoErr) status = SetSampleRate(rate);
+  return status == kPvNoErr ? Initialize() : status;
+}
+
 PvStatus HostedComponent::SetSampleRate(double rate) {
   return SetProperty(kPvPropertySampleRate, &rate, sizeof rate);
 }

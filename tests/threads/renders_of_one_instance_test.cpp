@@ -23,13 +23,11 @@ using testsupport::ScopedUserDataHome;
 
 constexpr uint32_t kBlock = 256;
 
+// A band on, so that the blocks are filtered.
 void Prepare(HostedComponent& plugin) {
   ASSERT_EQ(plugin.OpenStatus(), kPvNoErr);
-  ASSERT_EQ(plugin.SetChannels(2), kPvNoErr);
-  ASSERT_EQ(plugin.SetMaximumFrames(kBlock), kPvNoErr);
-  ASSERT_EQ(plugin.SetSampleRate(48000.0), kPvNoErr);
   ASSERT_EQ(plugin.SetParameter(kFilter_Active, 1.0), kPvNoErr);
-  ASSERT_EQ(plugin.Initialize(), kPvNoErr);
+  ASSERT_EQ(plugin.SetUpToRender(kBlock, 48000.0), kPvNoErr);
 }
 
 // Block `index` of an instance's input: a sine that moves on from block to block.
