@@ -2,8 +2,6 @@
 
 #include <fftw3.h>
 
-#include "platform/convolution/fftw_planner.h"
-
 RealFftPlan::~RealFftPlan() { Release(); }
 
 void RealFftPlan::Release() {
@@ -16,7 +14,6 @@ bool RealFftPlan::Prepare(double* data, int n) {
   Release();
   if (!data || n < 2 || (n & (n - 1)) != 0) return false;
   // FFTW_ESTIMATE leaves the array as it is while planning.
-  convkit::MakeFftwPlannerThreadSafe();
   mPlan = fftw_plan_dft_r2c_1d(n, data, reinterpret_cast<fftw_complex*>(data), FFTW_ESTIMATE);
   return mPlan != nullptr;
 }

@@ -8,6 +8,8 @@
 // Execute allocates nothing. Not copyable.
 #pragma once
 
+#include "platform/convolution/fftw_planner.h"
+
 class RealFftPlan {
  public:
   RealFftPlan() = default;
@@ -24,5 +26,6 @@ class RealFftPlan {
   void Execute() const;
 
  private:
+  convkit::FftwPlannerUse mPlanner;
   void* mPlan = nullptr;  // fftw_plan
 };

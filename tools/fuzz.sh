@@ -5,11 +5,11 @@
 #   tools/fuzz.sh [seconds]      (default 60 per target; 0 only replays)
 # New inputs go to build/fuzz/scratch/<name>/ (never into the committed corpus), crashing
 # inputs to build/fuzz/artifacts/<name>/. Exits non-zero when any target fails.
-# FUZZ_JOBS limits the parallel build (default: all cores).
+# FUZZ_JOBS limits the parallel build (default: CMAKE_BUILD_PARALLEL_LEVEL, else all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-jobs=${FUZZ_JOBS:-$(nproc)}
+jobs=${FUZZ_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 build=build/fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \

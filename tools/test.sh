@@ -4,11 +4,13 @@
 # host under ThreadSanitizer, and the fuzz targets (corpus replay, then a bounded run).
 # Ends with what ran, a line each, and the total of every run that passed.
 #   FUZZ_SECONDS (default 60) sets each fuzz target's run.
+#   CMAKE_BUILD_PARALLEL_LEVEL (default: the number of cores) sets every build's parallel
+#   jobs, and CTEST_PARALLEL_LEVEL (default: the same) the tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-jobs=$(nproc)
+jobs=${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 summary=()
 total=0
 for flavour in asan release; do

@@ -6,13 +6,15 @@
 # of the renders: the filter and oversampling modes, the meters, the gains and the phase,
 # the bypass, the loudness matcher, the analyser feed, and every band parameter; once
 # more with the editor open. Fails on any report.
-#   JOBS (default: the number of cores) sets the build's parallel jobs.
+#   JOBS (default: CMAKE_BUILD_PARALLEL_LEVEL, else the number of cores) sets the build's
+#   parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENDOR_TSAN=ON \
   -DPLENDOR_TESTS=ON -DPLENDOR_BENCH=OFF >/dev/null
 tests=(tests_threads tests_road tests_reader)
-cmake --build build/tsan -j "${JOBS:-$(nproc)}" --target PlendorV4 plendor-host "${tests[@]}"
+jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+cmake --build build/tsan -j "$jobs" --target PlendorV4 plendor-host "${tests[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
 

@@ -381,6 +381,7 @@ PvStatus Render(void* self, uint32_t* ioActionFlags, const PvTimeStamp* ts, uint
   if (bus != 0) return kPvErrInvalidElement;
   // Holds the block size and channels still for the whole call.
   const IPlugAU::RenderScope scope(*plug);
+  if (scope.Overlaps()) return kPvErrCannotDoInCurrentContext;
   if (!scope.Active()) return kPvErrUninitialized;
   if (frames > uint32_t(plug->GetBlockSize())) return kPvErrTooManyFramesToProcess;
   const int nIn = plug->NInChansConnected();

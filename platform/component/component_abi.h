@@ -7,7 +7,12 @@
 // operation through Lookup(selector) (or, equivalently, through the exported entry with
 // a parameter block). All calls except Render come from the host's main thread.
 //
-// Render comes from the host's audio thread and may overlap any call but Open and Close.
+// Render comes from the host's audio thread and may overlap any call but Open, Close and
+// another Render of the same instance: a host renders an instance on one thread at a time
+// (a pool of threads may render several instances, each instance on one thread at a
+// time). A Render that overlaps another of the same instance, on another thread or from
+// inside it, is refused at once with kPvErrCannotDoInCurrentContext and leaves the output
+// as it was.
 // The sample rate is checked when initialising (kPvErrFormatNotSupported outside the
 // range of kPvPropertySampleRateRange). While initialised, the maximum frames and the
 // channel configuration cannot be set (kPvErrPropertyNotWritable, and their property
@@ -62,7 +67,8 @@ enum {
   kPvErrUninitialized = -10867,
   kPvErrInvalidScope = -10866,
   kPvErrPropertyNotWritable = -10865,
-  kPvErrCannotDoInCurrentContext = -10863, /* a call that waits for renders, made from inside one */
+  kPvErrCannotDoInCurrentContext = -10863, /* a call that waits for renders, made from inside
+                                              one; a render that overlaps another */
   kPvErrInvalidPropertyValue = -10851,
   kPvErrBadSelector = -4,
   kPvErrParam = -50,

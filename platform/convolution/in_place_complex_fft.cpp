@@ -2,9 +2,6 @@
 
 #include <fftw3.h>
 
-
-#include "platform/convolution/fftw_planner.h"
-
 namespace convkit {
 
 InPlaceComplexFft::~InPlaceComplexFft() { Release(); }
@@ -23,7 +20,6 @@ bool InPlaceComplexFft::Prepare(int n) {
   // Planned in place on a scratch array, unaligned, so that it runs on any
   // caller array in place.
   fftw_complex* scratch = fftw_alloc_complex(static_cast<size_t>(n));
-  MakeFftwPlannerThreadSafe();
   forward_ = fftw_plan_dft_1d(n, scratch, scratch, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
   inverse_ = fftw_plan_dft_1d(n, scratch, scratch, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
   fftw_free(scratch);

@@ -9,6 +9,8 @@
 // allocating or locking. Not copyable.
 #pragma once
 
+#include "platform/convolution/fftw_planner.h"
+
 namespace convkit {
 
 class InPlaceComplexFft {
@@ -28,6 +30,7 @@ class InPlaceComplexFft {
 
  private:
   void Release();
+  FftwPlannerUse planner_;
   int n_ = 0;
   void* forward_ = nullptr;  // fftw_plan
   void* inverse_ = nullptr;

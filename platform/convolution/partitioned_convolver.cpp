@@ -123,6 +123,7 @@ struct PartitionedConvolver::State {
   int parts = 0;
   int64_t cap = 0;  // ring capacity C
   int maxBlock = 0;
+  FftwPlannerUse planner;  // outlives the plans, destroyed in the body below
   fftw_plan forward = nullptr;
   fftw_plan inverse = nullptr;
   Input in[kChannels];
@@ -254,7 +255,6 @@ bool PartitionedConvolver::SetPaths(const Paths& paths, int length, int latency,
     s->scratch = MakeReal(2 * size_t(L));
     // Estimated plans: measuring takes a good part of a second per size the first time
     // for little gain at these sizes.
-    MakeFftwPlannerThreadSafe();
     s->forward = fftw_plan_dft_r2c_1d(2 * L, s->in[0].work.get(), AsComplex(s->in[0].fdl.get()), FFTW_ESTIMATE);
     s->inverse = fftw_plan_dft_c2r_1d(2 * L, AsComplex(s->out[0].acc.get()), s->out[0].tout.get(), FFTW_ESTIMATE);
     state_ = std::move(s);

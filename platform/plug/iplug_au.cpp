@@ -224,40 +224,23 @@ bool IPlugAU::StopRendering() {
   if (RenderingOnThisThread()) return false;
   mInitialized.store(false);
   // A render takes one block at most; it never waits for this thread.
-  while (mRendersInFlight.load() != 0) std::this_thread::yield();
+  while (mRenderThread.load() != std::thread::id()) std::this_thread::yield();
   return true;
 }
 
 bool IPlugAU::RenderingOnThisThread() const {
-  // Only this thread writes its own id, so it sees its own writes.
-  const std::thread::id self = std::this_thread::get_id();
-  for (const auto& t : mRenderThreads)
-    if (t.load(std::memory_order_relaxed) == self) return true;
-  return false;
+  // Only a thread itself puts its id there and takes it away.
+  return mRenderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
-int IPlugAU::EnterRenderThread() {
-  if (RenderingOnThisThread()) return -1;
-  const std::thread::id self = std::this_thread::get_id();
-  for (int i = 0; i < kRenderThreads; ++i) {
-    std::thread::id none;
-    if (mRenderThreads[i].compare_exchange_strong(none, self, std::memory_order_relaxed)) return i;
-  }
-  return -1;
-}
-
-void IPlugAU::LeaveRenderThread(int slot) {
-  if (slot >= 0) mRenderThreads[slot].store(std::thread::id(), std::memory_order_relaxed);
-}
-
-IPlugAU::RenderScope::RenderScope(IPlugAU& plug) : mPlug(plug), mThreadSlot(plug.EnterRenderThread()) {
-  mPlug.mRendersInFlight.fetch_add(1);
-  mActive = mPlug.mInitialized.load();
+IPlugAU::RenderScope::RenderScope(IPlugAU& plug) : mPlug(plug) {
+  std::thread::id none;
+  mHeld = mPlug.mRenderThread.compare_exchange_strong(none, std::this_thread::get_id());
+  mActive = mHeld && mPlug.mInitialized.load();
 }
 
 IPlugAU::RenderScope::~RenderScope() {
-  mPlug.mRendersInFlight.fetch_sub(1);
-  mPlug.LeaveRenderThread(mThreadSlot);
+  if (mHeld) mPlug.mRenderThread.store(std::thread::id());
 }
 
 void IPlugAU::SetBypassedFromHost(bool bypassed) {

@@ -27,7 +27,9 @@
 // while initialised.
 //
 // Threads: everything runs on the host's main thread except ProcessBuffers (audio
-// thread), which may overlap any other call but construction and destruction. The
+// thread), which may overlap any other call but construction, destruction and another
+// render: one render at a time, and a render that arrives while another is in flight (on
+// another thread, or from inside it) is refused at once and does nothing. The
 // framework takes no lock: the plug-in guards its own engine. A render runs only while
 // initialised; initialising, uninitialising and a sample-rate change while initialised
 // wait (without a lock) for a render in flight to leave, and a render that arrives
@@ -201,25 +203,25 @@ class IPlugAU : public IGEditorDelegate {
 
   // The audio thread's pass: while it lives, an initialised plug-in stays initialised,
   // with its block size, channels and process buffers, and its thread is known to be
-  // inside a render. Active() is false when the plug-in was not initialised; nothing may
-  // then be processed.
+  // inside the render. One pass at a time: Overlaps() when another render held the pass
+  // (taking it is one atomic exchange, so a refusal never waits). Active() is false when
+  // it overlaps or the plug-in was not initialised; nothing may then be processed.
   class RenderScope {
    public:
     explicit RenderScope(IPlugAU& plug);
     ~RenderScope();
     RenderScope(const RenderScope&) = delete;
     RenderScope& operator=(const RenderScope&) = delete;
+    bool Overlaps() const { return !mHeld; }
     bool Active() const { return mActive; }
 
    private:
     IPlugAU& mPlug;
+    bool mHeld;
     bool mActive;
-    int mThreadSlot;
   };
-  // Whether the calling thread is inside a render of this plug-in. A host renders on one
-  // audio thread; up to kRenderThreads threads rendering at once are known as such.
+  // Whether the calling thread is inside a render of this plug-in.
   bool RenderingOnThisThread() const;
-  static constexpr int kRenderThreads = 4;
 
   // ---- Editor delegate ----
   bool HasUI() const { return mHasUI.load(std::memory_order_relaxed); }
@@ -268,9 +270,9 @@ class IPlugAU : public IGEditorDelegate {
   void SetRenderingOfflineFromHost(bool offline);
   // Sets the value (constrained to the parameter) and calls the handler with kFromHost.
   bool SetParameterFromHost(int idx, double value, int sampleOffset);
-  // Audio thread. False when the block is larger than the block size or the plug-in is
-  // not initialised; the output is then left untouched. The second form runs within a
-  // scope the caller holds (and checked active).
+  // Audio thread. False when the block is larger than the block size, the plug-in is not
+  // initialised or another render is in flight; the output is then left untouched. The
+  // second form runs within a scope the caller holds (and checked active).
   bool ProcessBuffers(const float* const* inputs, float* const* outputs, int nFrames);
   bool ProcessBuffers(const RenderScope& scope, const float* const* inputs, float* const* outputs,
                       int nFrames);
@@ -284,10 +286,6 @@ class IPlugAU : public IGEditorDelegate {
   bool StopRendering();
   // ResetAudio(), then ClearAudioHistory().
   void StartAudioAfresh();
-  // The slot a render's thread takes for the render's length (-1: none taken, because
-  // the thread is in a render already or every slot is in use).
-  int EnterRenderThread();
-  void LeaveRenderThread(int slot);
 
   IPlugConfig mConfig;
   InstanceInfo mInstanceInfo;
@@ -310,8 +308,8 @@ class IPlugAU : public IGEditorDelegate {
   // Seen by the audio thread: written with sequential consistency, so that a render
   // either sees the plug-in uninitialised or is seen in flight (RenderScope).
   std::atomic<bool> mInitialized{false};
-  std::atomic<int> mRendersInFlight{0};
-  std::atomic<std::thread::id> mRenderThreads[kRenderThreads]{};
+  // The thread whose render is in flight (none: no render).
+  std::atomic<std::thread::id> mRenderThread{};
 
   std::atomic<bool> mHasUI{false};
   std::unique_ptr<IGraphics> mGraphics;

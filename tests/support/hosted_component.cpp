@@ -19,9 +19,8 @@ void FillNoise(float* data, uint32_t frames, uint32_t seed) {
 
 }  // namespace
 
-HostedComponent::HostedComponent(const char* libraryPath) {
-  // Kept mapped after dlclose, as most hosts keep plug-ins loaded.
-  mLibrary = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+HostedComponent::HostedComponent(const char* libraryPath, bool unload) {
+  mLibrary = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL | (unload ? 0 : RTLD_NODELETE));
   if (!mLibrary) return;
   auto factory = reinterpret_cast<PvFactoryProc>(dlsym(mLibrary, "PlendorV4_Factory"));
   if (!factory) return;
@@ -83,6 +82,14 @@ PvStatus HostedComponent::AddRenderNotify(PvRenderNotifyProc proc, void* userDat
 
 PvStatus HostedComponent::RemoveRenderNotify(PvRenderNotifyProc proc, void* userData) {
   return Method<PvRemoveRenderNotifyProc>(kPvSelectRemoveRenderNotify)(mInterface, proc, userData);
+}
+
+PvStatus HostedComponent::SetUpToRender(uint32_t frames, double rate) {
+  if (mOpenStatus != kPvNoErr) return mOpenStatus;
+  PvStatus status = SetChannels(2);
+  if (status == kPvNoErr) status = SetMaximumFrames(frames);
+  if (status == kPvNoErr) status = SetSampleRate(rate);
+  return status == kPvNoErr ? Initialize() : status;
 }
 
 PvStatus HostedComponent::SetSampleRate(double rate) {

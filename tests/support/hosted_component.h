@@ -30,7 +30,10 @@ struct RenderTally {
 
 class HostedComponent {
  public:
-  explicit HostedComponent(const char* libraryPath);
+  // The library stays mapped after the instance closes, as most hosts keep plug-ins
+  // loaded; with `unload`, its dlclose unmaps it once no other handle holds it, as a host
+  // that scans plug-ins does.
+  explicit HostedComponent(const char* libraryPath, bool unload = false);
   ~HostedComponent();
   HostedComponent(const HostedComponent&) = delete;
   HostedComponent& operator=(const HostedComponent&) = delete;
@@ -50,6 +53,9 @@ class HostedComponent {
   PvStatus GetProperty(PvPropertyId id, void* data, uint32_t* size) const;
   PvStatus SetProperty(PvPropertyId id, const void* data, uint32_t size);
   PvStatus GetPropertyInfo(PvPropertyId id, uint32_t* size, bool* writable) const;
+  // What a host does before its first render: stereo, blocks of up to `frames` at `rate`,
+  // initialised. The first status that is not kPvNoErr (from the factory and Open too).
+  PvStatus SetUpToRender(uint32_t frames, double rate);
   // The host-identifier property: the name the plug-in identifies its host by.
   PvStatus SetHostName(const char* name);
   PvStatus AddPropertyListener(PvPropertyId id, PvPropertyListenerProc proc, void* userData);
