@@ -7,6 +7,7 @@
 #include "core/plendor_v4.h"
 #include "platform/component/au_component.h"
 #include "platform/component/component_abi.h"
+#include "platform/graphics/system_libraries.h"
 
 namespace {
 
@@ -98,6 +99,10 @@ PvMethod ComponentLookup(int16_t selector) {
       return nullptr;
   }
 }
+
+// A scanner loads and unloads the library without calling it: the drawing libraries are
+// kept from the load on, or each load would leave their setup behind.
+__attribute__((constructor)) void OnLibraryLoad() { KeepGraphicsLibrariesLoaded(); }
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 // editor headless. Each time, the library must leave nothing of its own behind: under
 // AddressSanitizer, LeakSanitizer finds what only the unloaded library knew of.
 //
-// This host keeps the graphics libraries it shares with the plug-in loaded (cairo,
-// FreeType, fontconfig), as a desktop host does: what they keep for the whole process is
-// theirs, and the plug-in leaves it alone. It also plans with its own libfftw3, whose plans
-// and wisdom the plug-in's unloading must not touch.
+// This host links no graphics library: those the plug-in draws with (cairo, pixman,
+// FreeType, fontconfig) come and go with it unless the plug-in keeps them, and each load
+// would leave their setup behind. It plans with its own libfftw3, whose plans and wisdom
+// the plug-in's unloading must not touch.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <fftw3.h>
@@ -114,8 +114,6 @@ TEST(PluginUnloaded, LoadingAndUnloadingLeavesNothingOfThePluginBehind) {
       {"an instance in a FIR mode with its editor drawn", 1, 4.0, true},
   };
   ScopedUserDataHome home;
-  for (const char* shared : {"libcairo.so.2", "libfreetype.so.6", "libfontconfig.so.1"})
-    ASSERT_NE(dlopen(shared, RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();  // kept to the end
   HostTransform hostTransform(4096);
   const std::string wisdom = HostWisdom();
   ASSERT_FALSE(wisdom.empty());
