@@ -1,0 +1,29 @@
+// What kind of file a path names, told from the file's first bytes and not from its name:
+// the one answer every host gives when a file is not of the kind a command reads or
+// writes ("'x.wav' is a WAV audio file, not a preset file"). Nothing is read beyond the
+// first kilobyte, a named pipe is never opened, and nothing throws.
+//
+// Kinds: WAV (RIFF, RIFX, RF64 or BW64 with WAVE) and AIFF (FORM with AIFF or AIFC) audio;
+// a saved state of this plug-in ("RIFF" at 0, "QVCM" "QVCS" at 12, the frame of its
+// state container); a preset file (XML whose root, near the start, is PresetXMLTree); a
+// PNG picture (its 8-byte signature); a folder; an empty file; anything else.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+enum class FileKind { Missing, Folder, NotRegular, Unreadable, Empty, Wav, Aiff, PluginState, Preset, Png, Other };
+
+// The kind of the file at `path` (following symbolic links).
+FileKind KindOfFile(const std::string& path);
+// The same rule on a file's first bytes (its first 1024, or all of a shorter file).
+FileKind KindOfBytes(const char* data, size_t size);
+
+bool IsAudioKind(FileKind kind);
+
+// The kind for a message: "a WAV audio file", "a saved state of this plug-in", "a preset
+// file", "a PNG picture", "a folder", "an empty file", "not a regular file", ...
+std::string KindText(FileKind kind);
+
+// "'PATH' is a WAV audio file, not a preset file", with `wanted` as "a preset file".
+std::string WrongKindText(const std::string& path, FileKind found, const std::string& wanted);
