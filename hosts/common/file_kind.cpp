@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -83,7 +82,7 @@ std::string KindText(FileKind kind) {
     case FileKind::Empty: return "an empty file";
     case FileKind::Wav: return "a WAV audio file";
     case FileKind::Aiff: return "an AIFF audio file";
-    case FileKind::PluginState: return "a saved state of this plug-in";
+    case FileKind::PluginState: return "a state of this plug-in";
     case FileKind::Preset: return "a preset file";
     case FileKind::Png: return "a PNG picture";
     case FileKind::Other: break;
@@ -93,4 +92,18 @@ std::string KindText(FileKind kind) {
 
 std::string WrongKindText(const std::string& path, FileKind found, const std::string& wanted) {
   return "'" + path + "' is " + KindText(found) + ", not " + wanted;
+}
+
+void RefuseOtherKind(const std::string& path, std::initializer_list<FileKind> wanted, const std::string& wantedText) {
+  const FileKind found = KindOfFile(path);
+  switch (found) {
+    case FileKind::Missing:
+    case FileKind::NotRegular:
+    case FileKind::Unreadable:
+    case FileKind::Other: return;
+    default: break;
+  }
+  for (const FileKind kind : wanted)
+    if (kind == found) return;
+  throw WrongKindError(path, found, wantedText);
 }

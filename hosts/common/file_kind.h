@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 enum class FileKind { Missing, Folder, NotRegular, Unreadable, Empty, Wav, Aiff, PluginState, Preset, Png, Other };
@@ -21,9 +23,27 @@ FileKind KindOfBytes(const char* data, size_t size);
 
 bool IsAudioKind(FileKind kind);
 
-// The kind for a message: "a WAV audio file", "a saved state of this plug-in", "a preset
+// The kind for a message: "a WAV audio file", "a state of this plug-in", "a preset
 // file", "a PNG picture", "a folder", "an empty file", "not a regular file", ...
 std::string KindText(FileKind kind);
 
 // "'PATH' is a WAV audio file, not a preset file", with `wanted` as "a preset file".
 std::string WrongKindText(const std::string& path, FileKind found, const std::string& wanted);
+
+// A file given where a kind it is not was wanted, when its kind is one told apart above
+// (audio, a state, a preset, a picture, a folder, an empty file): the host adds which of
+// its commands or options takes that kind.
+class WrongKindError : public std::runtime_error {
+ public:
+  WrongKindError(const std::string& path, FileKind found, const std::string& wanted)
+      : std::runtime_error(WrongKindText(path, found, wanted)), mFound(found) {}
+  FileKind Found() const { return mFound; }
+
+ private:
+  FileKind mFound;
+};
+
+// Throws WrongKindError when the file at `path` is of a kind told apart that is none of
+// `wanted` (described as `wantedText`, "a preset file"); returns quietly for a file of a
+// wanted kind or one it cannot tell, whose reader then says what is wrong.
+void RefuseOtherKind(const std::string& path, std::initializer_list<FileKind> wanted, const std::string& wantedText);
