@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "platform/files/outside_file.h"
 
 namespace {
@@ -85,7 +86,11 @@ AudioData ReadAudioFile(const std::string& path) {
   const int fd = dup(outside.Fd());
   // The sound file owns the copy from here on, and closes it even when it fails to open.
   SNDFILE* raw = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-  if (!raw) throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
+  if (!raw) {
+    const std::string sndfileWhy = sf_strerror(nullptr);
+    RefuseOtherKind(path, {FileKind::Wav, FileKind::Aiff}, "an audio file");
+    throw std::runtime_error("cannot read audio file '" + path + "': " + sndfileWhy);
+  }
   const std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
   if (info.channels < 1 || info.channels > 2)
     throw std::runtime_error("audio file '" + path + "' has " + std::to_string(info.channels) +

@@ -15,7 +15,8 @@ struct AudioData {
 };
 
 // Reads any file libsndfile reads (WAV, AIFF, ...) with one or two channels. Throws
-// std::runtime_error naming the file and what is wrong with it. A file that ends before
+// std::runtime_error naming the file and what is wrong with it (WrongKindError for a
+// state, a preset or a picture given in its place). A file that ends before
 // its header says is read as far as it goes (CutOffText says so).
 AudioData ReadAudioFile(const std::string& path);
 

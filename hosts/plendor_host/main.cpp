@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/plendor_host/editor_command.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
@@ -234,6 +235,17 @@ void ExpectWavName(const std::string& path) {
                    name.substr(dot + 1) + "'); name it .wav");
 }
 
+// Which of this host's commands takes a file of the kind given in the wrong place.
+const char* WhatTakes(FileKind kind) {
+  switch (kind) {
+    case FileKind::Wav:
+    case FileKind::Aiff: return ": render reads it";
+    case FileKind::PluginState: return ": --state-in loads it";
+    case FileKind::Preset: return ": --preset loads it";
+    default: return "";
+  }
+}
+
 void PrintParameter(const PluginInstance& plugin, int index) {
   for (const auto& p : plugin.Parameters()) {
     if (p.index != index) continue;
@@ -324,7 +336,7 @@ int Run(const Options& o) {
   } else if (o.command == "state-save") {
     SaveStateFile(plugin, o.args[0]);
   } else if (o.command == "state-load") {
-    LoadStateOrSayWhatItIs(plugin, o.args[0]);
+    LoadStateFile(plugin, o.args[0]);
     for (const auto& p : plugin.Parameters()) {
       const double v = plugin.GetParameter(p.index);
       std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, Number(v).c_str(), plugin.ValueText(p.index, v).c_str());
@@ -349,6 +361,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::fprintf(stderr, "plendor-host: %s\n(plendor-host --help lists the commands)\n", e.what());
     return 2;
+  } catch (const WrongKindError& e) {
+    std::fprintf(stderr, "plendor-host: %s%s\n", e.what(), WhatTakes(e.Found()));
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plendor-host: %s\n", e.what());
     return 1;

@@ -152,6 +152,31 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
   }
 }
 
+// A file that is not there, or a folder, is said in the same words whichever command read it.
+TEST_F(HostTest, AFileThatIsNotThereIsSaidInTheSameWordsEverywhere) {
+  const std::string missing = mHome / "missing";
+  const std::string folder = mHome.Path();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"render", missing, mHome / "out.wav"}, "cannot read audio file '" + missing + "': no such file or folder"},
+      {{"state-load", missing}, "cannot open state file '" + missing + "': no such file or folder"},
+      {{"--state-in", missing, "info"}, "cannot open state file '" + missing + "': no such file or folder"},
+      {{"--preset", missing, "info"}, "cannot open preset file '" + missing + "': no such file or folder"},
+      {{"editor", mHome / "out.png", "--events", missing},
+       "cannot read event script '" + missing + "': no such file or folder"},
+      {{"--plugin", missing, "info"}, "cannot load plug-in '" + missing + "': no such file or folder"},
+      {{"editor", mHome / "out.png", "--events", folder}, "cannot read event script '" + folder + "': it is a folder"},
+      {{"--plugin", folder, "info"}, "cannot load plug-in '" + folder + "': it is a folder"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = Host(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.message;
+    EXPECT_EQ(r.err, "plendor-host: " + c.message + "\n");
+  }
+}
+
 // Where a number stood for a list entry, the entry used is said (on stderr, so that what a
 // command prints on stdout stays as it was).
 TEST_F(HostTest, NumbersReadAsListEntriesAreSaid) {

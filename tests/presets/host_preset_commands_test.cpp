@@ -271,11 +271,9 @@ TEST_F(HostPresets, BadFilesAndNamesAreRefusedClearly) {
       {{"--preset", missing + ".qvp", "info"}, "cannot open preset file"},
       {{"--preset", foreign, "info"}, "refused the preset file"},
       {{"state-load", missing}, "cannot open state file"},
-      {{"state-load", garbage}, "refused the state in '" + garbage + "': not a state it can read, or damaged "
-                                "(invalid value, error -10851)"},
-      {{"state-load", preset}, "the plug-in refused '" + preset + "' as a saved state: it is a preset file, "
-                               "which --preset loads"},
-      {{"--state-in", preset, "info"}, "it is a preset file, which --preset loads"},
+      {{"state-load", garbage}, "refused the state in '" + garbage + "': not a state it can read, or damaged\n"},
+      {{"state-load", preset}, "'" + preset + "' is a preset file, not a state of this plug-in: --preset loads it"},
+      {{"--state-in", preset, "info"}, "is a preset file, not a state of this plug-in: --preset loads it"},
       {{"--state-in", half, "info"}, "refused the state"},
       {{"state-save", mFiles / "no-such-folder/x.state"}, "cannot write state file"},
       {{"render", wav, out, "--factory", "No Such Preset"}, "no factory preset named"},
@@ -290,6 +288,45 @@ TEST_F(HostPresets, BadFilesAndNamesAreRefusedClearly) {
   }
   struct stat st {};
   EXPECT_NE(stat(out.c_str(), &st), 0) << "no output file after a failed render";
+}
+
+// A file given where another kind is wanted is said for what it is, with what takes it,
+// whichever command met it; nothing is written and no error number is shown.
+TEST_F(HostPresets, FilesOfAnotherKindAreSaidForWhatTheyAreAndWhatTakesThem) {
+  const std::string wav = mFiles / "short.wav", big = mFiles / "long.wav", state = mFiles / "song.state",
+                    preset = mFiles / "mine.qvp", empty = mFiles / "empty", out = mFiles / "out.wav";
+  WriteStereo(wav, 48000, std::vector<float>(4800, 0.1f));
+  WriteStereo(big, 48000, std::vector<float>(200000, 0.1f));  // past a preset's size limit
+  ASSERT_EQ(Host({"state-save", state}).exitCode, 0);
+  testsupport::WriteFile(preset, PresetXml("PlendorV4", "Mine", {{"Active 1", 1}}));
+  testsupport::WriteFile(empty, "");
+  const std::string isWav = "' is a WAV audio file, not ";
+  const std::string isState = "' is a state of this plug-in, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--preset", wav, "info"}, "'" + wav + isWav + "a preset file: render reads it\n"},
+      {{"--preset", big, "info"}, "'" + big + isWav + "a preset file: render reads it\n"},
+      {{"--preset", state, "info"}, "'" + state + isState + "a preset file: --state-in loads it\n"},
+      {{"state-load", wav}, "'" + wav + isWav + "a state of this plug-in: render reads it\n"},
+      {{"--state-in", big, "info"}, "'" + big + isWav + "a state of this plug-in: render reads it\n"},
+      {{"render", state, out}, "'" + state + isState + "an audio file: --state-in loads it\n"},
+      {{"render", preset, out}, "'" + preset + "' is a preset file, not an audio file: --preset loads it\n"},
+      {{"render", empty, out}, "'" + empty + "' is an empty file, not an audio file\n"},
+      {{"editor", mFiles / "out.png", "--events", wav}, "'" + wav + isWav + "an event script: render reads it\n"},
+      {{"editor", mFiles / "out.png", "--render", state}, "'" + state + isState + "an audio file: --state-in loads it\n"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    const CommandResult r = Host(c.args);
+    EXPECT_EQ(r.exitCode, 1) << shown;
+    EXPECT_EQ(r.err, "plendor-host: " + c.message) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+  }
+  EXPECT_EQ(testsupport::DirectoryEntries(mFiles.Path()),
+            (std::vector<std::string>{"empty", "long.wav", "mine.qvp", "short.wav", "song.state"}));
 }
 
 }  // namespace
