@@ -70,8 +70,7 @@ void RunEditor(const EditorOptions& o) {
   PngOutput output(o.output);
   AudioData input;
   if (!o.render.empty()) {
-    input = ReadAudioFile(o.render);
-    WarnIfCutOff(o.render, input);
+    input = ReadAudioToRender(o.render);
   }
 
   PluginInstance plugin(o.plugin);
