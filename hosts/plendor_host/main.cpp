@@ -4,7 +4,6 @@
 // entry, as a host application does: factory, open, host name, sample rate, block size,
 // channels, initialise, parameters, idle ticks, render, close.
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -67,8 +66,11 @@ constexpr const char* kUsage =
     "  --state-in FILE        restore a saved state after initialising\n"
     "  --preset FILE.qvp      then load a preset file, as the editor's \"Load preset ...\" does\n"
     "  --factory NAME         then recall a built-in preset, as the editor's preset browser does\n"
+    "                         (in any letter case, and \"Telephone\" for \"Master:Telephone\"\n"
+    "                         when one preset has that name)\n"
     "  --set NAME=TEXT        then set a parameter (repeatable); where a number stood for a\n"
-    "                         list entry, the entry is said on stderr\n"
+    "                         list entry, or was brought into the range, that is said on\n"
+    "                         stderr\n"
     "\n"
     "Options of render:\n"
     "  --stats                print the CPU time spent inside the render calls and the\n"
@@ -124,12 +126,6 @@ struct Options {
   std::string command;
   std::vector<std::string> args;
 };
-
-std::string Number(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 // "WxH" within the editor's limits.
 void ParseSize(const std::string& text, int* width, int* height) {
@@ -250,7 +246,7 @@ void PrintParameter(const PluginInstance& plugin, int index) {
   for (const auto& p : plugin.Parameters()) {
     if (p.index != index) continue;
     const double v = plugin.GetParameter(index);
-    std::printf("%d\t%s\t%s\t%s\n", index, p.info.name, Number(v).c_str(),
+    std::printf("%d\t%s\t%s\t%s\n", index, p.info.name, NumberText(v).c_str(),
                 plugin.ValueText(index, v).c_str());
   }
 }
@@ -319,8 +315,8 @@ int Run(const Options& o) {
   if (o.command == "params") {
     for (const auto& p : plugin.Parameters()) {
       std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", p.index, p.info.name, p.info.group,
-                  Number(p.info.minValue).c_str(), Number(p.info.maxValue).c_str(),
-                  Number(p.info.defaultValue).c_str(),
+                  NumberText(p.info.minValue).c_str(), NumberText(p.info.maxValue).c_str(),
+                  NumberText(p.info.defaultValue).c_str(),
                   plugin.ValueText(p.index, p.info.defaultValue).c_str());
     }
   } else if (o.command == "set") {
@@ -328,6 +324,7 @@ int Run(const Options& o) {
     for (const auto& s : o.args) sets.push_back(ParseAssignment(plugin, s));
     for (const auto& a : sets) {
       plugin.SetParameter(a.index, a.value);
+      TellNotes(a.notes);
       PrintParameter(plugin, a.index);
     }
   } else if (o.command == "presets") {
@@ -339,12 +336,12 @@ int Run(const Options& o) {
     LoadStateFile(plugin, o.args[0]);
     for (const auto& p : plugin.Parameters()) {
       const double v = plugin.GetParameter(p.index);
-      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, Number(v).c_str(), plugin.ValueText(p.index, v).c_str());
+      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, NumberText(v).c_str(), plugin.ValueText(p.index, v).c_str());
     }
   } else if (o.command == "info") {
     const int latency = plugin.Latency();
     std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\npreset\t%s\n", o.channels, o.channels,
-                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
+                NumberText(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
   }
   plugin.Uninitialize();
   return 0;

@@ -5,6 +5,7 @@
 
 #include "hosts/common/file_kind.h"
 #include "hosts/common/status_text.h"
+#include "hosts/plendor_host/parameter_names.h"
 
 namespace {
 
@@ -40,8 +41,28 @@ void LoadPresetFile(PluginInstance& plugin, const std::string& path) {
 }
 
 void RecallFactoryPreset(PluginInstance& plugin, const std::string& name) {
-  if (SetText(plugin, kPvPropertyFactoryPresetByName, name) != kPvNoErr)
-    throw std::runtime_error("no factory preset named '" + name + "' (plendor-host presets lists them)");
+  if (SetText(plugin, kPvPropertyFactoryPresetByName, name) == kPvNoErr) return;
+  // As typed: in any letter case, and without the group before ':' ("telephone" for
+  // "Master:Telephone"), when that names one preset.
+  std::vector<std::string> names, shortNames;
+  for (const auto& p : ListPresets(plugin)) {
+    if (p.source != "factory") continue;
+    names.push_back(p.name);
+    shortNames.push_back(p.name.substr(p.name.find(':') + 1));
+  }
+  int found = OneNameIgnoringCase(names, name);
+  if (found < 0 && name.find(':') == std::string::npos) found = OneNameIgnoringCase(shortNames, name);
+  if (found >= 0 && SetText(plugin, kPvPropertyFactoryPresetByName, names[size_t(found)]) == kPvNoErr) return;
+  std::vector<std::string> nearest = NearestNames(names, name);
+  if (nearest.empty()) {
+    const std::vector<std::string> nearestShort = NearestNames(shortNames, name);
+    for (size_t i = 0; i < names.size(); ++i)
+      if (std::find(nearestShort.begin(), nearestShort.end(), shortNames[i]) != nearestShort.end())
+        nearest.push_back(names[i]);
+  }
+  const std::string suggestion = DidYouMean(nearest);
+  throw std::runtime_error("no factory preset named '" + name + "'" + (suggestion.empty() ? "" : ":" + suggestion) +
+                           " (plendor-host presets lists them)");
 }
 
 std::vector<PresetEntry> ListPresets(PluginInstance& plugin) {

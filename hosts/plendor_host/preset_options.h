@@ -24,6 +24,9 @@ struct PresetOptions {
 void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options);
 
 void LoadPresetFile(PluginInstance& plugin, const std::string& path);
+// `name` as the preset list gives it, or in other letter case, or without the group
+// before ':' ("telephone" for "Master:Telephone") when that names one preset; otherwise
+// refused with the nearest names.
 void RecallFactoryPreset(PluginInstance& plugin, const std::string& name);
 
 struct PresetEntry {

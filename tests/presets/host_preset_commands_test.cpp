@@ -152,6 +152,22 @@ TEST_F(HostPresets, FactoryRecallThenStateSavedAndLoadedKeepsEveryParameter) {
   EXPECT_EQ(Info({}, "preset"), "Init");
 }
 
+// A built-in preset as people type its name: in any letter case, and without its group
+// when that names one preset.
+TEST_F(HostPresets, FactoryNamesAreTakenAsTyped) {
+  const struct {
+    const char* typed;
+    const char* preset;
+  } cases[] = {
+      {"init", "Init"},
+      {"TRACK:KICK", "Track:Kick"},
+      {"telephone", "Master:Telephone"},
+      {"Hum 60hz", "Track:Hum 60Hz"},
+      {"Master:Vinyl", "Master:Vinyl"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Info({"--factory", c.typed}, "preset"), c.preset) << c.typed;
+}
+
 // A preset file loaded as the editor's "Load preset ..." does: the bands it does not give
 // go back to their defaults, and its other parameters apply too.
 TEST_F(HostPresets, PresetFileLoadsWithTheBandsItLacksAtTheirDefaults) {
@@ -267,7 +283,8 @@ TEST_F(HostPresets, BadFilesAndNamesAreRefusedClearly) {
     std::string message;
   } cases[] = {
       {{"--factory", "No Such Preset", "info"}, "no factory preset named 'No Such Preset'"},
-      {{"--factory", "init", "info"}, "no factory preset named 'init'"},
+      {{"--factory", "Telefone", "info"}, "no factory preset named 'Telefone': did you mean 'Master:Telephone'?"},
+      {{"--factory", "hum", "info"}, "no factory preset named 'hum': did you mean 'Track:Hum 50Hz' or 'Track:Hum 60Hz'?"},
       {{"--preset", missing + ".qvp", "info"}, "cannot open preset file"},
       {{"--preset", foreign, "info"}, "refused the preset file"},
       {{"state-load", missing}, "cannot open state file"},
