@@ -30,20 +30,32 @@ bool IsPresetText(const char* data, size_t size) {
   return first != std::string::npos && head[first] == '<' && head.find("<PresetXMLTree", first) != std::string::npos;
 }
 
+// Whether the bytes start as the plug-in's own state does (above).
+bool StartsAsState(const char* data, size_t size, const std::vector<char>& ownState) {
+  static const char kPlendorFrame[20] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 1, 0, 0, 0,
+                                         'Q', 'V', 'C', 'M', 'Q', 'V', 'C', 'S'};
+  const char* own = ownState.empty() ? kPlendorFrame : ownState.data();
+  const size_t ownSize = ownState.empty() ? sizeof kPlendorFrame : ownState.size();
+  if (ownSize >= 20 && std::memcmp(own, "RIFF", 4) == 0)
+    return TagAt(data, size, 0, "RIFF") && size >= 20 && std::memcmp(data + 12, own + 12, 8) == 0;
+  return ownSize >= 4 && size >= 4 && std::memcmp(data, own, 4) == 0;
+}
+
 }  // namespace
 
-FileKind KindOfBytes(const char* data, size_t size) {
+FileKind KindOfBytes(const char* data, size_t size, const std::vector<char>& ownState) {
   if (size == 0) return FileKind::Empty;
+  if (StartsAsState(data, size, ownState)) return FileKind::PluginState;
   if (AnyTagAt(data, size, 0, {"RIFF", "RIFX", "RF64", "BW64"}) && TagAt(data, size, 8, "WAVE")) return FileKind::Wav;
   if (TagAt(data, size, 0, "FORM") && AnyTagAt(data, size, 8, {"AIFF", "AIFC"})) return FileKind::Aiff;
-  if (TagAt(data, size, 0, "RIFF") && TagAt(data, size, 12, "QVCM") && TagAt(data, size, 16, "QVCS"))
-    return FileKind::PluginState;
+  if (TagAt(data, size, 0, "fLaC")) return FileKind::Flac;
+  if (TagAt(data, size, 0, "OggS")) return FileKind::Ogg;
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return FileKind::Png;
   if (IsPresetText(data, size)) return FileKind::Preset;
   return FileKind::Other;
 }
 
-FileKind KindOfFile(const std::string& path) {
+FileKind KindOfFile(const std::string& path, const std::vector<char>& ownState) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unreadable;
   if (S_ISDIR(info.st_mode)) return FileKind::Folder;
@@ -68,10 +80,12 @@ FileKind KindOfFile(const std::string& path) {
     }
   }
   close(fd);
-  return failed ? FileKind::Unreadable : KindOfBytes(head, got);
+  return failed ? FileKind::Unreadable : KindOfBytes(head, got, ownState);
 }
 
-bool IsAudioKind(FileKind kind) { return kind == FileKind::Wav || kind == FileKind::Aiff; }
+bool IsAudioKind(FileKind kind) {
+  return kind == FileKind::Wav || kind == FileKind::Aiff || kind == FileKind::Flac || kind == FileKind::Ogg;
+}
 
 std::string KindText(FileKind kind) {
   switch (kind) {
@@ -82,6 +96,8 @@ std::string KindText(FileKind kind) {
     case FileKind::Empty: return "an empty file";
     case FileKind::Wav: return "a WAV audio file";
     case FileKind::Aiff: return "an AIFF audio file";
+    case FileKind::Flac: return "a FLAC audio file";
+    case FileKind::Ogg: return "an Ogg audio file";
     case FileKind::PluginState: return "a state of this plug-in";
     case FileKind::Preset: return "a preset file";
     case FileKind::Png: return "a PNG picture";

@@ -3,23 +3,28 @@
 // writes ("'x.wav' is a WAV audio file, not a preset file"). Nothing is read beyond the
 // first kilobyte, a named pipe is never opened, and nothing throws.
 //
-// Kinds: WAV (RIFF, RIFX, RF64 or BW64 with WAVE) and AIFF (FORM with AIFF or AIFC) audio;
-// a saved state of this plug-in ("RIFF" at 0, "QVCM" "QVCS" at 12, the frame of its
-// state container); a preset file (XML whose root, near the start, is PresetXMLTree); a
-// PNG picture (its 8-byte signature); a folder; an empty file; anything else.
+// Kinds: WAV (RIFF, RIFX, RF64 or BW64 with WAVE), AIFF (FORM with AIFF or AIFC), FLAC and
+// Ogg audio; a state of this plug-in; a preset file (XML whose root, near the start, is
+// PresetXMLTree); a PNG picture (its 8-byte signature); a folder; an empty file; anything
+// else. A state is one that starts as a state the loaded plug-in gave (`ownState`: the
+// same frame tags at 12 to 20 of a RIFF-framed state, else the same first four bytes);
+// without one, as PlendorV4's states start ("RIFF", then "QVCM" "QVCS" at 12).
 #pragma once
 
 #include <cstddef>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-enum class FileKind { Missing, Folder, NotRegular, Unreadable, Empty, Wav, Aiff, PluginState, Preset, Png, Other };
+enum class FileKind {
+  Missing, Folder, NotRegular, Unreadable, Empty, Wav, Aiff, Flac, Ogg, PluginState, Preset, Png, Other
+};
 
 // The kind of the file at `path` (following symbolic links).
-FileKind KindOfFile(const std::string& path);
+FileKind KindOfFile(const std::string& path, const std::vector<char>& ownState = {});
 // The same rule on a file's first bytes (its first 1024, or all of a shorter file).
-FileKind KindOfBytes(const char* data, size_t size);
+FileKind KindOfBytes(const char* data, size_t size, const std::vector<char>& ownState = {});
 
 bool IsAudioKind(FileKind kind);
 
