@@ -189,7 +189,7 @@ AudioData ReadAudioFile(const std::string& path) {
   SNDFILE* raw = sf_open_virtual(&io, SFM_READ, &info, &source);
   if (!raw) {
     const std::string sndfileWhy = sf_strerror(nullptr);
-    RefuseOtherKind(path, {FileKind::Wav, FileKind::Aiff}, "an audio file");
+    RefuseOtherKind(path, {FileKind::Wav, FileKind::Aiff, FileKind::Flac, FileKind::Ogg}, "an audio file");
     throw std::runtime_error("cannot read audio file '" + path + "': " + sndfileWhy);
   }
   const std::unique_ptr<SNDFILE, SndFileCloser> file(raw);

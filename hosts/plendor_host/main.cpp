@@ -233,9 +233,8 @@ void ExpectWavName(const std::string& path) {
 
 // Which of this host's commands takes a file of the kind given in the wrong place.
 const char* WhatTakes(FileKind kind) {
+  if (IsAudioKind(kind)) return ": render reads it";
   switch (kind) {
-    case FileKind::Wav:
-    case FileKind::Aiff: return ": render reads it";
     case FileKind::PluginState: return ": --state-in loads it";
     case FileKind::Preset: return ": --preset loads it";
     default: return "";

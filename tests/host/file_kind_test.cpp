@@ -48,6 +48,8 @@ TEST(FileKind, EachKindIsToldFromItsBytesNotItsName) {
   WriteSilence(dir / "float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 480);
   WriteSilence(dir / "long.png", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 480);
   WriteSilence(dir / "song.wav", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 480);
+  WriteSilence(dir / "song.aiff", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 480);
+  WriteSilence(dir / "song.flac", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 480);
   WriteSilence(dir / "empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0);
   WritePng(dir / "editor.wav");
   {
@@ -71,6 +73,7 @@ TEST(FileKind, EachKindIsToldFromItsBytesNotItsName) {
   } cases[] = {
       {"song.qvp", FileKind::Wav},        {"float", FileKind::Wav},
       {"long.png", FileKind::Wav},        {"song.wav", FileKind::Aiff},
+      {"song.aiff", FileKind::Flac},      {"song.flac", FileKind::Ogg},
       {"empty.wav", FileKind::Wav},       {"editor.wav", FileKind::Png},
       {"project.wav", FileKind::PluginState}, {"mine.state", FileKind::Preset},
       {"other.qvp", FileKind::Other},     {"notes.wav", FileKind::Other},
@@ -79,6 +82,31 @@ TEST(FileKind, EachKindIsToldFromItsBytesNotItsName) {
       {"missing.wav", FileKind::Missing},
   };
   for (const auto& c : cases) EXPECT_EQ(KindOfFile(dir / c.name), c.kind) << c.name;
+}
+
+// A state is one that starts as the loaded plug-in's own does, whatever its frame.
+TEST(FileKind, AStateIsToldByTheStateOfTheLoadedPlugIn) {
+  testsupport::TempDir dir;
+  std::vector<char> plendor, scene;
+  {
+    PluginInstance plugin(PLENDOR_PLUGIN_PATH);
+    plugin.Initialize();
+    plendor = GetState(plugin);
+    plugin.Uninitialize();
+  }
+  {
+    PluginInstance plugin(PLENDOR_SCENE_PLUGIN_PATH);
+    plugin.Initialize();
+    scene = GetState(plugin);
+    plugin.Uninitialize();
+  }
+  WriteWholeFile(dir / "plendor", plendor, "state file");
+  WriteWholeFile(dir / "scene", scene, "state file");
+  EXPECT_EQ(KindOfFile(dir / "plendor", plendor), FileKind::PluginState);
+  EXPECT_EQ(KindOfFile(dir / "scene", scene), FileKind::PluginState);
+  EXPECT_EQ(KindOfFile(dir / "plendor", scene), FileKind::Other);
+  EXPECT_EQ(KindOfFile(dir / "scene", plendor), FileKind::Other);
+  EXPECT_EQ(KindOfFile(dir / "scene"), FileKind::Other);
 }
 
 TEST(FileKind, AReaderGivenAnotherKindSaysWhatItIs) {
