@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/pending_file.h"
 #include "hosts/common/status_text.h"
 #include "platform/files/outside_file.h"
@@ -41,8 +42,7 @@ void SetState(PluginInstance& plugin, const std::vector<char>& state, const std:
   const PvStatus status =
       plugin.SetProperty(kPvPropertyClassInfo, kPvScopeGlobal, 0, state.data(), uint32_t(state.size()));
   if (status == kPvErrInvalidPropertyValue)
-    throw std::runtime_error("the plug-in refused the state " + origin + ": not a state it can read, or damaged (" +
-                             StatusText(status) + ")");
+    throw std::runtime_error("the plug-in refused the state " + origin + ": not a state it can read, or damaged");
   if (status != kPvNoErr)
     throw std::runtime_error("the plug-in refused the state " + origin + " (" + StatusText(status) + ")");
 }
@@ -54,5 +54,10 @@ void SaveStateFile(PluginInstance& plugin, const std::string& path) {
 void LoadStateFile(PluginInstance& plugin, const std::string& path) {
   const std::vector<char> state = ReadWholeFile(path, "state file");
   if (state.empty()) throw std::runtime_error("state file '" + path + "' is empty");
-  SetState(plugin, state, "in '" + path + "'");
+  try {
+    SetState(plugin, state, "in '" + path + "'");
+  } catch (const std::runtime_error&) {
+    RefuseOtherKind(path, {FileKind::PluginState}, KindText(FileKind::PluginState));
+    throw;
+  }
 }

@@ -15,7 +15,8 @@ void SetState(PluginInstance& plugin, const std::vector<char>& state, const std:
 
 // The state written to `path`; an older file there is replaced only once the new one is complete.
 void SaveStateFile(PluginInstance& plugin, const std::string& path);
-// Hands the file's bytes back as a host that opens a project does.
+// Hands the file's bytes back as a host that opens a project does; a file of another kind
+// (audio, a preset, ...) is refused with WrongKindError.
 void LoadStateFile(PluginInstance& plugin, const std::string& path);
 
 // The whole file; `what` names it in the error message ("state file").

@@ -4,7 +4,6 @@
 // entry, as a host application does: factory, open, host name, sample rate, block size,
 // channels, initialise, parameters, idle ticks, render, close.
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/plendor_host/editor_command.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
@@ -66,8 +66,11 @@ constexpr const char* kUsage =
     "  --state-in FILE        restore a saved state after initialising\n"
     "  --preset FILE.qvp      then load a preset file, as the editor's \"Load preset ...\" does\n"
     "  --factory NAME         then recall a built-in preset, as the editor's preset browser does\n"
+    "                         (in any letter case, and \"Telephone\" for \"Master:Telephone\"\n"
+    "                         when one preset has that name)\n"
     "  --set NAME=TEXT        then set a parameter (repeatable); where a number stood for a\n"
-    "                         list entry, the entry is said on stderr\n"
+    "                         list entry, or was brought into the range, that is said on\n"
+    "                         stderr\n"
     "\n"
     "Options of render:\n"
     "  --stats                print the CPU time spent inside the render calls and the\n"
@@ -123,12 +126,6 @@ struct Options {
   std::string command;
   std::vector<std::string> args;
 };
-
-std::string Number(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 // "WxH" within the editor's limits.
 void ParseSize(const std::string& text, int* width, int* height) {
@@ -234,11 +231,21 @@ void ExpectWavName(const std::string& path) {
                    name.substr(dot + 1) + "'); name it .wav");
 }
 
+// Which of this host's commands takes a file of the kind given in the wrong place.
+const char* WhatTakes(FileKind kind) {
+  if (IsAudioKind(kind)) return ": render reads it";
+  switch (kind) {
+    case FileKind::PluginState: return ": --state-in loads it";
+    case FileKind::Preset: return ": --preset loads it";
+    default: return "";
+  }
+}
+
 void PrintParameter(const PluginInstance& plugin, int index) {
   for (const auto& p : plugin.Parameters()) {
     if (p.index != index) continue;
     const double v = plugin.GetParameter(index);
-    std::printf("%d\t%s\t%s\t%s\n", index, p.info.name, Number(v).c_str(),
+    std::printf("%d\t%s\t%s\t%s\n", index, p.info.name, NumberText(v).c_str(),
                 plugin.ValueText(index, v).c_str());
   }
 }
@@ -307,8 +314,8 @@ int Run(const Options& o) {
   if (o.command == "params") {
     for (const auto& p : plugin.Parameters()) {
       std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", p.index, p.info.name, p.info.group,
-                  Number(p.info.minValue).c_str(), Number(p.info.maxValue).c_str(),
-                  Number(p.info.defaultValue).c_str(),
+                  NumberText(p.info.minValue).c_str(), NumberText(p.info.maxValue).c_str(),
+                  NumberText(p.info.defaultValue).c_str(),
                   plugin.ValueText(p.index, p.info.defaultValue).c_str());
     }
   } else if (o.command == "set") {
@@ -316,6 +323,7 @@ int Run(const Options& o) {
     for (const auto& s : o.args) sets.push_back(ParseAssignment(plugin, s));
     for (const auto& a : sets) {
       plugin.SetParameter(a.index, a.value);
+      TellNotes(a.notes);
       PrintParameter(plugin, a.index);
     }
   } else if (o.command == "presets") {
@@ -324,15 +332,15 @@ int Run(const Options& o) {
   } else if (o.command == "state-save") {
     SaveStateFile(plugin, o.args[0]);
   } else if (o.command == "state-load") {
-    LoadStateOrSayWhatItIs(plugin, o.args[0]);
+    LoadStateFile(plugin, o.args[0]);
     for (const auto& p : plugin.Parameters()) {
       const double v = plugin.GetParameter(p.index);
-      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, Number(v).c_str(), plugin.ValueText(p.index, v).c_str());
+      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, NumberText(v).c_str(), plugin.ValueText(p.index, v).c_str());
     }
   } else if (o.command == "info") {
     const int latency = plugin.Latency();
     std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\npreset\t%s\n", o.channels, o.channels,
-                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
+                NumberText(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
   }
   plugin.Uninitialize();
   return 0;
@@ -349,6 +357,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::fprintf(stderr, "plendor-host: %s\n(plendor-host --help lists the commands)\n", e.what());
     return 2;
+  } catch (const WrongKindError& e) {
+    std::fprintf(stderr, "plendor-host: %s%s\n", e.what(), WhatTakes(e.Found()));
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plendor-host: %s\n", e.what());
     return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
 
 #include "hosts/common/audio_file.h"
 #include "hosts/plendor_host/parameter_text.h"
@@ -18,14 +19,17 @@ void CountLatencyChange(void* userData, PvComponentInstance, PvPropertyId, PvSco
 
 }  // namespace
 
-void WarnIfCutOff(const std::string& path, const AudioData& audio) {
-  const std::string cutOff = CutOffText(path, audio);
-  if (!cutOff.empty()) std::fprintf(stderr, "plendor-host: warning: %s; the frames read are rendered\n", cutOff.c_str());
+AudioData ReadAudioToRender(const std::string& path) {
+  AudioData audio = ReadAudioFile(path);
+  if (audio.Frames() == 0)
+    throw std::runtime_error("audio file '" + path + "' holds no audio frames: there is nothing to render");
+  const std::string header = HeaderSizeText(path, audio);
+  if (!header.empty()) std::fprintf(stderr, "plendor-host: warning: %s; the frames read are rendered\n", header.c_str());
+  return audio;
 }
 
 void RunRender(const RenderOptions& o) {
-  AudioData input = ReadAudioFile(o.input);
-  WarnIfCutOff(o.input, input);
+  AudioData input = ReadAudioToRender(o.input);
   FloatWavOutput output(o.output);
   const size_t frames = input.Frames();
   const int channels = int(input.channels.size());

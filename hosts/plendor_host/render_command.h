@@ -27,5 +27,6 @@ struct RenderOptions : PluginSetup {
 // no output file exists then.
 void RunRender(const RenderOptions& options);
 
-// A warning on stderr when the input file ends before its header says.
-void WarnIfCutOff(const std::string& path, const AudioData& audio);
+// The audio file a command renders: refused when it holds no frames, with a warning on
+// stderr when its header's size was wrong (HeaderSizeText).
+AudioData ReadAudioToRender(const std::string& path);

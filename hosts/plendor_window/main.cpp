@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/common/usage_error.h"
 #include "hosts/plendor_window/signal_flags.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::fprintf(stderr, "plendor-window: %s\n(plendor-window --help lists the options)\n", e.what());
     return 2;
+  } catch (const WrongKindError& e) {
+    std::fprintf(stderr, "plendor-window: %s%s\n", e.what(), e.Found() == FileKind::PluginState ? ": --state takes it" : "");
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plendor-window: %s\n", e.what());
     return 1;

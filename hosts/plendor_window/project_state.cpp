@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/pending_file.h"
 #include "hosts/common/plugin_state.h"
 
@@ -54,7 +55,12 @@ ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(p
                      e.what());
       } else {
         mStart = Start::NotOurs;
-        mNotOurs = "'" + mPath + "' is not a state of this plug-in";
+        // Said by its kind when it has one (a WAV, a preset); another plug-in's state, or
+        // one of PlendorV4 given to another plug-in, is simply not this one's.
+        const FileKind kind = KindOfBytes(file.data(), file.size());
+        mNotOurs = kind == FileKind::Other || kind == FileKind::PluginState
+                       ? "'" + mPath + "' is not a state of this plug-in"
+                       : WrongKindText(mPath, kind, "a state of this plug-in");
       }
     }
   }

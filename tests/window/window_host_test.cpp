@@ -485,12 +485,17 @@ TEST(WindowHostBadInput, EachGivesAClearMessageAndNothingCrashes) {
   TempDir dir;
   testsupport::WriteFile(dir / "text.wav", "this is not audio");
   testsupport::WriteFile(dir / "notalib.so", "not a library");
+  ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", {"state-save", dir / "song.state"}).exitCode, 0);
   const std::string missing = dir / "missing.wav";
   const std::vector<BadRun> runs = {
-      {"missing audio file", {"--plugin", kScene, missing}, {}, 1, {"cannot read audio file", missing}},
+      {"missing audio file", {"--plugin", kScene, missing}, {}, 1,
+       {"cannot read audio file '" + missing + "': no such file or folder"}},
+      {"a state as the audio file", {"--plugin", kScene, dir / "song.state"}, {}, 1,
+       {"'" + dir / "song.state" + "' is a state of this plug-in, not an audio file: --state takes it\n"}},
       {"unsupported audio file", {"--plugin", kScene, dir / "text.wav"}, {}, 1, {"cannot read audio file", "text.wav"}},
       {"a folder", {"--plugin", kScene, dir.Path()}, {}, 1, {"it is a folder"}},
-      {"plug-in missing", {"--plugin", dir / "none.so"}, {}, 1, {"cannot load plug-in", "none.so"}},
+      {"plug-in missing", {"--plugin", dir / "none.so"}, {}, 1,
+       {"cannot load plug-in '" + dir / "none.so" + "': no such file or folder"}},
       {"not a library", {"--plugin", dir / "notalib.so"}, {}, 1, {"cannot load plug-in", "notalib.so"}},
       {"no display", {"--plugin", kScene}, {"DISPLAY=", "WAYLAND_DISPLAY="}, 1, {"cannot open a window", "no display"}},
       {"unreachable display", {"--plugin", kScene}, {"DISPLAY=:987", "WAYLAND_DISPLAY="}, 1,

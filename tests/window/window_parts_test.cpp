@@ -96,6 +96,18 @@ TEST(WindowUrl, TheOpenerGetsTheUrlAsOneArgumentAndNothingElse) {
   EXPECT_NE(stat((dir / "owned").c_str(), &st), 0) << "a shell saw the URL";
 }
 
+// A helper program that is not installed is said in the words every file message uses.
+TEST(WindowChildProcess, AProgramThatIsNotThereIsSaidInPlainWords) {
+  TempDir dir;
+  const std::string program = dir / "no-such-chooser";
+  try {
+    ChildProcess child({program}, ChildProcess::Setup());
+    ADD_FAILURE() << "a program that is not there ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot run " + program + ": no such file or folder");
+  }
+}
+
 TEST(WindowFileChooser, ArgumentsCarryTheFolderAndOnlyPlainExtensions) {
   const struct {
     uint32_t action;
