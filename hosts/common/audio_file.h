@@ -24,10 +24,11 @@ AudioData ReadAudioFile(const std::string& path);
 // empty otherwise.
 std::string CutOffText(const std::string& path, const AudioData& audio);
 
-// A 32-bit float WAV that appears under its name only once it is complete (PendingFile).
+// A 32-bit float WAV that appears under its name only once it is complete (PendingFile); it
+// replaces nothing but a WAV file.
 class FloatWavOutput {
  public:
-  explicit FloatWavOutput(const std::string& path) : mFile(path) {}
+  explicit FloatWavOutput(const std::string& path) : mFile(path, {FileKind::kWav, {}}) {}
 
   // Writes frames [first, first + count) of `audio` and renames the file into place.
   void Commit(const AudioData& audio, size_t first, size_t count);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hosts/plendor_host/output_names.h"
 #include "platform/component/component_abi.h"
 
 namespace {
@@ -187,6 +188,7 @@ ScriptEvent ParseLine(const std::string& line) {
     e.kind = ScriptEventKind::Snapshot;
     e.text = Rest(line, 1);
     if (e.text.empty()) throw LineError("'snapshot' needs a file name");
+    if (const std::string problem = PngNameProblem(e.text, "'snapshot'"); !problem.empty()) throw LineError(problem);
   } else {
     throw LineError("unknown event '" + verb +
                     "' (move, down, up, drag, double, wheel, enter, leave, key, text, menu, prompt, "

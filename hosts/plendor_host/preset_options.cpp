@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/status_text.h"
 
 namespace {
@@ -22,19 +23,9 @@ std::string GetText(PluginInstance& plugin, PvPropertyId id, const char* what) {
   return std::string(text.data());
 }
 
-// A preset file: XML text whose root is the plug-in's preset tree, near its start. (A saved
-// state holds the same tree inside its binary frame, which starts otherwise.)
 bool IsPresetFile(const std::string& path) {
-  std::vector<char> bytes;
-  try {
-    bytes = ReadWholeFile(path, "file");
-  } catch (const std::runtime_error&) {
-    return false;
-  }
-  std::string head(bytes.data(), std::min<size_t>(bytes.size(), 1024));
-  if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) head.erase(0, 3);
-  const size_t first = head.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && head[first] == '<' && head.find("<PresetXMLTree", first) != std::string::npos;
+  std::string head;
+  return ReadFileStart(path, head).empty() && KindOfFileStart(head, {}) == FileKind::kPreset;
 }
 
 }  // namespace

@@ -77,10 +77,11 @@ class Saving : public ::testing::Test {
            WriteCurveFile(p.c_str(), curve, &why);
            return why;
          }},
+        // Bytes of no kind a host knows, which replace only such a file (as "old" is).
         {"host state file",
          [](const std::string& p) {
            try {
-             WriteWholeFile(p, std::vector<char>{'s', 't'}, "state file");
+             WriteWholeFile(p, std::vector<char>{'s', 't'}, {FileKind::kOther, {}}, "state file");
            } catch (const std::runtime_error& e) {
              return std::string(e.what());
            }
