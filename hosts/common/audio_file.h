@@ -33,10 +33,11 @@ std::string HeaderSizeText(const std::string& path, const AudioData& audio);
 // empty otherwise.
 std::string CutOffText(const std::string& path, const AudioData& audio);
 
-// A 32-bit float WAV that appears under its name only once it is complete (PendingFile).
+// A 32-bit float WAV that appears under its name only once it is complete (PendingFile); it
+// replaces nothing but a WAV file.
 class FloatWavOutput {
  public:
-  explicit FloatWavOutput(const std::string& path) : mFile(path) {}
+  explicit FloatWavOutput(const std::string& path) : mFile(path, {FileKind::Wav, {}}) {}
 
   // Writes frames [first, first + count) of `audio` and renames the file into place.
   void Commit(const AudioData& audio, size_t first, size_t count);

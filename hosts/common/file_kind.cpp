@@ -1,15 +1,14 @@
 #include "hosts/common/file_kind.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
-namespace {
+#include "platform/files/outside_file.h"
 
-constexpr size_t kHeadBytes = 1024;
+namespace {
 
 bool TagAt(const char* data, size_t size, size_t at, const char* tag) {
   return size >= at + 4 && std::memcmp(data + at, tag, 4) == 0;
@@ -24,7 +23,7 @@ bool AnyTagAt(const char* data, size_t size, size_t at, std::initializer_list<co
 // XML text, after an optional byte-order mark and blank space, whose root element is the
 // plug-in's preset tree.
 bool IsPresetText(const char* data, size_t size) {
-  std::string head(data, size < kHeadBytes ? size : kHeadBytes);
+  std::string head(data, size < kFileKindBytes ? size : kFileKindBytes);
   if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) head.erase(0, 3);
   const size_t first = head.find_first_not_of(" \t\r\n");
   return first != std::string::npos && head[first] == '<' && head.find("<PresetXMLTree", first) != std::string::npos;
@@ -55,32 +54,21 @@ FileKind KindOfBytes(const char* data, size_t size, const std::vector<char>& own
   return FileKind::Other;
 }
 
+std::string ReadFileStart(const std::string& path, std::string& head) {
+  OutsideFile file;
+  if (std::string why = file.Open(path, UINT64_MAX); !why.empty()) return why;
+  return file.Read(kFileKindBytes, head);
+}
+
 FileKind KindOfFile(const std::string& path, const std::vector<char>& ownState) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unreadable;
   if (S_ISDIR(info.st_mode)) return FileKind::Folder;
   if (!S_ISREG(info.st_mode)) return FileKind::NotRegular;
-  // Without blocking: the name may have come to stand for a pipe since it was looked at.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FileKind::Unreadable;
-  char head[kHeadBytes];
-  size_t got = 0;
-  bool failed = false;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    failed = true;
-  } else {
-    while (got < sizeof head) {
-      const ssize_t n = read(fd, head + got, sizeof head - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failed = n < 0;
-        break;
-      }
-      got += size_t(n);
-    }
-  }
-  close(fd);
-  return failed ? FileKind::Unreadable : KindOfBytes(head, got, ownState);
+  // Read as a file a user named: the name may have come to stand for a pipe since.
+  std::string head;
+  if (!ReadFileStart(path, head).empty()) return FileKind::Unreadable;
+  return KindOfBytes(head.data(), head.size(), ownState);
 }
 
 bool IsAudioKind(FileKind kind) {
@@ -106,8 +94,12 @@ std::string KindText(FileKind kind) {
   return "a file of another kind";
 }
 
+std::string IsNotText(FileKind found, const std::string& wanted) {
+  return found == FileKind::Other ? "is not " + wanted : "is " + KindText(found) + ", not " + wanted;
+}
+
 std::string WrongKindText(const std::string& path, FileKind found, const std::string& wanted) {
-  return "'" + path + "' is " + KindText(found) + ", not " + wanted;
+  return "'" + path + "' " + IsNotText(found, wanted);
 }
 
 void RefuseOtherKind(const std::string& path, std::initializer_list<FileKind> wanted, const std::string& wantedText) {

@@ -1,7 +1,7 @@
 // What kind of file a path names, told from the file's first bytes and not from its name:
 // the one answer every host gives when a file is not of the kind a command reads or
 // writes ("'x.wav' is a WAV audio file, not a preset file"). Nothing is read beyond the
-// first kilobyte, a named pipe is never opened, and nothing throws.
+// first kilobyte, a named pipe is never waited on, and nothing throws.
 //
 // Kinds: WAV (RIFF, RIFX, RF64 or BW64 with WAVE), AIFF (FORM with AIFF or AIFC), FLAC and
 // Ogg audio; a state of this plug-in; a preset file (XML whose root, near the start, is
@@ -21,10 +21,18 @@ enum class FileKind {
   Missing, Folder, NotRegular, Unreadable, Empty, Wav, Aiff, Flac, Ogg, PluginState, Preset, Png, Other
 };
 
+// The bytes at the start of a file that tell its kind.
+constexpr size_t kFileKindBytes = 1024;
+
 // The kind of the file at `path` (following symbolic links).
 FileKind KindOfFile(const std::string& path, const std::vector<char>& ownState = {});
-// The same rule on a file's first bytes (its first 1024, or all of a shorter file).
+// The same rule on a file's first bytes (its first kFileKindBytes, or all of a shorter file).
 FileKind KindOfBytes(const char* data, size_t size, const std::vector<char>& ownState = {});
+
+// The first kFileKindBytes bytes of the file at `path` into `head`, opened as every outside
+// file is (platform/files/outside_file.h); empty on success, else the reason ("it is a
+// folder", "permission denied").
+std::string ReadFileStart(const std::string& path, std::string& head);
 
 bool IsAudioKind(FileKind kind);
 
@@ -32,7 +40,10 @@ bool IsAudioKind(FileKind kind);
 // file", "a PNG picture", "a folder", "an empty file", "not a regular file", ...
 std::string KindText(FileKind kind);
 
-// "'PATH' is a WAV audio file, not a preset file", with `wanted` as "a preset file".
+// "is a WAV audio file, not a preset file", with `wanted` as "a preset file"; for a file of
+// no kind told apart (Other), "is not a preset file".
+std::string IsNotText(FileKind found, const std::string& wanted);
+// The same said of the file: "'PATH' is a WAV audio file, not a preset file".
 std::string WrongKindText(const std::string& path, FileKind found, const std::string& wanted);
 
 // A file given where a kind it is not was wanted, when its kind is one told apart above

@@ -1,10 +1,41 @@
 #include "hosts/common/pending_file.h"
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
-PendingFile::PendingFile(const std::string& path, const std::string& what)
+std::string ReplaceProblem(const std::string& path, const WrittenKind& written) {
+  // Nothing there (or nothing reachable) holds anything to lose; the writer says why it
+  // cannot write where that is so.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  std::string head;
+  if (std::string why = ReadFileStart(path, head); !why.empty())
+    return S_ISREG(info.st_mode) ? "it cannot be read to tell what it is (" + why + ")" : why;
+  const FileKind found = KindOfBytes(head.data(), head.size(), written.ownState);
+  if (found == FileKind::Empty || found == written.kind) return {};
+  return "it " + IsNotText(found, KindText(written.kind));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  const bool aThere = stat(a.c_str(), &sa) == 0, bThere = stat(b.c_str(), &sb) == 0;
+  if (aThere || bThere) return aThere && bThere && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  auto split = [](const std::string& path, std::string& name) {
+    const size_t slash = path.rfind('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+  };
+  std::string nameA, nameB;
+  const std::string folderA = split(a, nameA), folderB = split(b, nameB);
+  return nameA == nameB && SameFile(folderA, folderB);
+}
+
+PendingFile::PendingFile(const std::string& path, const WrittenKind& writes, const std::string& what)
     : mPath(path), mWhat(what), mFile(path) {
   if (!mFile.Error().empty()) Fail(mFile.Error());
+  if (std::string why = ReplaceProblem(path, writes); !why.empty())
+    Fail(why + "; it is left as it is (name another file)");
 }
 
 void PendingFile::Commit() {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "hosts/common/file_kind.h"
+#include "hosts/plendor_host/output_names.h"
 #include "platform/component/component_abi.h"
 #include "platform/files/outside_file.h"
 
@@ -189,6 +190,7 @@ ScriptEvent ParseLine(const std::string& line) {
     e.kind = ScriptEventKind::Snapshot;
     e.text = Rest(line, 1);
     if (e.text.empty()) throw LineError("'snapshot' needs a file name");
+    if (const std::string problem = PngNameProblem(e.text, "'snapshot'"); !problem.empty()) throw LineError(problem);
   } else {
     throw LineError("unknown event '" + verb +
                     "' (move, down, up, drag, double, wheel, enter, leave, key, text, menu, prompt, "

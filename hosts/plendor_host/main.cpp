@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "hosts/common/file_kind.h"
+#include "hosts/common/signal_cleanup.h"
 #include "hosts/plendor_host/editor_command.h"
+#include "hosts/plendor_host/output_names.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
@@ -52,9 +54,12 @@ constexpr const char* kUsage =
     "                         then prints index, name, value and display text of every\n"
     "                         parameter (tabs)\n"
     "  editor OUT.png         opens the plug-in's editor headless, as a host with a window\n"
-    "                         opens it, replays --events, writes its pixels to OUT.png and\n"
-    "                         prints every parameter the session changed: index, name, value\n"
-    "                         and display text (tabs)\n"
+    "                         opens it, replays --events, writes its pixels to OUT.png (named\n"
+    "                         .png, or with no extension) and prints every parameter the\n"
+    "                         session changed: index, name, value and display text (tabs)\n"
+    "\n"
+    "An existing output is replaced only by one of its kind (a state, a WAV file, a PNG\n"
+    "picture) and never when it is the command's input; an empty file is replaced too.\n"
     "\n"
     "Options:\n"
     "  --plugin PATH          the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
@@ -217,20 +222,6 @@ void ExpectArguments(const Options& o, size_t count, const std::string& what, co
   throw UsageError(message);
 }
 
-// render writes WAV only, so a name that says another format is refused rather than
-// filled with WAV data; a name without an extension claims none.
-void ExpectWavName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return;
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "wav" || extension == "wave") return;
-  throw UsageError("render writes 32-bit float WAV files only: '" + path + "' is named as another format ('." +
-                   name.substr(dot + 1) + "'); name it .wav");
-}
-
 // Which of this host's commands takes a file of the kind given in the wrong place.
 const char* WhatTakes(FileKind kind) {
   if (IsAudioKind(kind)) return ": render reads it";
@@ -257,7 +248,7 @@ int Run(const Options& o) {
   }
   if (o.command == "render") {
     ExpectArguments(o, 2, "an input and an output file", "render IN OUT");
-    ExpectWavName(o.args[1]);
+    if (const std::string problem = WavNameProblem(o.args[1]); !problem.empty()) throw UsageError(problem);
     if (o.rateOrChannelsGiven) throw UsageError("render takes the sample rate and channels from its input file");
     if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
       throw UsageError("--render, --events, --size and --scale belong to editor");
@@ -275,6 +266,7 @@ int Run(const Options& o) {
   }
   if (o.command == "editor") {
     ExpectArguments(o, 1, "one output file", "editor OUT.png");
+    if (const std::string problem = PngNameProblem(o.args[0], "editor"); !problem.empty()) throw UsageError(problem);
     if (o.stats || o.latencyCompensate || !o.stateOut.empty())
       throw UsageError("--stats, --latency-compensate and --state-out belong to render");
     if (o.render.empty() && (o.deterministic || !o.automations.empty()))
@@ -352,6 +344,7 @@ int main(int argc, char** argv) {
   // A write past the file-size limit fails with EFBIG and is reported, with the old file
   // kept, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  RemoveUnfinishedSavesOnSignals();
   try {
     return Run(ParseCommandLine(argc, argv));
   } catch (const UsageError& e) {

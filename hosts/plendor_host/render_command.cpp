@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "hosts/common/audio_file.h"
@@ -29,8 +30,17 @@ AudioData ReadAudioToRender(const std::string& path) {
 }
 
 void RunRender(const RenderOptions& o) {
-  AudioData input = ReadAudioToRender(o.input);
+  // The outputs are checked before any work. The output is a WAV file as the input may be,
+  // and the state file is named freely: neither kind tells them apart.
+  if (SameFile(o.output, o.input))
+    throw std::runtime_error("cannot write '" + o.output + "': it is the input file" +
+                             (o.output == o.input ? "" : " '" + o.input + "'") +
+                             ", which render never writes over; name another output");
+  if (!o.stateOut.empty() && SameFile(o.stateOut, o.output))
+    throw std::runtime_error("cannot write state file '" + o.stateOut + "': it is the output file '" + o.output +
+                             "' as well; name another file");
   FloatWavOutput output(o.output);
+  AudioData input = ReadAudioToRender(o.input);
   const size_t frames = input.Frames();
   const int channels = int(input.channels.size());
 
@@ -38,6 +48,8 @@ void RunRender(const RenderOptions& o) {
   PluginInstance plugin(o.plugin);
   plugin.AddPropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
   SetUpPlugin(plugin, o, input.rate, channels);
+  std::unique_ptr<PendingFile> stateOut;
+  if (!o.stateOut.empty()) stateOut = std::make_unique<PendingFile>(o.stateOut, StateFileKind(plugin), "state file");
   std::vector<Automation> automations;
   for (const auto& s : o.automations) automations.push_back(ParseAutomation(plugin, s));
   for (const auto& a : automations) {
@@ -47,8 +59,6 @@ void RunRender(const RenderOptions& o) {
   plugin.RunIdle();
   const int latency = plugin.Latency();
   const int changesBefore = latencyChanges.load(std::memory_order_relaxed);
-  std::printf("latency\t%d\n", latency);
-  std::fflush(stdout);
 
   // With compensation the input runs on by the latency in silence, so that the last input
   // sample still comes out; the front that only holds the delay is dropped below.
@@ -69,10 +79,12 @@ void RunRender(const RenderOptions& o) {
                    "the output is compensated by %d\n", latency, now, latency);
   }
   plugin.RemovePropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
-  if (!o.stateOut.empty()) SaveStateFile(plugin, o.stateOut);
+  if (stateOut) SaveStateFile(plugin, *stateOut);
   plugin.Uninitialize();
 
   output.Commit(rendered, total - frames, frames);
+  // Said once the output is in place, so that nothing reads as success before a failure.
+  std::printf("latency\t%d\n", latency);
   if (o.stats) {
     const double seconds = double(total) / input.rate;
     std::printf("render cpu seconds\t%.6f\nreal-time factor\t%.1f\nidle ticks while rendering\t%d\n", cpu,

@@ -55,7 +55,7 @@ TEST(FileKind, EachKindIsToldFromItsBytesNotItsName) {
   {
     PluginInstance plugin(PLENDOR_PLUGIN_PATH);
     plugin.Initialize();
-    WriteWholeFile(dir / "project.wav", GetState(plugin), "state file");
+    SaveStateFile(plugin, dir / "project.wav");
     plugin.Uninitialize();
   }
   testsupport::WriteFile(dir / "mine.state", "\xEF\xBB\xBF\n  <?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n"
@@ -100,8 +100,8 @@ TEST(FileKind, AStateIsToldByTheStateOfTheLoadedPlugIn) {
     scene = GetState(plugin);
     plugin.Uninitialize();
   }
-  WriteWholeFile(dir / "plendor", plendor, "state file");
-  WriteWholeFile(dir / "scene", scene, "state file");
+  WriteWholeFile(dir / "plendor", plendor, {FileKind::PluginState, plendor}, "state file");
+  WriteWholeFile(dir / "scene", scene, {FileKind::PluginState, scene}, "state file");
   EXPECT_EQ(KindOfFile(dir / "plendor", plendor), FileKind::PluginState);
   EXPECT_EQ(KindOfFile(dir / "scene", scene), FileKind::PluginState);
   EXPECT_EQ(KindOfFile(dir / "plendor", scene), FileKind::Other);

@@ -107,6 +107,22 @@ TEST_F(HostPresets, ListsTheFactoryPresetsInOrderThenWhatTheRescanAccepts) {
   EXPECT_EQ(SplitLines(r.out), expected);
 }
 
+// The editor's "Save preset ..." answered with a name typed without ".qvp" saves a preset
+// file that the preset list offers, as a user would find it again.
+TEST_F(HostPresets, APresetSavedUnderANameWithoutItsExtensionIsListed) {
+  const std::string folder = ProductFolder();
+  testsupport::WriteFile(mFiles / "events.txt", "prompt " + folder + "/MyVocal\ndown 400 18\nup 400 18\n"
+                                                "menu Save preset ...\n");
+  const CommandResult saved = Host({"--set", "Online Update Check=Off", "--set", "Gain 3=4", "editor",
+                                    mFiles / "editor.png", "--events", mFiles / "events.txt"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  // Beside the default preset's folder.
+  EXPECT_EQ(testsupport::DirectoryEntries(folder), (std::vector<std::string>{"AU", "MyVocal.qvp"}));
+  const CommandResult listed = Host({"presets"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(SplitLines(listed.out).back(), "folder\tMyVocal\tMyVocal.qvp");
+}
+
 // A factory preset recalled by name, extra settings on top, the state saved as a host saves
 // a project and handed to a fresh instance: every parameter comes back.
 TEST_F(HostPresets, FactoryRecallThenStateSavedAndLoadedKeepsEveryParameter) {
