@@ -188,23 +188,27 @@ TEST_F(WindowHostTest, ARestoredEditorOpensInsideTheScreenAtTheLargestSizeThatFi
 
 struct SmallScreenRun {
   const char* what;
+  int width, height;  // the saved editor
+  double scale;
   int resizeBy;  // the corner resizer dragged up and left by this much; 0: left alone
 };
 
-// With a window manager on a 1280 x 720 screen, a saved 1744 x 1264 editor opens smaller,
-// its frame inside the screen; the state keeps the size the user chose: the saved one,
-// or the one the user dragged the editor to on the small screen.
+// With a window manager on a 1280 x 720 screen, a saved editor too large for it opens
+// smaller, its frame inside the screen, at the size it says; the state keeps the size the
+// user chose: the saved one, or the one the user dragged the editor to on the small screen.
 TEST_F(WindowHostTest, OnASmallScreenTheFramedWindowFitsAndTheChosenSizeIsKept) {
   VirtualDisplay small("1280x720x24");
   ASSERT_FALSE(small.Name().empty());
   windowtest::WindowManager openbox;
   if (!openbox.WhyNot().empty()) GTEST_SKIP() << "no window manager: " << openbox.WhyNot();
-  const std::vector<SmallScreenRun> runs = {{"left alone", 0}, {"resized", 60}};
+  const std::vector<SmallScreenRun> runs = {
+      {"left alone", 1744, 1264, 1.0, 0}, {"resized", 1744, 1264, 1.0, 60}, {"at scale 2", 872, 632, 2.0, 0}};
   for (const auto& r : runs) {
     SCOPED_TRACE(r.what);
     ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
-                         {"--plugin", kScene, "--set", "GUI Width=1744", "--set", "GUI Height=1264", "state-save",
-                          dir / "project.state"})
+                         {"--plugin", kScene, "--set", "GUI Width=" + std::to_string(r.width), "--set",
+                          "GUI Height=" + std::to_string(r.height), "--set", "GUI Scale=" + std::to_string(r.scale),
+                          "state-save", dir / "project.state"})
                   .exitCode,
               0);
     WindowHost host(Scene(), dir / "shot.png");
@@ -217,15 +221,32 @@ TEST_F(WindowHostTest, OnASmallScreenTheFramedWindowFitsAndTheChosenSizeIsKept) 
         << "the frame is at (" << x << ", " << y << "), " << w << " x " << h << ", on a 1280 x 720 screen";
     int shownWidth = 0, shownHeight = 0;
     window.Size(&shownWidth, &shownHeight);
-    EXPECT_LT(shownWidth, 1744);
+    EXPECT_LT(shownWidth, int(r.width * r.scale));
+    // One size: the one said, the window's, the editor's surface's and the picture's.
+    int saidWidth = 0, saidHeight = 0, surfaceWidth = 0, surfaceHeight = 0;
+    unsigned long id = 0;
+    const size_t at = host.Output().find("it opens at "), opened = host.Output().find("window\t");
+    ASSERT_TRUE(at != std::string::npos && opened != std::string::npos) << host.Output();
+    ASSERT_EQ(std::sscanf(host.Output().c_str() + at, "it opens at %d x %d", &saidWidth, &saidHeight), 2);
+    ASSERT_EQ(std::sscanf(host.Output().c_str() + opened, "window\t%lu\t%d x %d", &id, &surfaceWidth, &surfaceHeight), 3);
+    EXPECT_EQ(shownWidth, saidWidth) << host.Output();
+    EXPECT_EQ(shownHeight, saidHeight) << host.Output();
+    EXPECT_EQ(surfaceWidth, saidWidth) << host.Output();
+    EXPECT_EQ(surfaceHeight, saidHeight) << host.Output();
+    const Picture shot = host.Screenshot();
+    EXPECT_EQ(shot.width, saidWidth);
+    EXPECT_EQ(shot.height, saidHeight);
     if (r.resizeBy > 0) {
       host.Drag(shownWidth - 4, shownHeight - 4, -r.resizeBy, -r.resizeBy, 2);
       SizeOnceWidthIs(host.Window(), shownWidth - r.resizeBy, &shownWidth, &shownHeight);
     }
     EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
     const std::string state = ReadText(dir / "project.state");
-    EXPECT_EQ(SceneParam(state, 1), r.resizeBy > 0 ? double(shownWidth) : 1744.0) << host.Output();
-    EXPECT_EQ(SceneParam(state, 2), r.resizeBy > 0 ? double(shownHeight) : 1264.0);
+    EXPECT_EQ(SceneParam(state, 1), r.resizeBy > 0 ? double(shownWidth) : double(r.width)) << host.Output();
+    EXPECT_EQ(SceneParam(state, 2), r.resizeBy > 0 ? double(shownHeight) : double(r.height));
+    if (r.resizeBy == 0) {
+      EXPECT_EQ(SceneParam(state, 0), r.scale);
+    }
   }
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "hosts/common/audio_file.h"
+#include "hosts/common/editor_session.h"
 #include "hosts/common/plugin_instance.h"
+#include "hosts/common/plugin_state.h"
 #include "hosts/plendor_window/block_player.h"
 #include "hosts/plendor_window/child_process.h"
 #include "hosts/plendor_window/editor_fit.h"
@@ -300,6 +302,63 @@ TEST(WindowEditorFit, AnEditorTooLargeForTheScreenShrinksToTheLargestThatFitsKee
       EXPECT_LE(got.width * got.scale, f.areaWidth + 1e-9) << what;
       EXPECT_LE(got.height * got.scale, f.areaHeight + 1e-9) << what;
     }
+  }
+}
+
+struct Screen {
+  const char* what;
+  int areaWidth, areaHeight;  // what the screen leaves inside the window's frame
+  EditorFit saved;
+};
+
+// The size the fit says the window opens at is the size of the surface the plug-in makes
+// for the fitted editor (the window shows that surface pixel for pixel), and it fits.
+TEST(WindowEditorFit, TheSizeSaidIsTheSurfaceThePlugInMakesAndItFitsTheScreen) {
+  testsupport::ScopedUserDataHome home;
+  const std::vector<Screen> screens = {
+      {"1280 x 720 with a frame, scale 2", 1278, 699, {872, 632, 2.0}},
+      {"1280 x 720 bare, scale 2", 1280, 720, {872, 632, 2.0}},
+      {"1366 x 768 with a frame, scale 1.5", 1364, 747, {872, 632, 1.5}},
+      {"1600 x 1000, a large editor", 1600, 1000, {1744, 1264, 1.0}},
+      {"1920 x 1080 with a frame, a large editor at 1.1", 1918, 1059, {1744, 1264, 1.1}},
+      {"2560 x 1440 with a frame, scale 3", 2558, 1419, {872, 632, 3.0}},
+      {"exactly the editor's product at 1.7", 1530, 1190, {900, 700, 1.7}},
+      {"1024 x 600, scale 1", 1024, 600, {872, 632, 1.0}},
+      {"3840 x 2160 with a frame, fits as saved", 3838, 2139, {1308, 948, 2.0}},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.what);
+    // The framework sizes the surface; ScenePlug's editor opens quickest.
+    PluginInstance plugin(PLENDOR_SCENE_PLUGIN_PATH);
+    plugin.SetSampleRate(48000.0);
+    plugin.SetMaximumFrames(256);
+    plugin.SetChannels(2);
+    plugin.Initialize();
+    plugin.SetParameter(plugin.FindParameter("GUI Width"), s.saved.width);
+    plugin.SetParameter(plugin.FindParameter("GUI Height"), s.saved.height);
+    plugin.SetParameter(plugin.FindParameter("GUI Scale"), s.saved.scale);
+    SetState(plugin, GetState(plugin), "the saved size");
+
+    const FittedEditor fitted = FitEditorToArea(plugin, s.areaWidth, s.areaHeight);
+    int saidWidth = ScaledUnits(fitted.shown.width, fitted.shown.scale);
+    int saidHeight = ScaledUnits(fitted.shown.height, fitted.shown.scale);
+    const size_t at = fitted.said.find("it opens at ");
+    if (at != std::string::npos) {
+      ASSERT_EQ(std::sscanf(fitted.said.c_str() + at, "it opens at %d x %d", &saidWidth, &saidHeight), 2) << fitted.said;
+    }
+    EXPECT_LE(saidWidth, s.areaWidth) << fitted.said;
+    EXPECT_LE(saidHeight, s.areaHeight) << fitted.said;
+    if (fitted.shown.scale < fitted.chosen.scale) {
+      const double larger = fitted.shown.scale + 0.01;
+      EXPECT_TRUE(ScaledUnits(fitted.shown.width, larger) > s.areaWidth ||
+                  ScaledUnits(fitted.shown.height, larger) > s.areaHeight)
+          << "a hundredth more would fit too: " << fitted.said;
+    }
+
+    EditorSession editor(plugin, 1.f, nullptr, nullptr);
+    const PvEditorSurface surface = editor.Surface();
+    EXPECT_EQ(surface.width, saidWidth) << fitted.said;
+    EXPECT_EQ(surface.height, saidHeight) << fitted.said;
   }
 }
 
