@@ -485,6 +485,42 @@ TEST_F(WindowHostTest, ASoundServerThatGoesAwayIsSaidLostAndPlaysAgainOnceItIsBa
   EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
 }
 
+// No sound server when the host starts; one comes up later, as a desktop's does at login.
+// The host says there is no device, keeps looking, says when it plays, and the audio
+// reaches the server's sink. SDL's own choice of driver stands, ALSA among them: ALSA's
+// library keeps its lines to itself.
+TEST_F(WindowHostTest, ASoundServerThatComesUpAfterTheStartIsFoundAndPlays) {
+  windowtest::PulseServer pulse(48000, windowtest::PulseServer::When::Later);
+  if (!pulse.WhyNot().empty()) GTEST_SKIP() << "no PulseAudio server can run here: " << pulse.WhyNot();
+  testsupport::ScopedEnv env;
+  env.Unset("SDL_AUDIODRIVER");
+  WriteNoise(dir / "noise.wav", 48000, 2.0);
+  ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                       {"--plugin", kPlendor, "--set", "Online Update Check=Off", "state-save", dir / "project.state"})
+                .exitCode,
+            0);
+  WindowHost host({"--plugin", kPlendor, "--state", dir / "project.state", dir / "noise.wav"}, dir / "shot.png", true);
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  auto said = [&](const char* text) {
+    return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
+  };
+  ASSERT_TRUE(said("audio output")) << host.Output();
+  if (host.Output().find("audio output: ") != std::string::npos)
+    GTEST_SKIP() << "this machine has an audio device of its own\n" << host.Output();
+  ASSERT_TRUE(said("no audio output device")) << host.Output();
+  ASSERT_TRUE(pulse.Start()) << pulse.WhyNot();
+  EXPECT_TRUE(said("audio output plays: the sink 'null'")) << host.Output();
+  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
+  auto sounds = [&] {
+    const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
+    return std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; });
+  };
+  EXPECT_TRUE(windowtest::WaitFor([&] { return sounds() > 48000 / 5; }, 10))
+      << "the server's sink hears too little of the audio: " << sounds() << " frames\n" << host.Output();
+  EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
+  EXPECT_EQ(host.Output().find("ALSA lib"), std::string::npos) << host.Output();
+}
+
 // Ctrl-C and SIGTERM save too (the tests above).
 TEST_F(WindowHostTest, AClosedTerminalsHangupSavesTheSession) {
   WindowHost host(Scene(), dir / "shot.png");
