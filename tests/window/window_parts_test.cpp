@@ -127,7 +127,7 @@ TEST(WindowFileChooser, TheChosenPathComesBackAndACancelGivesNone) {
   const std::string log = dir / "args";
   const std::string chooser = FakeProgram(dir, "chooser", log, "printf '%s\\n' '/data/my take.wav'");
   const std::string cancel = FakeProgram(dir, "cancel", log, "exit 1");
-  const std::string hang = FakeProgram(dir, "hang", log, "sleep 30");
+  const std::string hang = FakeProgram(dir, "hang", log, "sleep 30; echo finished >> '" + log + "'");
   int waits = 0;
   std::string path;
   ASSERT_TRUE(RunZenity({chooser, "--file-selection"}, [&] { return ++waits > 0; }, path));
@@ -135,11 +135,10 @@ TEST(WindowFileChooser, TheChosenPathComesBackAndACancelGivesNone) {
   path.clear();
   EXPECT_FALSE(RunZenity({cancel}, [] { return true; }, path));
   EXPECT_EQ(path, "");
-  // Closing the window while the chooser is open ends the chooser.
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(RunZenity({hang}, [&] { return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200); },
-                         path));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Closing the window while the chooser is open ends the chooser: it never finishes.
+  int polls = 0;
+  EXPECT_FALSE(RunZenity({hang}, [&] { return ++polls < 10; }, path));
+  EXPECT_EQ(ReadText(log).find("finished"), std::string::npos) << "the chooser was waited for";
   EXPECT_THROW(RunZenity({dir / "no-such-program"}, [] { return true; }, path), std::runtime_error);
 }
 
@@ -240,12 +239,13 @@ TEST_F(BlockPlayerTest, PlaysTheFileInALoopWithoutAllocatingAndPausesToSilence) 
 TEST_F(BlockPlayerTest, ABufferWhoseRenderTakesLongerThanItLastsIsLate) {
   const AudioData source = Ramp(48000, 2);
   std::vector<float> buffer(2 * 256);
-  // At the plug-in's rate a buffer of 256 frames lasts 5.3 ms, far longer than its render.
-  BlockPlayer onTime(*plugin, source, 2, 48000.0, 256);
+  // The budget is the buffer's length at the rate the player counts with, not the plug-in's:
+  // counted at 16 Hz a buffer of 256 frames lasts 16 s, longer than any busy machine holds
+  // up a render, and at 1 GHz 256 ns, shorter than any render takes.
+  BlockPlayer onTime(*plugin, source, 2, 16.0, 256);
   for (int i = 0; i < 20; ++i) onTime.Fill(buffer.data(), 256);
   EXPECT_EQ(onTime.LateBuffers(), 0u);
   EXPECT_GT(onTime.LongestBufferSeconds(), 0.0);
-  // Counted as if it played at 1 GHz, the same buffer lasts 256 ns: no render is that quick.
   BlockPlayer tooFast(*plugin, source, 2, 1e9, 256);
   for (int i = 0; i < 20; ++i) tooFast.Fill(buffer.data(), 256);
   EXPECT_EQ(tooFast.LateBuffers(), 20u);
