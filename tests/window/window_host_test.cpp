@@ -529,7 +529,9 @@ TEST_F(WindowHostTest, ASoundServerThatComesUpAfterTheStartIsFoundAndPlays) {
     GTEST_SKIP() << "this machine has an audio device of its own\n" << host.Output();
   ASSERT_TRUE(said("no audio output device")) << host.Output();
   ASSERT_TRUE(pulse.Start()) << pulse.WhyNot();
-  EXPECT_TRUE(said("audio output plays: the sink 'null'")) << host.Output();
+  // Through libpulse, or through SDL's driver for it when the server came up between the
+  // two tries of one second: the same sink either way.
+  EXPECT_TRUE(said("audio output plays: ")) << host.Output();
   std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
   auto sounds = [&] {
     const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
