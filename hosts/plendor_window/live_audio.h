@@ -7,9 +7,10 @@
 // there is no device the default one is tried again every second, in the same order, until
 // one plays, which is said. With no device at the start (a desktop's sound server comes up
 // after its session's first programs) the audio is rendered unheard meanwhile, paced by
-// the clock; a device that goes away while it plays is said to be lost, and nothing is
-// rendered until the same kind of device plays again. The audio never waits for the
-// window. Everything is said through `say`, a line at a time, on the main thread.
+// the clock (which pauses while a device is tried: outputs take turns with the player); a
+// device that goes away while it plays is said to be lost, and nothing is rendered until
+// the same kind of device plays again. The audio never waits for the window. Everything
+// is said through `say`, a line at a time, on the main thread.
 #pragma once
 
 #include <chrono>
