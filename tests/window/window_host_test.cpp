@@ -477,6 +477,24 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
   }
 }
 
+// Whether the host says `text` within ten seconds.
+bool Says(WindowHost& host, const std::string& text) {
+  return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
+}
+
+// The frames of sound the server's sink hears once recorded into `path`: enough (a fifth of
+// a second) or what it heard in ten seconds.
+long HeardOnTheSink(const windowtest::PulseServer& pulse, const std::string& path) {
+  const std::unique_ptr<ChildProcess> recorder = pulse.Record(path);
+  long heard = 0;
+  windowtest::WaitFor([&] {
+    const std::vector<float> recorded = windowtest::RawLeftChannel(path);
+    heard = long(std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; }));
+    return heard > pulse.Rate() / 5;
+  }, 10);
+  return heard;
+}
+
 // The server killed while it plays, then started again: the host says so each time, keeps
 // the editor up, and the audio reaches the new server's sink.
 TEST_F(WindowHostTest, ASoundServerThatGoesAwayIsSaidLostAndPlaysAgainOnceItIsBack) {
@@ -485,23 +503,16 @@ TEST_F(WindowHostTest, ASoundServerThatGoesAwayIsSaidLostAndPlaysAgainOnceItIsBa
   WriteNoise(dir / "noise.wav", 48000, 2.0);
   WindowHost host({"--plugin", kPlendor, dir / "noise.wav"}, dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
-  auto said = [&](const char* text) {
-    return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
-  };
-  ASSERT_TRUE(said("audio output: the sink 'null'")) << host.Output();
+  ASSERT_TRUE(Says(host, "audio output: the sink 'null'")) << host.Output();
   pulse.Kill();
-  EXPECT_TRUE(said("audio output lost: ")) << host.Output();
+  EXPECT_TRUE(Says(host, "audio output lost: ")) << host.Output();
   EXPECT_TRUE(host.Running());
   EXPECT_EQ(host.Screenshot().width, 872) << "the editor is not up";
   ASSERT_TRUE(pulse.Start()) << pulse.WhyNot();
-  EXPECT_TRUE(said("audio output plays again: the sink 'null'")) << host.Output();
-  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
-  auto sounds = [&] {
-    const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
-    return std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; });
-  };
-  EXPECT_TRUE(windowtest::WaitFor([&] { return sounds() > 48000 / 5; }, 10))
-      << "the new server's sink hears too little of the audio: " << sounds() << " frames\n" << host.Output();
+  EXPECT_TRUE(Says(host, "audio output plays again: the sink 'null'")) << host.Output();
+  const long heard = HeardOnTheSink(pulse, dir / "monitor.raw");
+  EXPECT_GT(heard, 48000 / 5) << "the new server's sink hears too little of the audio: " << heard << " frames\n"
+                              << host.Output();
   EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
 }
 
@@ -521,24 +532,17 @@ TEST_F(WindowHostTest, ASoundServerThatComesUpAfterTheStartIsFoundAndPlays) {
             0);
   WindowHost host({"--plugin", kPlendor, "--state", dir / "project.state", dir / "noise.wav"}, dir / "shot.png", true);
   ASSERT_NE(host.Window(), 0u) << host.Output();
-  auto said = [&](const char* text) {
-    return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
-  };
-  ASSERT_TRUE(said("audio output")) << host.Output();
+  ASSERT_TRUE(Says(host, "audio output")) << host.Output();
   if (host.Output().find("audio output: ") != std::string::npos)
     GTEST_SKIP() << "this machine has an audio device of its own\n" << host.Output();
-  ASSERT_TRUE(said("no audio output device")) << host.Output();
+  ASSERT_TRUE(Says(host, "no audio output device")) << host.Output();
   ASSERT_TRUE(pulse.Start()) << pulse.WhyNot();
   // Through libpulse, or through SDL's driver for it when the server came up between the
   // two tries of one second: the same sink either way.
-  EXPECT_TRUE(said("audio output plays: ")) << host.Output();
-  std::unique_ptr<ChildProcess> recorder = pulse.Record(dir / "monitor.raw");
-  auto sounds = [&] {
-    const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
-    return std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; });
-  };
-  EXPECT_TRUE(windowtest::WaitFor([&] { return sounds() > 48000 / 5; }, 10))
-      << "the server's sink hears too little of the audio: " << sounds() << " frames\n" << host.Output();
+  EXPECT_TRUE(Says(host, "audio output plays: ")) << host.Output();
+  const long heard = HeardOnTheSink(pulse, dir / "monitor.raw");
+  EXPECT_GT(heard, 48000 / 5) << "the server's sink hears too little of the audio: " << heard << " frames\n"
+                              << host.Output();
   EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
   EXPECT_EQ(host.Output().find("ALSA lib"), std::string::npos) << host.Output();
 }
