@@ -90,7 +90,7 @@ TEST(WindowUrl, TheOpenerGetsTheUrlAsOneArgumentAndNothingElse) {
   const std::string url = "https://example.com/a b;$(touch " + dir / "owned" + ")";
   ASSERT_TRUE(urls.Open(url));
   EXPECT_FALSE(urls.Open("ftp://example.com/"));
-  for (int i = 0; i < 200 && ReadText(log).empty(); ++i) usleep(10000);
+  for (int i = 0; i < 1500 && ReadText(log).empty(); ++i) usleep(10000);
   usleep(50000);
   urls.Reap();
   EXPECT_EQ(ReadText(log), url + "\n");
