@@ -40,7 +40,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Setup& se
   FileActions actions;
   posix_spawn_file_actions_addopen(actions.Get(), 0, "/dev/null", O_RDONLY, 0);
   if (setup.captureOutput) posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], 1);
-  if (setup.silenceErrors) posix_spawn_file_actions_addopen(actions.Get(), 2, "/dev/null", O_WRONLY, 0);
+  if (setup.captureOutput && setup.errorsWithOutput) posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], 2);
+  else if (setup.silenceErrors) posix_spawn_file_actions_addopen(actions.Get(), 2, "/dev/null", O_WRONLY, 0);
 
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

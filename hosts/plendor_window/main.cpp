@@ -10,6 +10,7 @@
 #include "hosts/common/file_kind.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/common/usage_error.h"
+#include "hosts/plendor_window/alsa_messages.h"
 #include "hosts/plendor_window/signal_flags.h"
 #include "hosts/plendor_window/window_host.h"
 #include "hosts/plendor_window/window_options.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   // kept, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
   InstallSignalHandlers();
+  DropAlsaMessages();
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdlQuit;
