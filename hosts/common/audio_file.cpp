@@ -225,10 +225,6 @@ std::string HeaderSizeText(const std::string& path, const AudioData& audio) {
   if (audio.sizeOmitted && audio.Frames() > 0)
     return "audio file '" + path + "' says in its header that it holds no audio, yet " +
            std::to_string(audio.Frames()) + " frames follow: the header's size is wrong";
-  return CutOffText(path, audio);
-}
-
-std::string CutOffText(const std::string& path, const AudioData& audio) {
   if (audio.Frames() >= audio.promisedFrames) return {};
   return "audio file '" + path + "' is cut off: " + std::to_string(audio.Frames()) + " frames read of the " +
          std::to_string(audio.promisedFrames) + " its header promises";

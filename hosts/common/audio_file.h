@@ -25,13 +25,10 @@ AudioData ReadAudioFile(const std::string& path);
 
 // What a user is told when the header's size of the audio was wrong: the audio read to
 // the end past a size of nothing ("audio file 'PATH' says in its header that it holds no
-// audio, yet N frames follow: the header's size is wrong"), or CutOffText; empty otherwise.
+// audio, yet N frames follow: the header's size is wrong"), or the audio ending before
+// what the header of a WAV or AIFF file of plain samples promises ("audio file 'PATH' is
+// cut off: N frames read of the M its header promises"); empty otherwise.
 std::string HeaderSizeText(const std::string& path, const AudioData& audio);
-
-// "audio file 'PATH' is cut off: N frames read of the M its header promises" when the
-// audio ends before what the header of a WAV or AIFF file of plain samples promises;
-// empty otherwise.
-std::string CutOffText(const std::string& path, const AudioData& audio);
 
 // A 32-bit float WAV that appears under its name only once it is complete (PendingFile); it
 // replaces nothing but a WAV file.

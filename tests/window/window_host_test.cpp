@@ -614,7 +614,8 @@ TEST(WindowHostStart, WarnsAtOnceOfWhatTheSessionCannotDo) {
   FloatWavOutput(dir / "empty.wav").Commit(empty, 0, 0);
   testsupport::WriteFile(dir / "file", "a file, not a folder");
   // The example (a plain 44-byte header, then its samples) cut off after a few frames, and
-  // right after its header: both say so, the second that nothing plays.
+  // right after its header: both say so, the second that nothing plays. With its data size
+  // written as nothing, all of it plays, and the wrong size is said.
   const std::string example = ReadText(kExample);
   ASSERT_EQ(example.substr(36, 4), "data");
   auto little = [&](size_t at, size_t bytes) {
@@ -625,15 +626,20 @@ TEST(WindowHostStart, WarnsAtOnceOfWhatTheSessionCannotDo) {
   const size_t frameBytes = little(32, 2), promised = little(40, 4) / frameBytes;
   testsupport::WriteFile(dir / "cut.wav", example.substr(0, 1000));
   testsupport::WriteFile(dir / "headeronly.wav", example.substr(0, 44));
+  testsupport::WriteFile(dir / "nosize.wav", example.substr(0, 40) + std::string(4, '\0') + example.substr(44));
   const std::string cutText = "audio file '" + dir / "cut.wav" + "' is cut off: " + std::to_string((1000 - 44) / frameBytes) +
                               " frames read of the " + std::to_string(promised) +
                               " its header promises; the frames read play in a loop\n";
   const std::string headerText = "audio file '" + dir / "headeronly.wav" + "' is cut off: 0 frames read of the " +
                                  std::to_string(promised) + " its header promises: the plug-in runs on silence\n";
+  const std::string noSizeText = "audio file '" + dir / "nosize.wav" +
+                                 "' says in its header that it holds no audio, yet " + std::to_string(promised) +
+                                 " frames follow: the header's size is wrong; the frames read play in a loop\n";
   const std::vector<StartWarning> runs = {
       {"a WAV with no frames", {dir / "empty.wav"}, "holds no audio frames"},
       {"a WAV cut off", {dir / "cut.wav"}, cutText.c_str()},
       {"a WAV cut off after its header", {dir / "headeronly.wav"}, headerText.c_str()},
+      {"a WAV whose header gives its data no size", {dir / "nosize.wav"}, noSizeText.c_str()},
       {"a state folder that is missing", {"--state", dir / "missing/project.state"}, "cannot write state file"},
       {"a state folder that is a file", {"--state", dir / "file/project.state"}, "cannot write state file"},
       {"a state folder nobody may write", {"--state", "/sys/plendor-project.state"}, "cannot write state file"},
