@@ -15,20 +15,13 @@
 
 #include "hosts/common/plugin_instance.h"
 #include "hosts/common/plugin_state.h"
+#include "tests/reader/sndfile_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-void WriteSilence(const std::string& path, int format, sf_count_t frames) {
-  SF_INFO info{};
-  info.samplerate = 48000;
-  info.channels = 2;
-  info.format = format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
-  const std::vector<float> zeros(size_t(frames) * 2, 0.0f);
-  sf_writef_float(f, zeros.data(), frames);
-  sf_close(f);
+void WriteSilence(const std::string& path, int format, size_t frames) {
+  ASSERT_TRUE(readertest::SndfileWriteFloats(path, format, 2, 48000, std::vector<float>(frames * 2, 0.0f))) << path;
 }
 
 void WritePng(const std::string& path) {

@@ -13,16 +13,6 @@ namespace {
 
 using testsupport::CommandResult;
 
-std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 TEST(FileSizeLimit, ASaveTooLargeFailsWithItsReasonAndKeepsTheOldFile) {
   testsupport::TempDir home, dir;
   const std::string in = dir / "in.wav";
@@ -53,7 +43,7 @@ TEST(FileSizeLimit, ASaveTooLargeFailsWithItsReasonAndKeepsTheOldFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string old = dir / c.file;
-    const std::string before = ReadAll(old);
+    const std::string before = testsupport::ReadFile(old);
     std::vector<std::string> args = {"-c", "ulimit -f 1 && exec \"$@\"", "sh", std::string(PLENDOR_BIN_DIR) + "/plendor-host"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(old);
@@ -62,7 +52,7 @@ TEST(FileSizeLimit, ASaveTooLargeFailsWithItsReasonAndKeepsTheOldFile) {
     EXPECT_NE(r.err.find("cannot write "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("'" + old + "': file too large"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");  // render's latency comes only with its output
-    EXPECT_EQ(ReadAll(old), before);
+    EXPECT_EQ(testsupport::ReadFile(old), before);
   }
   EXPECT_EQ(testsupport::DirectoryEntries(dir.Path()),
             (std::vector<std::string>{"in.wav", "old.png", "old.state", "old.wav"}));  // no temporary left

@@ -8,43 +8,28 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/reader/sndfile_io.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using testsupport::CommandResult;
+using testsupport::ReadFile;
 using Files = std::map<std::string, std::string>;  // name -> bytes
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 Files Contents(const std::string& dir) {
   Files files;
-  for (const std::string& name : testsupport::DirectoryEntries(dir)) files[name] = ReadAll(dir + "/" + name);
+  for (const std::string& name : testsupport::DirectoryEntries(dir)) files[name] = ReadFile(dir + "/" + name);
   return files;
 }
 
 void WriteAudio(const std::string& path, int format, float level) {
-  SF_INFO info{};
-  info.samplerate = 48000;
-  info.channels = 2;
-  info.format = format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-  const std::vector<float> frames(2 * 4800, level);
-  sf_writef_float(f, frames.data(), 4800);
-  sf_close(f);
+  ASSERT_TRUE(readertest::SndfileWriteFloats(path, format, 2, 48000, std::vector<float>(2 * 4800, level))) << path;
 }
 
 class ReplacingOutputs : public ::testing::Test {
@@ -69,9 +54,9 @@ class ReplacingOutputs : public ::testing::Test {
     testsupport::WriteFile(mFixtures / "notes.txt", "words, not a state\n");
     testsupport::WriteFile(mFixtures / "empty", "");
     ASSERT_EQ(Host(mFixtures.Path(), {"--plugin", PLENDOR_SCENE_PLUGIN_PATH, "editor", "pic.png"}).exitCode, 0);
-    testsupport::WriteFile(mFixtures / "picture.wav", ReadAll(mFixtures / "pic.png"));
+    testsupport::WriteFile(mFixtures / "picture.wav", ReadFile(mFixtures / "pic.png"));
     ASSERT_EQ(Host(mFixtures.Path(), {"state-save", "project.state"}).exitCode, 0);
-    std::string damaged = ReadAll(mFixtures / "project.state");
+    std::string damaged = ReadFile(mFixtures / "project.state");
     for (size_t i = 32; i < 96 && i < damaged.size(); ++i) damaged[i] = '#';  // the frame kept
     testsupport::WriteFile(mFixtures / "damaged.state", damaged);
   }
