@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/files/path_rule.h"
+
 std::string ReplaceProblem(const std::string& path, const WrittenKind& written) {
   // Nothing there (or nothing reachable) holds anything to lose; the writer says why it
   // cannot write where that is so.
@@ -21,14 +23,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   const bool aThere = stat(a.c_str(), &sa) == 0, bThere = stat(b.c_str(), &sb) == 0;
   if (aThere || bThere) return aThere && bThere && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  auto split = [](const std::string& path, std::string& name) {
-    const size_t slash = path.rfind('/');
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-  };
-  std::string nameA, nameB;
-  const std::string folderA = split(a, nameA), folderB = split(b, nameB);
-  return nameA == nameB && SameFile(folderA, folderB);
+  const FolderAndName partsA = SplitFolderAndName(a), partsB = SplitFolderAndName(b);
+  return partsA.name == partsB.name && SameFile(partsA.folder, partsB.folder);
 }
 
 PendingFile::PendingFile(const std::string& path, const WrittenKind& writes, const std::string& what)

@@ -19,6 +19,12 @@ std::string PathProblem(const std::string& path) {
   return {};
 }
 
+FolderAndName SplitFolderAndName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 std::string FileNameExtension(const std::string& path) {
   const size_t slash = path.rfind('/');
   const size_t begin = slash == std::string::npos ? 0 : slash + 1;

@@ -119,14 +119,13 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     Fail(why);
     return;
   }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  mName = slash == std::string::npos ? target : target.substr(slash + 1);
+  const FolderAndName parts = SplitFolderAndName(target);
+  mName = parts.name;
   if (mName.empty() || mName == "." || mName == "..") {
     Fail("it is a folder");
     return;
   }
-  mFolderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  mFolderFd = open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (mFolderFd < 0) {
     Fail(errno == ENOENT ? "the folder does not exist" : PlainReason(errno));
     return;
