@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev libsndfile1-dev libtinyxml-dev libcurl4-openssl-dev
   libstb-dev libpng-dev libcairo2-dev libfreetype-dev libsdl2-dev libx11-dev fonts-roboto fonts-dejavu-core
-  xvfb xdotool xauth openbox pulseaudio pulseaudio-utils libpulse-dev
+  xvfb xdotool xauth openbox pulseaudio pulseaudio-utils libpulse-dev libasound2-dev
   libebur128-dev python3 python3-numpy python3-scipy python3-cairo
   locales sox openssl
 )

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "platform/files/outside_file.h"
 
 namespace {
@@ -38,23 +40,115 @@ sf_count_t BytesPerSample(int format) {
   }
 }
 
-// The frames the header's sample-data chunk says it holds (WAV "data", AIFF "SSND"); 0 when
-// the header does not say (a compressed format, a streamed file's placeholder size).
-size_t PromisedFrames(SNDFILE* file, const SF_INFO& info) {
+bool ReadAt(int fd, off_t at, void* data, size_t size) {
+  return pread(fd, data, size, at) == ssize_t(size);
+}
+
+uint32_t Number32(const unsigned char* b, bool bigEndian) {
+  return bigEndian ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
+                   : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+}
+
+// The chunk of sample data in a WAV ("data") or AIFF ("SSND") file, as its header gives it.
+struct SampleChunk {
+  bool found = false;
+  bool aiff = false;
+  bool bigEndian = false;  // AIFF, and WAV in a RIFX frame
+  off_t sizeAt = 0;   // where its 32-bit size stands
+  uint32_t size = 0;  // what that size says (for AIFF with the 8 bytes of offset and block size)
+  off_t samplesAt = 0;
+};
+
+SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
+  SampleChunk chunk;
+  unsigned char head[12];
+  if (!ReadAt(fd, 0, head, sizeof head)) return chunk;
+  if (std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
+    chunk.aiff = chunk.bigEndian = true;
+  else if (std::memcmp(head + 8, "WAVE", 4) == 0 && std::memcmp(head, "RIFX", 4) == 0)
+    chunk.bigEndian = true;
+  else if (std::memcmp(head + 8, "WAVE", 4) != 0 || std::memcmp(head, "RIFF", 4) != 0)
+    return chunk;
+  const char* tag = chunk.aiff ? "SSND" : "data";
+  // Every step moves on by at least eight bytes, so the scan ends with the file.
+  for (uint64_t at = 12; at + 8 <= fileSize;) {
+    unsigned char field[8];
+    if (!ReadAt(fd, off_t(at), field, sizeof field)) break;
+    const uint32_t size = Number32(field + 4, chunk.bigEndian);
+    if (std::memcmp(field, tag, 4) == 0) {
+      chunk.found = true;
+      chunk.sizeAt = off_t(at + 4);
+      chunk.size = size;
+      chunk.samplesAt = off_t(at + 8 + (chunk.aiff ? 8 : 0));
+      break;
+    }
+    at += 8 + uint64_t(size) + (size & 1u);
+  }
+  return chunk;
+}
+
+// Whether the bytes from `at` to the end are whole chunks (a tag of printable characters
+// and a size that leads to the next), as metadata after an empty data chunk is.
+bool ChunksToTheEnd(int fd, uint64_t at, uint64_t fileSize, bool bigEndian) {
+  while (at + 8 <= fileSize) {
+    unsigned char field[8];
+    if (!ReadAt(fd, off_t(at), field, sizeof field)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (field[i] < 0x20 || field[i] > 0x7E) return false;
+    const uint32_t size = Number32(field + 4, bigEndian);
+    at += 8 + uint64_t(size) + (size & 1u);
+  }
+  return at == fileSize || at == fileSize + 1;
+}
+
+// A writer that could not go back to the header (a pipe, a recorder stopped hard) leaves
+// the sample chunk's size as it started: nothing (0; for AIFF at most the 8 bytes of
+// offset and block size), with the audio behind it. The size the file does hold then.
+bool SizeTheHeaderOmits(int fd, uint64_t fileSize, const SampleChunk& chunk, uint32_t& size) {
+  const uint32_t said = chunk.aiff ? 8 : 0;
+  if (!chunk.found || chunk.size > said || uint64_t(chunk.samplesAt) >= fileSize) return false;
+  if (ChunksToTheEnd(fd, uint64_t(chunk.samplesAt), fileSize, chunk.bigEndian)) return false;
+  size = uint32_t(std::min<uint64_t>(fileSize - uint64_t(chunk.sizeAt) - 4, UINT32_MAX));
+  return true;
+}
+
+// The frames the sample chunk's size says the file holds; 0 when the header does not say
+// (a compressed format, a streamed file's placeholder size).
+size_t PromisedFrames(const SampleChunk& chunk, const SF_INFO& info) {
   const sf_count_t frameBytes = BytesPerSample(info.format) * info.channels;
-  const int major = info.format & SF_FORMAT_TYPEMASK;
-  const bool aiff = major == SF_FORMAT_AIFF;
-  if (frameBytes <= 0 || (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && !aiff)) return 0;
-  SF_CHUNK_INFO chunk{};
-  std::snprintf(chunk.id, sizeof chunk.id, "%s", aiff ? "SSND" : "data");
-  chunk.id_size = 4;
-  SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(file, &chunk);
-  if (!it || sf_get_chunk_size(it, &chunk) != SF_ERR_NO_ERROR) return 0;
-  // An AIFF sound chunk starts with its offset and block size.
-  const sf_count_t bytes = sf_count_t(chunk.datalen) - (aiff ? 8 : 0);
-  if (chunk.datalen == 0 || chunk.datalen == UINT32_MAX || bytes <= 0) return 0;
+  const sf_count_t bytes = sf_count_t(chunk.size) - (chunk.aiff ? 8 : 0);
+  if (!chunk.found || frameBytes <= 0 || chunk.size == UINT32_MAX || bytes <= 0) return 0;
   return size_t(bytes / frameBytes);
 }
+
+// libsndfile reads the outside file through this. Where the header omits the sample
+// chunk's size, the four bytes at `patchAt` read as `patch`: the size the file does hold.
+struct ReadSource {
+  int fd = -1;
+  uint64_t fileSize = 0;
+  off_t patchAt = -1;  // none
+  unsigned char patch[4] = {};
+};
+
+sf_count_t SourceLength(void* user) { return sf_count_t(static_cast<ReadSource*>(user)->fileSize); }
+sf_count_t SourceSeek(sf_count_t offset, int whence, void* user) {
+  return sf_count_t(lseek(static_cast<ReadSource*>(user)->fd, off_t(offset), whence));
+}
+sf_count_t SourceTell(void* user) { return SourceSeek(0, SEEK_CUR, user); }
+sf_count_t SourceRead(void* data, sf_count_t count, void* user) {
+  const ReadSource& source = *static_cast<ReadSource*>(user);
+  const off_t at = lseek(source.fd, 0, SEEK_CUR);
+  ssize_t n;
+  do n = read(source.fd, data, size_t(count));
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) return 0;
+  for (off_t i = 0; i < 4 && source.patchAt >= 0; ++i) {
+    const off_t k = source.patchAt + i - at;
+    if (k >= 0 && k < off_t(n)) static_cast<unsigned char*>(data)[k] = source.patch[i];
+  }
+  return sf_count_t(n);
+}
+sf_count_t SourceWrite(const void*, sf_count_t, void*) { return 0; }
 
 // libsndfile writes through the pending file, so that its bytes meet the one saving rule
 // and a failed write keeps its reason ("file too large").
@@ -81,11 +175,23 @@ AudioData ReadAudioFile(const std::string& path) {
   OutsideFile outside;
   const std::string why = outside.Open(path, UINT64_MAX);
   if (!why.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + why);
+  ReadSource source{outside.Fd(), outside.Size()};
+  const SampleChunk samples = FindSampleChunk(source.fd, source.fileSize);
+  uint32_t heldSize = 0;
+  const bool sizeOmitted = SizeTheHeaderOmits(source.fd, source.fileSize, samples, heldSize);
+  if (sizeOmitted) {
+    source.patchAt = samples.sizeAt;
+    for (int i = 0; i < 4; ++i)
+      source.patch[i] = (unsigned char)(heldSize >> (samples.bigEndian ? 24 - 8 * i : 8 * i));
+  }
   SF_INFO info{};
-  const int fd = dup(outside.Fd());
-  // The sound file owns the copy from here on, and closes it even when it fails to open.
-  SNDFILE* raw = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-  if (!raw) throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
+  SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
+  SNDFILE* raw = sf_open_virtual(&io, SFM_READ, &info, &source);
+  if (!raw) {
+    const std::string sndfileWhy = sf_strerror(nullptr);
+    RefuseOtherKind(path, {FileKind::Wav, FileKind::Aiff, FileKind::Flac, FileKind::Ogg}, "an audio file");
+    throw std::runtime_error("cannot read audio file '" + path + "': " + sndfileWhy);
+  }
   const std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
   if (info.channels < 1 || info.channels > 2)
     throw std::runtime_error("audio file '" + path + "' has " + std::to_string(info.channels) +
@@ -94,7 +200,8 @@ AudioData ReadAudioFile(const std::string& path) {
 
   AudioData audio;
   audio.rate = info.samplerate;
-  audio.promisedFrames = PromisedFrames(file.get(), info);
+  audio.promisedFrames = sizeOmitted ? 0 : PromisedFrames(samples, info);
+  audio.sizeOmitted = sizeOmitted;
   audio.channels.resize(size_t(info.channels));
   for (auto& c : audio.channels) c.reserve(size_t(std::max<sf_count_t>(info.frames, 0)));
   const size_t nch = size_t(info.channels);
@@ -114,7 +221,10 @@ AudioData ReadAudioFile(const std::string& path) {
   return audio;
 }
 
-std::string CutOffText(const std::string& path, const AudioData& audio) {
+std::string HeaderSizeText(const std::string& path, const AudioData& audio) {
+  if (audio.sizeOmitted && audio.Frames() > 0)
+    return "audio file '" + path + "' says in its header that it holds no audio, yet " +
+           std::to_string(audio.Frames()) + " frames follow: the header's size is wrong";
   if (audio.Frames() >= audio.promisedFrames) return {};
   return "audio file '" + path + "' is cut off: " + std::to_string(audio.Frames()) + " frames read of the " +
          std::to_string(audio.promisedFrames) + " its header promises";

@@ -1,10 +1,37 @@
 #include "hosts/common/pending_file.h"
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
-PendingFile::PendingFile(const std::string& path, const std::string& what)
+#include "platform/files/path_rule.h"
+
+std::string ReplaceProblem(const std::string& path, const WrittenKind& written) {
+  // Nothing there (or nothing reachable) holds anything to lose; the writer says why it
+  // cannot write where that is so.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  std::string head;
+  if (std::string why = ReadFileStart(path, head); !why.empty())
+    return S_ISREG(info.st_mode) ? "it cannot be read to tell what it is (" + why + ")" : why;
+  const FileKind found = KindOfBytes(head.data(), head.size(), written.ownState);
+  if (found == FileKind::Empty || found == written.kind) return {};
+  return "it " + IsNotText(found, KindText(written.kind));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  const bool aThere = stat(a.c_str(), &sa) == 0, bThere = stat(b.c_str(), &sb) == 0;
+  if (aThere || bThere) return aThere && bThere && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const FolderAndName partsA = SplitFolderAndName(a), partsB = SplitFolderAndName(b);
+  return partsA.name == partsB.name && SameFile(partsA.folder, partsB.folder);
+}
+
+PendingFile::PendingFile(const std::string& path, const WrittenKind& writes, const std::string& what)
     : mPath(path), mWhat(what), mFile(path) {
   if (!mFile.Error().empty()) Fail(mFile.Error());
+  if (std::string why = ReplaceProblem(path, writes); !why.empty())
+    Fail(why + "; it is left as it is (name another file)");
 }
 
 void PendingFile::Commit() {

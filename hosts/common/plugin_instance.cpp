@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "hosts/common/status_text.h"
+#include "platform/files/outside_file.h"
 
 namespace {
 
@@ -48,8 +50,14 @@ PluginInstance::PluginInstance(const std::string& libraryPath) : mPath(libraryPa
   // The library stays mapped after dlclose, as most hosts keep plug-ins loaded.
   mLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!mLibrary) {
-    const char* why = dlerror();
-    throw std::runtime_error("cannot load plug-in '" + libraryPath + "': " + (why ? why : "unknown error"));
+    const char* loaderWhy = dlerror();
+    // A file that is not there or cannot be opened is said in the words of every other
+    // file; the loader's own text stays for what only it knows (not a library, a missing
+    // symbol).
+    OutsideFile file;
+    std::string why = libraryPath.find('/') == std::string::npos ? "" : file.Open(libraryPath, UINT64_MAX);
+    if (why.empty()) why = loaderWhy ? loaderWhy : "unknown error";
+    throw std::runtime_error("cannot load plug-in '" + libraryPath + "': " + why);
   }
   auto factory = reinterpret_cast<PvFactoryProc>(dlsym(mLibrary, "PlendorV4_Factory"));
   if (!factory) {

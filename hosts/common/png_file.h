@@ -1,8 +1,8 @@
 // The editor's pixels as a PNG file, written with libpng: premultiplied ARGB32 in native
 // byte order (the component's surface) becomes 8-bit RGBA with straight alpha. The file
 // appears under its name only once complete; the constructor creates the temporary file,
-// so an output that cannot be written is found before any work is done. Errors throw
-// std::runtime_error naming the file.
+// so an output that cannot be written is found before any work is done; it replaces nothing
+// but a PNG picture. Errors throw std::runtime_error naming the file.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 class PngOutput {
  public:
-  explicit PngOutput(const std::string& path) : mFile(path) {}
+  explicit PngOutput(const std::string& path) : mFile(path, {FileKind::Png, {}}) {}
   void Commit(const uint8_t* pixels, int width, int height, int rowBytes);
 
  private:

@@ -1,6 +1,5 @@
 #include "hosts/plendor_host/editor_command.h"
 
-#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -15,12 +14,6 @@
 #include "hosts/plendor_host/render_loop.h"
 
 namespace {
-
-std::string Number(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 void SetByName(PluginInstance& plugin, const char* name, double value) {
   const int index = plugin.FindParameter(name);
@@ -70,8 +63,7 @@ void RunEditor(const EditorOptions& o) {
   PngOutput output(o.output);
   AudioData input;
   if (!o.render.empty()) {
-    input = ReadAudioFile(o.render);
-    WarnIfCutOff(o.render, input);
+    input = ReadAudioToRender(o.render);
   }
 
   PluginInstance plugin(o.plugin);
@@ -101,7 +93,7 @@ void RunEditor(const EditorOptions& o) {
   for (size_t i = 0; i < params.size(); ++i) {
     const double v = plugin.GetParameter(params[i].index);
     if (v == before[i]) continue;
-    std::printf("%d\t%s\t%s\t%s\n", params[i].index, params[i].info.name, Number(v).c_str(),
+    std::printf("%d\t%s\t%s\t%s\n", params[i].index, params[i].info.name, NumberText(v).c_str(),
                 plugin.ValueText(params[i].index, v).c_str());
   }
   plugin.Uninitialize();

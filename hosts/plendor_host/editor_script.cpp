@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
+#include "hosts/plendor_host/output_names.h"
 #include "platform/component/component_abi.h"
+#include "platform/files/outside_file.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr NamedCode kAnswers[] = {
 constexpr NamedCode kModifiers[] = {
     {"shift", kPvModShift}, {"ctrl", kPvModControl}, {"alt", kPvModAlt}, {"right", kPvModRight}};
 constexpr int kMaxWaitTicks = 1000000;
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
 
 class LineError : public std::runtime_error {
  public:
@@ -187,6 +190,7 @@ ScriptEvent ParseLine(const std::string& line) {
     e.kind = ScriptEventKind::Snapshot;
     e.text = Rest(line, 1);
     if (e.text.empty()) throw LineError("'snapshot' needs a file name");
+    if (const std::string problem = PngNameProblem(e.text, "'snapshot'"); !problem.empty()) throw LineError(problem);
   } else {
     throw LineError("unknown event '" + verb +
                     "' (move, down, up, drag, double, wheel, enter, leave, key, text, menu, prompt, "
@@ -198,8 +202,10 @@ ScriptEvent ParseLine(const std::string& line) {
 }  // namespace
 
 std::vector<ScriptEvent> ReadEventScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read event script '" + path + "': " + std::strerror(errno));
+  std::string text;
+  if (const std::string why = ReadOutsideFile(path, kMaxScriptBytes, text); !why.empty())
+    throw std::runtime_error("cannot read event script '" + path + "': " + why);
+  std::istringstream in(text);
   std::vector<ScriptEvent> events;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -211,9 +217,9 @@ std::vector<ScriptEvent> ReadEventScript(const std::string& path) {
       e.line = number;
       events.push_back(std::move(e));
     } catch (const LineError& error) {
+      RefuseOtherKind(path, {}, "an event script");
       throw std::runtime_error(path + ":" + std::to_string(number) + ": " + error.what());
     }
   }
-  if (in.bad()) throw std::runtime_error("cannot read event script '" + path + "'");
   return events;
 }

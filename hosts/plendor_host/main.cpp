@@ -4,7 +4,6 @@
 // entry, as a host application does: factory, open, host name, sample rate, block size,
 // channels, initialise, parameters, idle ticks, render, close.
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/file_kind.h"
+#include "hosts/common/signal_cleanup.h"
 #include "hosts/plendor_host/editor_command.h"
+#include "hosts/plendor_host/output_names.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/preset_options.h"
@@ -52,9 +54,12 @@ constexpr const char* kUsage =
     "                         then prints index, name, value and display text of every\n"
     "                         parameter (tabs)\n"
     "  editor OUT.png         opens the plug-in's editor headless, as a host with a window\n"
-    "                         opens it, replays --events, writes its pixels to OUT.png and\n"
-    "                         prints every parameter the session changed: index, name, value\n"
-    "                         and display text (tabs)\n"
+    "                         opens it, replays --events, writes its pixels to OUT.png (named\n"
+    "                         .png, or with no extension) and prints every parameter the\n"
+    "                         session changed: index, name, value and display text (tabs)\n"
+    "\n"
+    "An existing output is replaced only by one of its kind (a state, a WAV file, a PNG\n"
+    "picture) and never when it is the command's input; an empty file is replaced too.\n"
     "\n"
     "Options:\n"
     "  --plugin PATH          the plug-in library (default: ../lib/PlendorV4.so beside this program)\n"
@@ -66,8 +71,11 @@ constexpr const char* kUsage =
     "  --state-in FILE        restore a saved state after initialising\n"
     "  --preset FILE.qvp      then load a preset file, as the editor's \"Load preset ...\" does\n"
     "  --factory NAME         then recall a built-in preset, as the editor's preset browser does\n"
+    "                         (in any letter case, and \"Telephone\" for \"Master:Telephone\"\n"
+    "                         when one preset has that name)\n"
     "  --set NAME=TEXT        then set a parameter (repeatable); where a number stood for a\n"
-    "                         list entry, the entry is said on stderr\n"
+    "                         list entry, or was brought into the range, that is said on\n"
+    "                         stderr\n"
     "\n"
     "Options of render:\n"
     "  --stats                print the CPU time spent inside the render calls and the\n"
@@ -123,12 +131,6 @@ struct Options {
   std::string command;
   std::vector<std::string> args;
 };
-
-std::string Number(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 // "WxH" within the editor's limits.
 void ParseSize(const std::string& text, int* width, int* height) {
@@ -220,25 +222,21 @@ void ExpectArguments(const Options& o, size_t count, const std::string& what, co
   throw UsageError(message);
 }
 
-// render writes WAV only, so a name that says another format is refused rather than
-// filled with WAV data; a name without an extension claims none.
-void ExpectWavName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return;
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "wav" || extension == "wave") return;
-  throw UsageError("render writes 32-bit float WAV files only: '" + path + "' is named as another format ('." +
-                   name.substr(dot + 1) + "'); name it .wav");
+// Which of this host's commands takes a file of the kind given in the wrong place.
+const char* WhatTakes(FileKind kind) {
+  if (IsAudioKind(kind)) return ": render reads it";
+  switch (kind) {
+    case FileKind::PluginState: return ": --state-in loads it";
+    case FileKind::Preset: return ": --preset loads it";
+    default: return "";
+  }
 }
 
 void PrintParameter(const PluginInstance& plugin, int index) {
   for (const auto& p : plugin.Parameters()) {
     if (p.index != index) continue;
     const double v = plugin.GetParameter(index);
-    std::printf("%d\t%s\t%s\t%s\n", index, p.info.name, Number(v).c_str(),
+    std::printf("%d\t%s\t%s\t%s\n", index, p.info.name, NumberText(v).c_str(),
                 plugin.ValueText(index, v).c_str());
   }
 }
@@ -250,7 +248,7 @@ int Run(const Options& o) {
   }
   if (o.command == "render") {
     ExpectArguments(o, 2, "an input and an output file", "render IN OUT");
-    ExpectWavName(o.args[1]);
+    if (const std::string problem = WavNameProblem(o.args[1]); !problem.empty()) throw UsageError(problem);
     if (o.rateOrChannelsGiven) throw UsageError("render takes the sample rate and channels from its input file");
     if (!o.render.empty() || !o.events.empty() || o.width != 0 || o.scale != 0.0)
       throw UsageError("--render, --events, --size and --scale belong to editor");
@@ -268,6 +266,7 @@ int Run(const Options& o) {
   }
   if (o.command == "editor") {
     ExpectArguments(o, 1, "one output file", "editor OUT.png");
+    if (const std::string problem = PngNameProblem(o.args[0], "editor"); !problem.empty()) throw UsageError(problem);
     if (o.stats || o.latencyCompensate || !o.stateOut.empty())
       throw UsageError("--stats, --latency-compensate and --state-out belong to render");
     if (o.render.empty() && (o.deterministic || !o.automations.empty()))
@@ -307,8 +306,8 @@ int Run(const Options& o) {
   if (o.command == "params") {
     for (const auto& p : plugin.Parameters()) {
       std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", p.index, p.info.name, p.info.group,
-                  Number(p.info.minValue).c_str(), Number(p.info.maxValue).c_str(),
-                  Number(p.info.defaultValue).c_str(),
+                  NumberText(p.info.minValue).c_str(), NumberText(p.info.maxValue).c_str(),
+                  NumberText(p.info.defaultValue).c_str(),
                   plugin.ValueText(p.index, p.info.defaultValue).c_str());
     }
   } else if (o.command == "set") {
@@ -316,6 +315,7 @@ int Run(const Options& o) {
     for (const auto& s : o.args) sets.push_back(ParseAssignment(plugin, s));
     for (const auto& a : sets) {
       plugin.SetParameter(a.index, a.value);
+      TellNotes(a.notes);
       PrintParameter(plugin, a.index);
     }
   } else if (o.command == "presets") {
@@ -324,15 +324,15 @@ int Run(const Options& o) {
   } else if (o.command == "state-save") {
     SaveStateFile(plugin, o.args[0]);
   } else if (o.command == "state-load") {
-    LoadStateOrSayWhatItIs(plugin, o.args[0]);
+    LoadStateFile(plugin, o.args[0]);
     for (const auto& p : plugin.Parameters()) {
       const double v = plugin.GetParameter(p.index);
-      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, Number(v).c_str(), plugin.ValueText(p.index, v).c_str());
+      std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, NumberText(v).c_str(), plugin.ValueText(p.index, v).c_str());
     }
   } else if (o.command == "info") {
     const int latency = plugin.Latency();
     std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\npreset\t%s\n", o.channels, o.channels,
-                Number(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
+                NumberText(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());
   }
   plugin.Uninitialize();
   return 0;
@@ -344,11 +344,15 @@ int main(int argc, char** argv) {
   // A write past the file-size limit fails with EFBIG and is reported, with the old file
   // kept, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  RemoveUnfinishedSavesOnSignals();
   try {
     return Run(ParseCommandLine(argc, argv));
   } catch (const UsageError& e) {
     std::fprintf(stderr, "plendor-host: %s\n(plendor-host --help lists the commands)\n", e.what());
     return 2;
+  } catch (const WrongKindError& e) {
+    std::fprintf(stderr, "plendor-host: %s%s\n", e.what(), WhatTakes(e.Found()));
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plendor-host: %s\n", e.what());
     return 1;

@@ -77,3 +77,27 @@ std::vector<std::string> NearestNames(const std::vector<std::string>& names, con
   }
   return nearest;
 }
+
+int OneNameIgnoringCase(const std::vector<std::string>& names, const std::string& typed) {
+  const std::string lower = Lower(typed);
+  int found = -1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (Lower(names[i]) != lower) continue;
+    if (found >= 0) return -1;
+    found = int(i);
+  }
+  return found;
+}
+
+std::string DidYouMean(std::vector<std::string> nearest) {
+  constexpr size_t kMostShown = 4;
+  if (nearest.empty()) return "";
+  const bool more = nearest.size() > kMostShown;
+  if (more) nearest.resize(kMostShown);
+  std::string list;
+  for (size_t i = 0; i < nearest.size(); ++i) {
+    const bool last = !more && i > 0 && i + 1 == nearest.size();
+    list += (i == 0 ? "'" : last ? " or '" : ", '") + nearest[i] + "'";
+  }
+  return " did you mean " + list + (more ? ", ...?" : "?");
+}

@@ -9,3 +9,11 @@
 #include <vector>
 
 std::vector<std::string> NearestNames(const std::vector<std::string>& names, const std::string& typed);
+
+// The index of the one name that is `typed` in other letter case; -1 when there is none,
+// or more than one, so that a name is never chosen by a guess.
+int OneNameIgnoringCase(const std::vector<std::string>& names, const std::string& typed);
+
+// " did you mean 'A', 'B' or 'C'?" for the nearest names ("'A', 'B', 'C', 'D', ...?" past
+// four); empty for none.
+std::string DidYouMean(std::vector<std::string> nearest);

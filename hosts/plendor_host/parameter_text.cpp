@@ -29,22 +29,19 @@ bool ReadFiniteNumber(const std::string& text, double& value) {
   return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
 }
 
-bool IsFiniteNumber(const std::string& text) {
-  double value = 0.0;
-  return ReadFiniteNumber(text, value);
-}
-
-// The text is a number and nothing more, as the plug-in's kilo reading takes it: the
-// first "k" (else "K") stands for the decimal point ("1k2"); one at the end after a
-// number with its own point multiplies it ("1.2k").
-bool TextIsNumber(const std::string& text) {
+// The number the text is and nothing more, as the plug-in's kilo reading takes it: the
+// first "k" (else "K") stands for the decimal point and multiplies by 1000 ("1k2"); one at
+// the end after a number with its own point multiplies it ("1.2k").
+bool ReadTypedNumber(const std::string& text, double& value) {
   size_t k = text.find('k');
   if (k == std::string::npos) k = text.find('K');
-  if (k == std::string::npos) return IsFiniteNumber(text);
-  if (k + 1 == text.size() && IsFiniteNumber(text.substr(0, k))) return true;
+  if (k == std::string::npos) return ReadFiniteNumber(text, value);
   std::string point = text;
-  point[k] = '.';
-  return IsFiniteNumber(point);
+  if (k + 1 == point.size()) point.erase(k);
+  else point[k] = '.';
+  if (!ReadFiniteNumber(point, value)) return false;
+  value *= 1000.0;
+  return true;
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -56,15 +53,17 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // "1.2 kHz" -> "1.2k", "6 dB" -> "6" for a parameter whose unit is Hz or dB: the number as
-// the plug-in's own parsing reads it. A unit that is not the parameter's is refused
-// naming the right one.
+// the plug-in's own parsing reads it. A unit after a number that is not the parameter's
+// is refused naming the right one.
 std::string WithoutUnit(const std::string& text, const std::string& unit, const std::string& refusal) {
   size_t start = text.size();
   while (start > 0 && (std::isalpha(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '%'))
     --start;
   const std::string word = text.substr(start);
-  if (word.empty() || SameIgnoringCase(word, "k")) return text;
   const std::string number = Trimmed(text.substr(0, start));
+  double value = 0.0;
+  // A word after no number is no unit: what was typed is then simply not a number.
+  if (word.empty() || SameIgnoringCase(word, "k") || !ReadTypedNumber(number, value)) return text;
   if (!unit.empty() && SameIgnoringCase(word, unit)) return number;
   if (SameIgnoringCase(unit, "Hz") && SameIgnoringCase(word, "kHz") && !number.empty()) return number + "k";
   if (unit.empty()) throw std::runtime_error(refusal + ": it takes a number without a unit");
@@ -82,13 +81,10 @@ bool TextIsIndex(const std::string& text, size_t& index) {
   return true;
 }
 
-// "'a', 'b' or 'c'" with `last` as the last joining word, or all commas without one.
-std::string ListOf(const std::vector<std::string>& entries, const std::string& last = "") {
+// "'a', 'b', 'c'".
+std::string ListOf(const std::vector<std::string>& entries) {
   std::string list;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const bool final = i > 0 && i + 1 == entries.size() && !last.empty();
-    list += (i == 0 ? "'" : final ? " " + last + " '" : ", '") + entries[i] + "'";
-  }
+  for (size_t i = 0; i < entries.size(); ++i) list += (i == 0 ? "'" : ", '") + entries[i] + "'";
   return list;
 }
 
@@ -99,8 +95,9 @@ struct NameAndText {
 
 NameAndText Split(const std::string& spec, const char* shape) {
   const size_t eq = spec.rfind('=');
-  if (eq == std::string::npos || eq == 0) throw UsageError("'" + spec + "' is not " + shape);
-  return {spec.substr(0, eq), spec.substr(eq + 1)};
+  if (eq == std::string::npos || Trimmed(spec.substr(0, eq)).empty()) throw UsageError("'" + spec + "' is not " + shape);
+  // "Gain 3 = 6" as "Gain 3=6": the spaces round "=" are for reading, not part of the name.
+  return {Trimmed(spec.substr(0, eq)), spec.substr(eq + 1)};
 }
 
 int FindIndex(const PluginInstance& plugin, const std::string& name) {
@@ -108,16 +105,9 @@ int FindIndex(const PluginInstance& plugin, const std::string& name) {
   if (index >= 0) return index;
   std::vector<std::string> names;
   for (const auto& p : plugin.Parameters()) names.push_back(p.info.name);
-  std::vector<std::string> nearest = NearestNames(names, name);
-  constexpr size_t kMostShown = 4;
-  std::string shown;
-  if (nearest.size() > kMostShown) {
-    nearest.resize(kMostShown);
-    shown = ListOf(nearest) + ", ...";
-  } else if (!nearest.empty()) {
-    shown = ListOf(nearest, "or");
-  }
-  throw std::runtime_error("no parameter named '" + name + "'" + (shown.empty() ? "" : ": did you mean " + shown + "?") +
+  if (const int same = OneNameIgnoringCase(names, name); same >= 0) return plugin.FindParameter(names[size_t(same)]);
+  const std::string suggestion = DidYouMean(NearestNames(names, name));
+  throw std::runtime_error("no parameter named '" + name + "'" + (suggestion.empty() ? "" : ":" + suggestion) +
                            " (plendor-host params lists every name)");
 }
 
@@ -147,8 +137,9 @@ const PvParameterInfo& InfoOf(const std::vector<HostParameter>& parameters, int 
   throw std::runtime_error("no parameter with index " + std::to_string(index));
 }
 
-// A value, and how a bare number for a list was read ("the entry of index 1"); empty when
-// no number stood for an entry.
+// A value, and how the text was read when that is not plain: a bare number for a list
+// ("the entry of index 1"), a number beyond the range ("99 brought into the range -48 to
+// 48 dB"); empty otherwise.
 struct ParsedValue {
   double value;
   std::string reading;
@@ -164,8 +155,11 @@ ParsedValue ParseValue(const PluginInstance& plugin, int index, const std::strin
   const std::vector<std::string> entries = plugin.ListEntries(index);
   if (!entries.empty()) {
     // Entries are matched whatever their padding (" 6 dB" is typed "6 dB").
-    for (size_t i = 0; i < entries.size(); ++i)
-      if (Trimmed(entries[i]) == text) return {info.minValue + double(i), ""};
+    std::vector<std::string> trimmed;
+    for (const auto& entry : entries) trimmed.push_back(Trimmed(entry));
+    for (size_t i = 0; i < trimmed.size(); ++i)
+      if (trimmed[i] == text) return {info.minValue + double(i), ""};
+    if (const int same = OneNameIgnoringCase(trimmed, text); same >= 0) return {info.minValue + double(same), ""};
     // A bare number may read as one entry ("12" as "12 dB") and index another ("78 dB"):
     // never one of them silently.
     size_t reads = 0, indexed = 0;
@@ -181,14 +175,24 @@ ParsedValue ParseValue(const PluginInstance& plugin, int index, const std::strin
     throw std::runtime_error(refusal + ": give one of " + ListOf(entries) + ", or its index 0 to " +
                              std::to_string(entries.size() - 1));
   }
-  const std::string number = WithoutUnit(text, Trimmed(info.unitName), refusal);
-  if (!TextIsNumber(number))
-    throw std::runtime_error(refusal + ": give a number with '.' as the decimal point (0.5), "
+  const std::string unit = Trimmed(info.unitName);
+  const std::string number = WithoutUnit(text, unit, refusal);
+  double typedNumber = 0.0;
+  if (!ReadTypedNumber(number, typedNumber))
+    throw std::runtime_error(refusal + ": it is not a number; give a number with '.' as the decimal point (0.5), "
                              "or with k for thousands (1k2 or 1.2k)");
-  return {plugin.ValueFromText(index, number), ""};
+  const double read = plugin.ValueFromText(index, number);
+  // The plug-in brings a number beyond the range to its nearer end; that is said, as a
+  // number read as a list entry is.
+  const bool below = typedNumber < info.minValue && read == info.minValue;
+  const bool above = typedNumber > info.maxValue && read == info.maxValue;
+  if (!below && !above) return {read, ""};
+  return {read, text + " brought into the range " + NumberText(info.minValue) + " to " + NumberText(info.maxValue) +
+                     (unit.empty() ? "" : " " + unit)};
 }
 
-// "Slope 1 = 12 dB (the entry of index 1)" for a number that stood for an entry.
+// "Slope 1 = 12 dB (the entry of index 1)" for a number that stood for an entry, "Gain 3 =
+// 48.00 (99 brought into the range -48 to 48 dB)" for one beyond the range.
 void NoteReading(const PluginInstance& plugin, int index, const std::string& name, const ParsedValue& parsed,
                  std::vector<std::string>& notes) {
   if (!parsed.reading.empty())
@@ -197,12 +201,19 @@ void NoteReading(const PluginInstance& plugin, int index, const std::string& nam
 
 }  // namespace
 
+std::string NumberText(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 Assignment ParseAssignment(const PluginInstance& plugin, const std::string& spec) {
   const NameAndText s = Split(spec, "NAME=TEXT");
   const int index = FindIndex(plugin, s.name);
-  const ParsedValue value = ParseValue(plugin, index, s.name, s.text);
+  const std::string name = InfoOf(plugin.Parameters(), index).name;
+  const ParsedValue value = ParseValue(plugin, index, name, s.text);
   Assignment a{index, value.value, {}};
-  NoteReading(plugin, index, s.name, value, a.notes);
+  NoteReading(plugin, index, name, value, a.notes);
   return a;
 }
 
@@ -211,10 +222,11 @@ Automation ParseAutomation(const PluginInstance& plugin, const std::string& spec
   const size_t colon = s.text.find(':');
   if (colon == std::string::npos) throw UsageError("'" + spec + "' is not NAME=FROM:TO");
   const int index = FindIndex(plugin, s.name);
-  const ParsedValue from = ParseValue(plugin, index, s.name, s.text.substr(0, colon));
-  const ParsedValue to = ParseValue(plugin, index, s.name, s.text.substr(colon + 1));
+  const std::string name = InfoOf(plugin.Parameters(), index).name;
+  const ParsedValue from = ParseValue(plugin, index, name, s.text.substr(0, colon));
+  const ParsedValue to = ParseValue(plugin, index, name, s.text.substr(colon + 1));
   Automation a{index, from.value, to.value, {}};
-  NoteReading(plugin, index, s.name, from, a.notes);
-  NoteReading(plugin, index, s.name, to, a.notes);
+  NoteReading(plugin, index, name, from, a.notes);
+  NoteReading(plugin, index, name, to, a.notes);
   return a;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/status_text.h"
+#include "hosts/plendor_host/parameter_names.h"
 
 namespace {
 
@@ -22,48 +24,45 @@ std::string GetText(PluginInstance& plugin, PvPropertyId id, const char* what) {
   return std::string(text.data());
 }
 
-// A preset file: XML text whose root is the plug-in's preset tree, near its start. (A saved
-// state holds the same tree inside its binary frame, which starts otherwise.)
-bool IsPresetFile(const std::string& path) {
-  std::vector<char> bytes;
-  try {
-    bytes = ReadWholeFile(path, "file");
-  } catch (const std::runtime_error&) {
-    return false;
-  }
-  std::string head(bytes.data(), std::min<size_t>(bytes.size(), 1024));
-  if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) head.erase(0, 3);
-  const size_t first = head.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && head[first] == '<' && head.find("<PresetXMLTree", first) != std::string::npos;
-}
-
 }  // namespace
 
-void LoadStateOrSayWhatItIs(PluginInstance& plugin, const std::string& path) {
-  try {
-    LoadStateFile(plugin, path);
-  } catch (const std::runtime_error&) {
-    if (!IsPresetFile(path)) throw;
-    throw std::runtime_error("the plug-in refused '" + path + "' as a saved state: it is a preset file, which --preset loads");
-  }
-}
-
 void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options) {
-  if (!options.stateIn.empty()) LoadStateOrSayWhatItIs(plugin, options.stateIn);
+  if (!options.stateIn.empty()) LoadStateFile(plugin, options.stateIn);
   if (!options.preset.empty()) LoadPresetFile(plugin, options.preset);
   if (!options.factory.empty()) RecallFactoryPreset(plugin, options.factory);
 }
 
 void LoadPresetFile(PluginInstance& plugin, const std::string& path) {
   ReadWholeFile(path, "preset file");  // a clear message for a missing or unreadable file
-  if (SetText(plugin, kPvPropertyPresetFile, path) != kPvNoErr)
-    throw std::runtime_error("the plug-in refused the preset file '" + path +
-                             "' (not a preset of PlendorV4 or a product it accepts, or damaged)");
+  if (SetText(plugin, kPvPropertyPresetFile, path) == kPvNoErr) return;
+  RefuseOtherKind(path, {FileKind::Preset}, KindText(FileKind::Preset));
+  throw std::runtime_error("the plug-in refused the preset file '" + path +
+                           "' (not a preset of PlendorV4 or a product it accepts, or damaged)");
 }
 
 void RecallFactoryPreset(PluginInstance& plugin, const std::string& name) {
-  if (SetText(plugin, kPvPropertyFactoryPresetByName, name) != kPvNoErr)
-    throw std::runtime_error("no factory preset named '" + name + "' (plendor-host presets lists them)");
+  if (SetText(plugin, kPvPropertyFactoryPresetByName, name) == kPvNoErr) return;
+  // As typed: in any letter case, and without the group before ':' ("telephone" for
+  // "Master:Telephone"), when that names one preset.
+  std::vector<std::string> names, shortNames;
+  for (const auto& p : ListPresets(plugin)) {
+    if (p.source != "factory") continue;
+    names.push_back(p.name);
+    shortNames.push_back(p.name.substr(p.name.find(':') + 1));
+  }
+  int found = OneNameIgnoringCase(names, name);
+  if (found < 0 && name.find(':') == std::string::npos) found = OneNameIgnoringCase(shortNames, name);
+  if (found >= 0 && SetText(plugin, kPvPropertyFactoryPresetByName, names[size_t(found)]) == kPvNoErr) return;
+  std::vector<std::string> nearest = NearestNames(names, name);
+  if (nearest.empty()) {
+    const std::vector<std::string> nearestShort = NearestNames(shortNames, name);
+    for (size_t i = 0; i < names.size(); ++i)
+      if (std::find(nearestShort.begin(), nearestShort.end(), shortNames[i]) != nearestShort.end())
+        nearest.push_back(names[i]);
+  }
+  const std::string suggestion = DidYouMean(nearest);
+  throw std::runtime_error("no factory preset named '" + name + "'" + (suggestion.empty() ? "" : ":" + suggestion) +
+                           " (plendor-host presets lists them)");
 }
 
 std::vector<PresetEntry> ListPresets(PluginInstance& plugin) {

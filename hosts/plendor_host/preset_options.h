@@ -4,8 +4,8 @@
 //     component's preset properties (the host sees a single preset slot);
 //   - the preset list is the built-in presets in order, then what a rescan of the user's
 //     folder accepts.
-// Every failure throws std::runtime_error naming the file or preset and what went wrong;
-// nothing of the plug-in is changed then.
+// Every failure throws std::runtime_error naming the file or preset and what went wrong
+// (WrongKindError for a file of another kind); nothing of the plug-in is changed then.
 #pragma once
 
 #include <string>
@@ -24,11 +24,10 @@ struct PresetOptions {
 void ApplyPresetOptions(PluginInstance& plugin, const PresetOptions& options);
 
 void LoadPresetFile(PluginInstance& plugin, const std::string& path);
+// `name` as the preset list gives it, or in other letter case, or without the group
+// before ':' ("telephone" for "Master:Telephone") when that names one preset; otherwise
+// refused with the nearest names.
 void RecallFactoryPreset(PluginInstance& plugin, const std::string& name);
-
-// A state file handed back as LoadStateFile does; a preset file given in its place is
-// refused with a message that says so and that --preset loads it.
-void LoadStateOrSayWhatItIs(PluginInstance& plugin, const std::string& path);
 
 struct PresetEntry {
   std::string source;  // "factory" or "folder"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 #include "hosts/common/audio_file.h"
 #include "hosts/plendor_host/parameter_text.h"
@@ -18,15 +20,27 @@ void CountLatencyChange(void* userData, PvComponentInstance, PvPropertyId, PvSco
 
 }  // namespace
 
-void WarnIfCutOff(const std::string& path, const AudioData& audio) {
-  const std::string cutOff = CutOffText(path, audio);
-  if (!cutOff.empty()) std::fprintf(stderr, "plendor-host: warning: %s; the frames read are rendered\n", cutOff.c_str());
+AudioData ReadAudioToRender(const std::string& path) {
+  AudioData audio = ReadAudioFile(path);
+  if (audio.Frames() == 0)
+    throw std::runtime_error("audio file '" + path + "' holds no audio frames: there is nothing to render");
+  const std::string header = HeaderSizeText(path, audio);
+  if (!header.empty()) std::fprintf(stderr, "plendor-host: warning: %s; the frames read are rendered\n", header.c_str());
+  return audio;
 }
 
 void RunRender(const RenderOptions& o) {
-  AudioData input = ReadAudioFile(o.input);
-  WarnIfCutOff(o.input, input);
+  // The outputs are checked before any work. The output is a WAV file as the input may be,
+  // and the state file is named freely: neither kind tells them apart.
+  if (SameFile(o.output, o.input))
+    throw std::runtime_error("cannot write '" + o.output + "': it is the input file" +
+                             (o.output == o.input ? "" : " '" + o.input + "'") +
+                             ", which render never writes over; name another output");
+  if (!o.stateOut.empty() && SameFile(o.stateOut, o.output))
+    throw std::runtime_error("cannot write state file '" + o.stateOut + "': it is the output file '" + o.output +
+                             "' as well; name another file");
   FloatWavOutput output(o.output);
+  AudioData input = ReadAudioToRender(o.input);
   const size_t frames = input.Frames();
   const int channels = int(input.channels.size());
 
@@ -34,6 +48,8 @@ void RunRender(const RenderOptions& o) {
   PluginInstance plugin(o.plugin);
   plugin.AddPropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
   SetUpPlugin(plugin, o, input.rate, channels);
+  std::unique_ptr<PendingFile> stateOut;
+  if (!o.stateOut.empty()) stateOut = std::make_unique<PendingFile>(o.stateOut, StateFileKind(plugin), "state file");
   std::vector<Automation> automations;
   for (const auto& s : o.automations) automations.push_back(ParseAutomation(plugin, s));
   for (const auto& a : automations) {
@@ -43,8 +59,6 @@ void RunRender(const RenderOptions& o) {
   plugin.RunIdle();
   const int latency = plugin.Latency();
   const int changesBefore = latencyChanges.load(std::memory_order_relaxed);
-  std::printf("latency\t%d\n", latency);
-  std::fflush(stdout);
 
   // With compensation the input runs on by the latency in silence, so that the last input
   // sample still comes out; the front that only holds the delay is dropped below.
@@ -65,10 +79,12 @@ void RunRender(const RenderOptions& o) {
                    "the output is compensated by %d\n", latency, now, latency);
   }
   plugin.RemovePropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
-  if (!o.stateOut.empty()) SaveStateFile(plugin, o.stateOut);
+  if (stateOut) SaveStateFile(plugin, *stateOut);
   plugin.Uninitialize();
 
   output.Commit(rendered, total - frames, frames);
+  // Said once the output is in place, so that nothing reads as success before a failure.
+  std::printf("latency\t%d\n", latency);
   if (o.stats) {
     const double seconds = double(total) / input.rate;
     std::printf("render cpu seconds\t%.6f\nreal-time factor\t%.1f\nidle ticks while rendering\t%d\n", cpu,

@@ -22,10 +22,12 @@ struct RenderOptions : PluginSetup {
   std::string stateOut;                  // the state saved after the render
 };
 
-// Prints "latency\t<samples>" (and with stats the render CPU time and the real-time
-// factor) on stdout. Throws std::runtime_error naming the file or parameter at fault;
-// no output file exists then.
+// Once the output is written, prints "latency\t<samples>" (and with stats the render CPU
+// time and the real-time factor) on stdout. Throws std::runtime_error naming the file or
+// parameter at fault; no output file exists then. The output replaces only a WAV file that
+// is not the input, the state only a state of the plug-in.
 void RunRender(const RenderOptions& options);
 
-// A warning on stderr when the input file ends before its header says.
-void WarnIfCutOff(const std::string& path, const AudioData& audio);
+// The audio file a command renders: refused when it holds no frames, with a warning on
+// stderr when its header's size was wrong (HeaderSizeText).
+AudioData ReadAudioToRender(const std::string& path);

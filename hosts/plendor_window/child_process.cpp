@@ -9,9 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "platform/files/path_rule.h"
 
 extern char** environ;
 
@@ -35,11 +36,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Setup& se
   if (argv.empty()) throw std::runtime_error("no program to run");
   int pipeFds[2] = {-1, -1};
   if (setup.captureOutput && pipe2(pipeFds, O_CLOEXEC) != 0)
-    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot run " + argv[0] + ": " + PlainReason(errno));
   FileActions actions;
   posix_spawn_file_actions_addopen(actions.Get(), 0, "/dev/null", O_RDONLY, 0);
   if (setup.captureOutput) posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], 1);
-  if (setup.silenceErrors) posix_spawn_file_actions_addopen(actions.Get(), 2, "/dev/null", O_WRONLY, 0);
+  if (setup.captureOutput && setup.errorsWithOutput) posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], 2);
+  else if (setup.silenceErrors) posix_spawn_file_actions_addopen(actions.Get(), 2, "/dev/null", O_WRONLY, 0);
 
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -48,7 +50,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Setup& se
   if (setup.captureOutput) close(pipeFds[1]);
   if (failed != 0) {
     if (setup.captureOutput) close(pipeFds[0]);
-    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(failed));
+    throw std::runtime_error("cannot run " + argv[0] + ": " + PlainReason(failed));
   }
   mRunning = true;
   if (setup.captureOutput) {

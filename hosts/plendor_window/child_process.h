@@ -1,8 +1,8 @@
 // A program run as a child process from an argument vector: no shell ever sees the
 // arguments. Its standard input is /dev/null; its standard output can be read through a
-// pipe; its error stream is inherited or silenced. When the object dies, a child still
-// running is either ended (SIGTERM, then SIGKILL) and reaped, or left to run on its own (a
-// URL opener whose browser belongs to the user).
+// pipe; its error stream is inherited, silenced, or read with the output. When the object
+// dies, a child still running is either ended (SIGTERM, then SIGKILL) and reaped, or left
+// to run on its own (a URL opener whose browser belongs to the user).
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +16,7 @@ class ChildProcess {
   struct Setup {
     bool captureOutput = false;
     bool silenceErrors = false;
+    bool errorsWithOutput = false;  // with captureOutput: the error stream into the same pipe
     AtEnd atEnd = AtEnd::Terminate;
   };
 

@@ -10,7 +10,11 @@ ClockOutput::ClockOutput(BlockPlayer& player, unsigned block)
 ClockOutput::~ClockOutput() { Stop(); }
 
 void ClockOutput::Stop() {
-  mStop.store(true, std::memory_order_relaxed);
+  {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mStop = true;
+  }
+  mWake.notify_all();
   if (mThread.joinable()) mThread.join();
 }
 
@@ -18,12 +22,15 @@ void ClockOutput::Run() {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mBlock / mPlayer.Rate()));
   auto next = Clock::now();
-  while (!mStop.load(std::memory_order_relaxed)) {
+  std::unique_lock<std::mutex> lock(mMutex);
+  while (!mStop) {
+    lock.unlock();
     mPlayer.Fill(mBuffer.data(), mBlock);
     next += period;
     const auto now = Clock::now();
     // After a stall (the machine suspended, a debugger), go on from now rather than race.
     if (now > next + 8 * period) next = now;
-    std::this_thread::sleep_until(next);
+    lock.lock();
+    mWake.wait_until(lock, next, [this] { return mStop; });
   }
 }

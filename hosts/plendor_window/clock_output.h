@@ -1,9 +1,11 @@
 // The audio rendered unheard, paced by the clock, when there is no device: the plug-in
 // still runs in real time. A thread of ours calls Fill once per block; nothing is played,
-// so nothing drops out.
+// so nothing drops out. Stop returns once a Fill under way is done, without waiting for
+// the next block.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,8 @@ class ClockOutput final : public AudioOutput {
   BlockPlayer& mPlayer;
   unsigned mBlock;
   std::vector<float> mBuffer;
-  std::atomic<bool> mStop{false};
+  std::mutex mMutex;  // guards mStop, never held during a Fill
+  std::condition_variable mWake;
+  bool mStop = false;
   std::thread mThread;
 };

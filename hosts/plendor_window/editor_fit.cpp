@@ -14,17 +14,37 @@ std::string Size(int width, int height) { return std::to_string(width) + " x " +
 
 }  // namespace
 
+int ScaledUnits(int units, double scale) {
+  // The plug-in's own rounding of its surface: the product up, less a hair for the products
+  // that are whole.
+  return int(std::ceil(units * double(float(scale)) - 1e-6));
+}
+
+namespace {
+
+bool Fits(const EditorFit& f, int areaWidth, int areaHeight) {
+  return ScaledUnits(f.width, f.scale) <= areaWidth && ScaledUnits(f.height, f.scale) <= areaHeight;
+}
+
+}  // namespace
+
 EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight) {
-  const double w = wanted.width * wanted.scale, h = wanted.height * wanted.scale;
-  if (w <= areaWidth && h <= areaHeight) return wanted;
+  if (Fits(wanted, areaWidth, areaHeight)) return wanted;
   EditorFit fit = wanted;
-  const double shrink = std::min(areaWidth / w, areaHeight / h);
+  const double shrink = std::min(areaWidth / (wanted.width * wanted.scale), areaHeight / (wanted.height * wanted.scale));
   fit.width = std::max(kSmallestWidth, int(std::floor(wanted.width * shrink)));
   fit.height = std::max(kSmallestHeight, int(std::floor(wanted.height * shrink)));
-  if (fit.width * fit.scale > areaWidth || fit.height * fit.scale > areaHeight) {
+  // A product the scale's float puts a hair past a whole number takes one unit more.
+  while (fit.width > kSmallestWidth && ScaledUnits(fit.width, fit.scale) > areaWidth) --fit.width;
+  while (fit.height > kSmallestHeight && ScaledUnits(fit.height, fit.scale) > areaHeight) --fit.height;
+  if (!Fits(fit, areaWidth, areaHeight)) {
     // Hundredths, the scale's own steps, rounded down so that it fits.
-    const double scale = std::min(double(areaWidth) / fit.width, double(areaHeight) / fit.height);
-    fit.scale = std::max(kSmallestScale, std::floor(scale * 100.0 + 1e-9) / 100.0);
+    const int smallest = int(std::lround(kSmallestScale * 100.0));
+    int hundredths = int(std::floor(std::min(double(areaWidth) / fit.width, double(areaHeight) / fit.height) * 100.0 + 1e-9));
+    hundredths = std::max(smallest, hundredths);
+    while (hundredths > smallest && !Fits({fit.width, fit.height, hundredths / 100.0}, areaWidth, areaHeight))
+      --hundredths;
+    fit.scale = hundredths / 100.0;
   }
   return fit;
 }
@@ -64,9 +84,8 @@ FittedEditor FitEditorToArea(PluginInstance& plugin, int areaWidth, int areaHeig
   if (Same(fitted.shown, fitted.chosen)) return fitted;
   parameters.Set(plugin, fitted.shown);
   SetState(plugin, GetState(plugin), "with the editor's size fitted to the screen");
-  auto scaled = [](const EditorFit& f) {
-    return Size(int(std::lround(f.width * f.scale)), int(std::lround(f.height * f.scale)));
-  };
+  // The window's size, as the window will have it.
+  auto scaled = [](const EditorFit& f) { return Size(ScaledUnits(f.width, f.scale), ScaledUnits(f.height, f.scale)); };
   fitted.said = "the editor's saved size of " + scaled(fitted.chosen) + " does not fit the " +
                 Size(areaWidth, areaHeight) + " the screen leaves inside the window's frame: it opens at " +
                 scaled(fitted.shown) + ", the largest that fits, and keeps its saved size for a larger screen";

@@ -18,6 +18,11 @@ struct EditorFit {
   double scale = 1.0;
 };
 
+// The window units `units` of the editor take at `scale`: as many as the plug-in's surface
+// has pixels at a screen scale of 1, where a pixel begun counts whole and the scale is the
+// float the plug-in keeps.
+int ScaledUnits(int units, double scale);
+
 // The largest editor within `areaWidth` x `areaHeight` window units, `wanted` itself when it
 // fits. The smallest editor is 872 x 632 at a scale of 0.5.
 EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight);

@@ -55,7 +55,9 @@ float EditorWindow::ScreenScale() const {
 }
 
 void EditorWindow::FitTo(const PvEditorSize& size, const PvEditorSurface& surface) {
-  const int w = int(std::lround(size.width * size.scale)), h = int(std::lround(size.height * size.scale));
+  // Every pixel of the surface, one for one: a pixel the editor's edge only begins is in it.
+  const double screen = size.screenScale > 0.f ? double(size.screenScale) : 1.0;
+  const int w = int(std::ceil(surface.width / screen - 1e-6)), h = int(std::ceil(surface.height / screen - 1e-6));
   SDL_SetWindowMinimumSize(mWindow.get(), w, h);
   SDL_SetWindowMaximumSize(mWindow.get(), w, h);
   SDL_SetWindowSize(mWindow.get(), w, h);

@@ -26,9 +26,10 @@ class EditorWindow {
   // window units, less the window's frame; false when SDL cannot tell. A window manager
   // frames a window only once it is shown: a hidden window is shown first, at its size.
   bool UsableArea(int* width, int* height);
-  // Sizes the window to the editor (base size times its own scale, in window units), places
-  // it inside the display's usable area with its frame (centred the first time, else moved
-  // no more than needed), then shows the window.
+  // Sizes the window to the editor's surface (its device pixels over the screen's scale, in
+  // window units: the editor's size times its own scale, rounded up), places it inside the
+  // display's usable area with its frame (centred the first time, else moved no more than
+  // needed), then shows the window.
   void FitTo(const PvEditorSize& size, const PvEditorSurface& surface);
   // Copies the surface's redrawn region into the window's picture; true when there was one.
   bool Update(const PvEditorSurface& surface);

@@ -30,30 +30,24 @@ std::string Seconds(double s) {
 
 LiveAudio::LiveAudio(BlockPlayer& player, unsigned block, Say say)
     : mPlayer(player), mBlock(block), mSay(std::move(say)) {
+  if (PulseWanted()) mKinds.push_back(Kind::Pulse);
+  mKinds.push_back(Kind::Sdl);
   std::string why;
-  if (PulseWanted()) {
-    std::unique_ptr<AudioOutput> pulse = Make(Kind::Pulse);
+  for (const Kind kind : mKinds) {
+    std::unique_ptr<AudioOutput> output = Make(kind);
     const auto end = Clock::now() + kOpeningLimit;
-    while (pulse->Poll() == AudioOutput::State::Opening && Clock::now() < end)
+    while (output->Poll() == AudioOutput::State::Opening && Clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (pulse->Poll() == AudioOutput::State::Playing) {
-      mKind = Kind::Pulse;
-      Use(std::move(pulse));
+    if (output->Poll() == AudioOutput::State::Playing) {
+      Use(std::move(output), kind, "audio output: ");
       return;
     }
+    why = output->WhyLost();
   }
-  std::unique_ptr<AudioOutput> sdl = Make(Kind::Sdl);
-  if (sdl->Poll() == AudioOutput::State::Playing) {
-    mKind = Kind::Sdl;
-    mKnowsDropouts = sdl->KnowsDropouts();
-    Use(std::move(sdl));
-    return;
-  }
-  why = sdl->WhyLost();
-  sdl.reset();
-  mKind = Kind::Clock;
-  mOutput = Make(Kind::Clock);
-  mSay("no audio output device (" + why + "): the audio is rendered unheard, paced by the clock");
+  mStandIn = true;
+  LookAgain(Clock::now() + kRetryPeriod);
+  mSay("no audio output device (" + why +
+       "): the audio is rendered unheard, paced by the clock, and the default device is tried again every second");
 }
 
 LiveAudio::~LiveAudio() {
@@ -72,13 +66,26 @@ std::unique_ptr<AudioOutput> LiveAudio::Make(Kind kind) {
   return std::make_unique<ClockOutput>(mPlayer, mBlock);
 }
 
-void LiveAudio::Use(std::unique_ptr<AudioOutput> output) {
+void LiveAudio::Use(std::unique_ptr<AudioOutput> output, Kind kind, const std::string& said) {
   mOutput = std::move(output);
-  mSay("audio output: " + mOutput->Description());
+  mKind = kind;
+  // Once a device has played, one that is lost is waited for in silence.
+  mStandIn = false;
+  mKnowsDropouts = mKnowsDropouts && mOutput->KnowsDropouts();
+  mSay(said + mOutput->Description());
+}
+
+void LiveAudio::LookAgain(Clock::time_point next) {
+  if (mOutput) mEarlierDropouts += mOutput->Dropouts();
+  mOutput.reset();
+  mKind = Kind::Clock;
+  mTrialKind = 0;
+  mNextTrial = next;
+  if (mStandIn) mOutput = Make(Kind::Clock);
 }
 
 void LiveAudio::Poll() {
-  if (!mOutput) {
+  if (mKind == Kind::Clock) {
     FollowTrial();
     return;
   }
@@ -86,9 +93,8 @@ void LiveAudio::Poll() {
   if (mOutput->Poll() != AudioOutput::State::Lost) return;
   mSay("audio output lost: " + mOutput->WhyLost() +
        "; the editor stays open and the default device is tried again every second");
-  mEarlierDropouts += mOutput->Dropouts();
-  mOutput.reset();
-  mNextTrial = Clock::now() + kRetryPeriod;
+  mKinds = {mKind};
+  LookAgain(Clock::now() + kRetryPeriod);
 }
 
 void LiveAudio::Stop() {
@@ -108,19 +114,26 @@ void LiveAudio::FollowTrial() {
   const auto now = Clock::now();
   if (!mTrial) {
     if (now < mNextTrial) return;
-    mTrial = Make(mKind);
+    // Outputs take turns with the player: the clock stops before a device may start.
+    if (mOutput) mEarlierDropouts += mOutput->Dropouts();
+    mOutput.reset();
+    mTrial = Make(mKinds[mTrialKind]);
     mTrialStart = now;
   }
   const AudioOutput::State state = mTrial->Poll();
   if (state == AudioOutput::State::Playing) {
-    mOutput = std::move(mTrial);
-    mSay("audio output plays again: " + mOutput->Description());
+    const bool again = !mStandIn;
+    Use(std::move(mTrial), mKinds[mTrialKind], again ? "audio output plays again: " : "audio output plays: ");
     return;
   }
-  if (state == AudioOutput::State::Lost || now - mTrialStart > kOpeningLimit) {
-    mTrial.reset();
-    mNextTrial = now + kRetryPeriod;
+  if (state == AudioOutput::State::Opening && now - mTrialStart <= kOpeningLimit) return;
+  mTrial.reset();
+  // The next kind at the next poll; after the last, a second later from the first.
+  if (++mTrialKind < mKinds.size()) {
+    mNextTrial = now;
+    return;
   }
+  LookAgain(now + kRetryPeriod);
 }
 
 std::string LiveAudio::Dropouts() const {

@@ -1,13 +1,16 @@
 // Real-time playback of a BlockPlayer, on the best output there is, and what becomes of it:
 // the desktop's PulseAudio server (PipeWire's too) when one runs, since it tells each
 // dropout; else SDL's default device (SDL_AUDIODRIVER, when set to another driver than
-// pulseaudio, goes straight there); else a thread paced by the clock, unheard. The first
-// opening waits for the device (at most a few seconds for a server that does not answer);
-// from then on Poll, on the main thread, follows it without ever waiting: each dropout is
-// said as it is known, a device that goes away is said to be lost (nothing is rendered
-// while there is none), the same kind of device is tried again every second, and the
-// user is told when it plays again. The audio never waits for the window. Everything is
-// said through `say`, a line at a time, on the main thread.
+// pulseaudio, goes straight there). The first opening waits for the device (at most a few
+// seconds for a server that does not answer); from then on Poll, on the main thread,
+// follows it without waiting for a device: each dropout is said as it is known, and while
+// there is no device the default one is tried again every second, in the same order, until
+// one plays, which is said. With no device at the start (a desktop's sound server comes up
+// after its session's first programs) the audio is rendered unheard meanwhile, paced by
+// the clock (which pauses while a device is tried: outputs take turns with the player); a
+// device that goes away while it plays is said to be lost, and nothing is rendered until
+// the same kind of device plays again. The audio never waits for the window. Everything
+// is said through `say`, a line at a time, on the main thread.
 #pragma once
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hosts/plendor_window/audio_output.h"
 #include "hosts/plendor_window/block_player.h"
@@ -39,18 +43,23 @@ class LiveAudio {
  private:
   enum class Kind { Pulse, Sdl, Clock };
   std::unique_ptr<AudioOutput> Make(Kind kind);
-  void Use(std::unique_ptr<AudioOutput> output);
+  void Use(std::unique_ptr<AudioOutput> output, Kind kind, const std::string& said);
+  // Drops the output (counting its dropouts) and looks for a device from `next` on.
+  void LookAgain(Clock::time_point next);
   void FollowTrial();
   void SayDropouts();
 
   BlockPlayer& mPlayer;
   unsigned mBlock;
   Say mSay;
-  Kind mKind = Kind::Clock;
-  std::unique_ptr<AudioOutput> mOutput;  // none while the device is lost
-  std::unique_ptr<AudioOutput> mTrial;   // a device being opened again
+  std::vector<Kind> mKinds;      // tried in this order while there is no device
+  size_t mTrialKind = 0;         // of mKinds
+  Kind mKind = Kind::Clock;      // of the device that plays; Clock while there is none
+  bool mStandIn = false;         // the clock renders while no device plays (none has yet)
+  std::unique_ptr<AudioOutput> mOutput;  // none, or the clock, while there is no device
+  std::unique_ptr<AudioOutput> mTrial;   // a device being opened
   Clock::time_point mTrialStart{}, mNextTrial{};
   uint64_t mStartFrame = 0;       // the player's frames before the output started
-  uint64_t mEarlierDropouts = 0;  // of the outputs lost before
+  uint64_t mEarlierDropouts = 0;  // of the outputs before
   bool mKnowsDropouts = true;
 };

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/common/usage_error.h"
+#include "hosts/plendor_window/alsa_messages.h"
 #include "hosts/plendor_window/signal_flags.h"
 #include "hosts/plendor_window/window_host.h"
 #include "hosts/plendor_window/window_options.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   // kept, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
   InstallSignalHandlers();
+  DropAlsaMessages();
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdlQuit;
@@ -32,6 +35,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::fprintf(stderr, "plendor-window: %s\n(plendor-window --help lists the options)\n", e.what());
     return 2;
+  } catch (const WrongKindError& e) {
+    std::fprintf(stderr, "plendor-window: %s%s\n", e.what(), e.Found() == FileKind::PluginState ? ": --state takes it" : "");
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plendor-window: %s\n", e.what());
     return 1;

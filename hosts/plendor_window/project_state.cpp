@@ -3,26 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
+#include "hosts/common/file_kind.h"
 #include "hosts/common/pending_file.h"
 #include "hosts/common/plugin_state.h"
-
-namespace {
-
-// Whether `file`, which the plug-in refused, is still a state of its own, read as the
-// plug-in reads its header: the RIFF frame of its own state with the same tags at 12 to 20
-// ("QVCM" "QVCS"). A plug-in whose own state has no such frame refuses only what is not
-// its state.
-bool OwnStateFrame(const std::vector<char>& file, const std::vector<char>& own) {
-  auto frame = [](const std::vector<char>& bytes) {
-    return bytes.size() >= 20 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
-  };
-  return frame(own) && frame(file) && std::memcmp(file.data() + 12, own.data() + 12, 8) == 0;
-}
-
-}  // namespace
 
 ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(plugin), mPath(std::move(path)) {
   const std::vector<char> defaults = GetState(mPlugin);
@@ -32,37 +17,38 @@ ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(p
     WarnIfUnwritable();
     return;
   }
+  // The rule every host writer keeps: only a state of this plug-in is ever replaced.
   std::vector<char> file;
-  try {
-    if (S_ISDIR(st.st_mode)) throw std::runtime_error("'" + mPath + "' is a folder");
-    file = ReadWholeFile(mPath, "state file");
-  } catch (const std::runtime_error& e) {
+  if (const std::string why = ReplaceProblem(mPath, {FileKind::PluginState, defaults}); !why.empty()) {
     mStart = Start::NotOurs;
-    mNotOurs = e.what();
+    mNotOurs = why;
+  } else {
+    try {
+      file = ReadWholeFile(mPath, "state file");
+    } catch (const std::runtime_error& e) {
+      mStart = Start::NotOurs;
+      mNotOurs = e.what();
+    }
   }
   if (mStart != Start::NotOurs) {
     try {
       SetState(mPlugin, file, "in '" + mPath + "'");
       mStart = Start::Restored;
     } catch (const std::runtime_error& e) {
+      // It starts as the plug-in's states do: damaged, or from a later version.
       SetState(mPlugin, defaults, "the plug-in had before");
-      if (OwnStateFrame(file, defaults)) {
-        mStart = Start::Refused;
-        std::fprintf(stderr,
-                     "plendor-window: %s; the plug-in keeps its defaults, and the file is overwritten at exit only "
-                     "if you change something\n",
-                     e.what());
-      } else {
-        mStart = Start::NotOurs;
-        mNotOurs = "'" + mPath + "' is not a state of this plug-in";
-      }
+      mStart = Start::Refused;
+      std::fprintf(stderr,
+                   "plendor-window: %s; the plug-in keeps its defaults, and the file is overwritten at exit only "
+                   "if you change something\n",
+                   e.what());
     }
   }
   if (mStart == Start::NotOurs) {
     std::fprintf(stderr,
-                 "plendor-window: %s: it is left as it is, and this session will not be saved there (name another "
+                 "plendor-window: '%s' is left as it is: %s; this session will not be saved there (name another "
                  "--state file to keep it)\n",
-                 mNotOurs.c_str());
+                 mPath.c_str(), mNotOurs.c_str());
     return;
   }
   WarnIfUnwritable();
@@ -73,7 +59,7 @@ ProjectState::ProjectState(PluginInstance& plugin, std::string path) : mPlugin(p
 // trial goes the same way as the save, through a temporary file beside the state file.
 void ProjectState::WarnIfUnwritable() const {
   try {
-    const PendingFile trial(mPath, "state file");
+    const PendingFile trial(mPath, StateFileKind(mPlugin), "state file");
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "plendor-window: %s; nothing you change in this session can be saved there\n", e.what());
   }
@@ -82,8 +68,9 @@ void ProjectState::WarnIfUnwritable() const {
 std::string ProjectState::SaveAtExit() {
   const bool changed = GetState(mPlugin) != mStartState;
   if (mStart == Start::NotOurs) {
-    if (!changed) return "nothing changed; " + mNotOurs + " and is left as it was";
-    throw std::runtime_error("this session was not saved: " + mNotOurs + " and is left as it was");
+    const std::string kept = "'" + mPath + "' is left as it was: " + mNotOurs;
+    if (!changed) return "nothing changed; " + kept;
+    throw std::runtime_error("this session was not saved: " + kept);
   }
   if (!changed)
     return mStart == Start::NoFile ? "nothing changed: no state file is written to '" + mPath + "'"

@@ -3,9 +3,10 @@
 // since the start (the user changed something): with nothing to save, nothing is written.
 // A missing or empty file is created then. A file that exists and is not a state of this
 // plug-in (an audio file, a preset, another plug-in's state, or one that cannot be read)
-// is never replaced: that is said at the start, and at exit that the session was not
-// saved. A state of this plug-in that it refuses (damaged, or from a later version) leaves
-// the plug-in at its defaults and is replaced only by a changed state. A state file that
+// is never replaced, by the rule of every host writer (hosts/common/pending_file.h): that
+// is said at the start, and at exit that the session was not saved. A file that starts as
+// the plug-in's states do but that it refuses (damaged, or from a later version) leaves the
+// plug-in at its defaults and is replaced only by a changed state. A state file that
 // cannot be written is reported at the start, not first at exit.
 #pragma once
 
@@ -31,6 +32,6 @@ class ProjectState {
   PluginInstance& mPlugin;
   std::string mPath;
   Start mStart = Start::NoFile;
-  std::string mNotOurs;  // why the file is not a state of this plug-in
+  std::string mNotOurs;  // why the file is not replaced ("it is not a state of this plug-in ...")
   std::vector<char> mStartState;
 };

@@ -58,7 +58,11 @@ void RunWindowHost(const WindowOptions& o) {
     audio = ReadAudioFile(o.audioFile);
     channels = int(audio.channels.size());
     rate = audio.rate;
-    if (audio.Frames() == 0)
+    const std::string header = HeaderSizeText(o.audioFile, audio);
+    if (!header.empty())
+      std::fprintf(stderr, "plendor-window: warning: %s%s\n", header.c_str(),
+                   audio.Frames() > 0 ? "; the frames read play in a loop" : ": the plug-in runs on silence");
+    else if (audio.Frames() == 0)
       std::fprintf(stderr, "plendor-window: '%s' holds no audio frames: the plug-in runs on silence\n",
                    o.audioFile.c_str());
   }

@@ -40,16 +40,23 @@ std::string ReadOutsideFile(const std::string& path, size_t maxBytes, std::strin
   OutsideFile file;
   if (std::string why = file.Open(path, maxBytes); !why.empty()) return why;
   // One byte more than the size: a file that grew since is refused rather than read in part.
-  std::string text(size_t(file.Size()) + 1, '\0');
+  std::string text;
+  if (std::string why = file.Read(size_t(file.Size()) + 1, text); !why.empty()) return why;
+  if (text.size() != file.Size()) return "the file changed while it was read";
+  bytes = std::move(text);
+  return {};
+}
+
+std::string OutsideFile::Read(size_t most, std::string& bytes) const {
+  std::string text(most, '\0');
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = read(file.Fd(), text.data() + done, text.size() - done);
+    const ssize_t n = read(mFd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return "the file could not be read (" + PlainReason(errno) + ")";
     if (n == 0) break;
     done += size_t(n);
   }
-  if (done != file.Size()) return "the file changed while it was read";
   text.resize(done);
   bytes = std::move(text);
   return {};

@@ -22,6 +22,9 @@ class OutsideFile {
   std::string Open(const std::string& path, uint64_t maxBytes);
   int Fd() const { return mFd; }
   uint64_t Size() const { return mSize; }
+  // Up to `most` bytes from the current offset into `bytes` (fewer at the end of the file);
+  // empty on success, else "the file could not be read (...)".
+  std::string Read(size_t most, std::string& bytes) const;
 
  private:
   int mFd = -1;

@@ -19,6 +19,19 @@ std::string PathProblem(const std::string& path) {
   return {};
 }
 
+FolderAndName SplitFolderAndName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string FileNameExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos || dot <= begin ? std::string() : path.substr(dot);
+}
+
 std::string PlainReason(int error) {
   switch (error) {
     case ENOENT: return "no such file or folder";

@@ -13,6 +13,19 @@ constexpr size_t kMaxFileNameBytes = 255;   // one name between slashes
 // "the path is longer than 4095 bytes", "a name in the path is longer than 255 bytes").
 std::string PathProblem(const std::string& path);
 
+// The folder a path names its file in ("." for a bare name, "/" for one at the root) and
+// the name after the last slash ("" when the path ends in one).
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+FolderAndName SplitFolderAndName(const std::string& path);
+
+// The extension of the path's file name with its dot: the text from the last "." of the
+// last name (".wav" for "a/b.c.wav", "." for "b."), or "" when the name has none (a dot
+// that starts the name, as in ".hidden", starts no extension).
+std::string FileNameExtension(const std::string& path);
+
 // The errno value as plain words for a message box: "permission denied", "no such file or
 // folder", ...; lower case, no full stop.
 std::string PlainReason(int error);

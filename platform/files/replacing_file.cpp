@@ -1,9 +1,11 @@
 #include "platform/files/replacing_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -43,7 +45,61 @@ std::string FollowLinks(std::string path, std::string& why) {
   return {};
 }
 
+// The mode a file created with 0666 gets in this process: 0666 less the umask, read without
+// changing it (umask() would change it for every thread a moment).
+unsigned NewFileMode() {
+  unsigned mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return 0666u & ~mask;
+}
+
+// The temporary files of the saves under way, for RemoveUnfinishedSaves, which a signal
+// handler calls: fixed slots, each claimed before its file is made and published once the
+// file has its name. A handler on another thread waits out a claim, which the claiming
+// thread holds with its signals blocked for one open; so a file is never made unseen. A save
+// that finds no free slot still saves; only its temporary file is not removed by a signal.
+enum : int { kSlotFree, kSlotClaimed, kSlotActive };
+struct UnfinishedSave {
+  std::atomic<int> state{kSlotFree};
+  int folderFd = -1;
+  char name[24] = {};
+};
+constexpr int kUnfinishedSlots = 32;
+UnfinishedSave gUnfinished[kUnfinishedSlots];
+
+int ClaimSlot() {
+  for (int i = 0; i < kUnfinishedSlots; ++i) {
+    int expected = kSlotFree;
+    if (gUnfinished[i].state.compare_exchange_strong(expected, kSlotClaimed, std::memory_order_acquire)) return i;
+  }
+  return -1;
+}
+
+void PublishSlot(int slot, int folderFd, const std::string& name) {
+  gUnfinished[slot].folderFd = folderFd;
+  std::snprintf(gUnfinished[slot].name, sizeof gUnfinished[slot].name, "%s", name.c_str());
+  gUnfinished[slot].state.store(kSlotActive, std::memory_order_release);
+}
+
+void FreeSlot(int slot) {
+  if (slot >= 0) gUnfinished[slot].state.store(kSlotFree, std::memory_order_release);
+}
+
 }  // namespace
+
+void RemoveUnfinishedSaves() {
+  for (UnfinishedSave& save : gUnfinished) {
+    int state;
+    while ((state = save.state.load(std::memory_order_acquire)) == kSlotClaimed) {
+    }
+    if (state == kSlotActive) unlinkat(save.folderFd, save.name, 0);
+  }
+}
 
 ReplacingFile::ReplacingFile(const std::string& path) {
   if (std::string problem = PathProblem(path); !problem.empty()) {
@@ -63,14 +119,13 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     Fail(why);
     return;
   }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  mName = slash == std::string::npos ? target : target.substr(slash + 1);
+  const FolderAndName parts = SplitFolderAndName(target);
+  mName = parts.name;
   if (mName.empty() || mName == "." || mName == "..") {
     Fail("it is a folder");
     return;
   }
-  mFolderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  mFolderFd = open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (mFolderFd < 0) {
     Fail(errno == ENOENT ? "the folder does not exist" : PlainReason(errno));
     return;
@@ -97,19 +152,31 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     mGid = unsigned(old.st_gid);
   }
   // A short name of its own, whatever the target's: it fits beside any valid name, and it
-  // carries no extension a folder listing would pick up.
+  // carries no extension a folder listing would pick up. It is listed for
+  // RemoveUnfinishedSaves as it is made, with no signal handled on this thread in between.
   std::random_device seed;
   std::mt19937 random(seed());
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  mSlot = ClaimSlot();
   for (int attempt = 0; attempt < 64 && mFd < 0; ++attempt) {
     char name[24];
     std::snprintf(name, sizeof name, ".save-%08x", unsigned(random()));
-    mFd = openat(mFolderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    mFd = openat(mFolderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (mFd >= 0) mTempName = name;
     else if (errno != EEXIST) break;
   }
+  const int error = errno;
+  if (mFd >= 0 && mSlot >= 0) {
+    PublishSlot(mSlot, mFolderFd, mTempName);
+  } else {
+    FreeSlot(mSlot);
+    mSlot = -1;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (mFd < 0) {
     // The file itself may be writable: say that the folder is what refuses.
-    const int error = errno;
     Fail(error == EACCES || error == EPERM
              ? std::string("permission denied in its folder") +
                    (mExisted ? " (a save writes a new file beside the old one and renames it over it)" : "")
@@ -119,8 +186,16 @@ ReplacingFile::ReplacingFile(const std::string& path) {
 
 ReplacingFile::~ReplacingFile() {
   if (mFd >= 0) close(mFd);
-  if (!mTempName.empty()) unlinkat(mFolderFd, mTempName.c_str(), 0);
+  RemoveTemporary();
   if (mFolderFd >= 0) close(mFolderFd);
+}
+
+// Unlisted only once the name is gone: a signal in between finds nothing to remove.
+void ReplacingFile::RemoveTemporary() {
+  if (!mTempName.empty()) unlinkat(mFolderFd, mTempName.c_str(), 0);
+  mTempName.clear();
+  FreeSlot(mSlot);
+  mSlot = -1;
 }
 
 std::string ReplacingFile::Fail(const std::string& why) {
@@ -151,13 +226,13 @@ std::string ReplacingFile::Commit() {
     // The owner first: changing it may clear set-id bits that the mode then restores. An
     // ordinary user may only set the group back; the mode is restored either way.
     struct stat now {};
-    if (fstatat(mFolderFd, mTempName.c_str(), &now, 0) == 0 &&
-        (unsigned(now.st_uid) != mUid || unsigned(now.st_gid) != mGid)) {
-      const int ignored = fchownat(mFolderFd, mTempName.c_str(), mUid, mGid, 0);
+    if (fstat(mFd, &now) == 0 && (unsigned(now.st_uid) != mUid || unsigned(now.st_gid) != mGid)) {
+      const int ignored = fchown(mFd, mUid, mGid);
       (void)ignored;
     }
-    if (fchmodat(mFolderFd, mTempName.c_str(), mMode, 0) != 0) return Fail(PlainReason(errno));
   }
+  // The private file takes its lasting permissions only now that it is complete.
+  if (fchmod(mFd, mExisted ? mMode : NewFileMode()) != 0) return Fail(PlainReason(errno));
   // Everything reaches the disk before the name does, whoever wrote the bytes.
   if (fsync(mFd) != 0) return Fail(PlainReason(errno));
   const int closed = close(mFd);
@@ -169,6 +244,8 @@ std::string ReplacingFile::Commit() {
     return Fail(S_ISDIR(now.st_mode) ? "it is a folder" : kNotRegularFile);
   if (renameat(mFolderFd, mTempName.c_str(), mFolderFd, mName.c_str()) != 0) return Fail(PlainReason(errno));
   mTempName.clear();
+  FreeSlot(mSlot);
+  mSlot = -1;
   fsync(mFolderFd);  // the rename itself reaches the disk; a failure here loses nothing
   return {};
 }

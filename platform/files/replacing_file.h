@@ -2,8 +2,12 @@
 // bytes go to a temporary file with a short name in the target's folder, are flushed to the
 // disk, and the temporary file is then renamed over the target. A symbolic link is followed
 // and its target replaced; an existing file keeps its permissions (and its owner where that
-// is allowed); anything but a regular file or nothing is never replaced. On any failure the
-// old file stays as it was, the temporary file is removed, and the reason is returned.
+// is allowed), a new one gets what a plain create would give it (0666 less the umask);
+// anything but a regular file or nothing is never replaced. The temporary file is private
+// (0600) until, complete, it takes those permissions just before the rename: no one else
+// can read the new bytes while they are written, nor a copy left by a process killed then.
+// On any failure the old file stays as it was, the temporary file is removed, and the
+// reason is returned.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +36,14 @@ class ReplacingFile {
 
  private:
   std::string Fail(const std::string& why);
+  void RemoveTemporary();
 
   std::string mError;
   std::string mName;      // the target's name in its folder
   std::string mTempName;  // the temporary file's name in the same folder
   int mFolderFd = -1;
   int mFd = -1;
+  int mSlot = -1;  // this save's entry in the list RemoveUnfinishedSaves reads
   bool mExisted = false;
   unsigned mMode = 0;
   unsigned mUid = 0, mGid = 0;
@@ -45,3 +51,10 @@ class ReplacingFile {
 
 // The whole of `data` saved to `path` as above; empty on success, else why.
 std::string SaveByReplacing(const std::string& path, const void* data, size_t size);
+
+// Removes the temporary file of every save of this process that is not yet committed, for a
+// handler of a signal that ends the process (Ctrl-C): it reads a list of fixed slots and
+// calls nothing but unlinkat, which is async-signal-safe (a save that another thread is
+// making that moment is waited for until it is listed). The files being saved are left as
+// they were; the saves under way can no longer be committed.
+void RemoveUnfinishedSaves();

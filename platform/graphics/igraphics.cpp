@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/files/path_rule.h"
 #include "platform/graphics/graphics_state.h"
 #include "platform/plug/iparam.h"
 
@@ -230,8 +231,17 @@ bool IGraphics::PromptForFile(std::string& path, const std::string& folder, EFil
                               const char* extensions) {
   const IGraphicsHostHooks& hooks = UIState().hooks;
   std::string chosen;
-  const bool ok = hooks.promptForFile && hooks.promptForFile(chosen, folder, action, extensions ? extensions : "");
+  const std::string offered = extensions ? extensions : "";
+  const bool ok = hooks.promptForFile && hooks.promptForFile(chosen, folder, action, offered);
   path = ok ? chosen : std::string();
+  // As a save dialog does: a name typed without an extension gets the first one offered, so
+  // that the file is one the matching open dialog and folder listings find.
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string first = offered.substr(0, offered.find(' '));
+  if (action == EFileAction::Save && !first.empty() && !name.empty() && name != "." && name != ".." &&
+      FileNameExtension(path).empty())
+    path += "." + first;
   return ok && !path.empty();
 }
 

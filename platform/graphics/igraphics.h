@@ -307,7 +307,8 @@ class IGraphics {
   void AnswerMessageBox(EMsgBoxResult result);
   // A text field, menu or message box is open: keys and text belong to the editor.
   bool WantsKeyboard() const;
-  // Asks the host; false and an empty path when cancelled or when the host offers none.
+  // Asks the host; false and an empty path when cancelled or when the host offers none. A
+  // name saved without an extension gets the first of `extensions` (space-separated).
   bool PromptForFile(std::string& path, const std::string& folder, EFileAction action,
                      const char* extensions);
   bool OpenURL(const char* url);

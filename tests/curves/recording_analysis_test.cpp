@@ -142,6 +142,14 @@ std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate, uint16_t bits, uin
   return out;
 }
 
+// The same with the data chunk's size left at 0, as a writer that cannot go back to its
+// header leaves it, the samples behind it.
+std::vector<uint8_t> PcmWavOfUnsaidSize(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes) {
+  std::vector<uint8_t> out = PcmWav(channels, rate, bits, dataBytes);
+  std::fill(out.begin() + 40, out.begin() + 44, uint8_t(0));
+  return out;
+}
+
 struct TextCase {
   const char* name;
   std::vector<uint8_t> bytes;  // empty: no file at all
@@ -173,6 +181,8 @@ TEST(RecordingAnalysis, ResultTexts) {
       {"12-bit PCM", PcmWav(1, 44100, 12, 0), "Error: file corrupt or unsupported!"},
       {"three channels", PcmWav(3, 44100, 16, 6 * 20000), "Error: channel count > 2!"},
       {"empty data chunk", PcmWav(2, 44100, 16, 0), "Error: no frames detected!"},
+      // The reader takes the size as the header gives it; the user is told, not left with nothing.
+      {"data size 0 with samples behind it", PcmWavOfUnsaidSize(2, 44100, 16, 4 * 20000), "Error: no frames detected!"},
       {"silence", PcmWav(2, 44100, 16, 4 * 100), "Success!"},
   };
   testsupport::TempDir dir;

@@ -151,6 +151,21 @@ TEST_F(OptionMenu, SavedCurveLoadsBackThroughTheMenu) {
   EXPECT_TRUE(rig.shown.empty());
 }
 
+// Only a ".ref" file loads back as a curve: a name saved without it gets it.
+TEST_F(OptionMenu, ACurveSavedWithoutItsExtensionLoadsBack) {
+  rig.prompts.answers.push_back(rig.files / "curve");
+  Choose("Save Reference File (ref)");
+  EXPECT_TRUE(rig.shown.empty());
+  EXPECT_EQ(menu->GetItem(19)->filePath, rig.files / "curve.ref");
+  std::ifstream saved(rig.files / "curve.ref", std::ios::binary);
+  ASSERT_TRUE(saved.good());
+  EXPECT_FALSE(std::ifstream(rig.files / "curve").good());
+  rig.prompts.answers.push_back(rig.files / "curve.ref");
+  Choose("Load Reference File (ref/wav/aiff)");
+  rig.plug->IdleTick();
+  EXPECT_TRUE(rig.shown.empty());
+}
+
 TEST_F(OptionMenu, BadCurveFilesAreReportedWhereTheUserActed) {
   const std::string damaged = rig.files / "damaged.ref";
   std::ofstream(damaged) << "not a curve";

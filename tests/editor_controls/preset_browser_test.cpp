@@ -364,6 +364,36 @@ TEST_F(PresetBrowser, UserPresetsFromTheFolder) {
   EXPECT_EQ(rig.Value(kGain), 3.0);  // Alpha, the folder preset before it
 }
 
+// The save prompt asks for a "qvp" file: a name typed without an extension is saved as one,
+// so that the User menu offers it again; a name with its own extension is kept as typed.
+TEST_F(PresetBrowser, ANameTypedWithoutAnExtensionIsSavedAsAPresetFile) {
+  const struct {
+    const char* typed;
+    const char* file;  // what is saved
+    bool offered;      // listed in the User menu
+  } cases[] = {
+      {"MyVocal", "MyVocal.qvp", true},
+      {"Lead.qvp", "Lead.qvp", true},
+      {"Take.v2", "Take.v2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string folder = rig.plug->DataFolder();
+    SavePreset(folder + "/" + c.typed, 6.0);
+    EXPECT_TRUE(rig.shown.empty());
+    EXPECT_EQ(browser->GetFilePath(), folder + "/" + c.file);
+    EXPECT_TRUE(fs::is_regular_file(folder + "/" + c.file));
+    EXPECT_EQ(fs::exists(folder + "/" + c.typed), std::string(c.typed) == c.file);
+    const IPopupMenu& m = Open();
+    const std::string name = fs::path(c.file).stem().string();
+    bool listed = false;
+    if (const IPopupMenu* user = m.GetItem(m.NItems() - 1)->GetSubmenu())
+      for (int i = 0; i < user->NItems(); ++i) listed = listed || name == user->GetItemText(i);
+    EXPECT_EQ(listed, c.offered);
+    rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
+  }
+}
+
 TEST_F(PresetBrowser, PresetFolderThatIsAFileOrHoldsThousandsOfFiles) {
   const std::string data = rig.plug->DataFolder();
   const std::string one = SavePreset(rig.files / "one.qvp", 2.0);

@@ -77,10 +77,11 @@ class Saving : public ::testing::Test {
            WriteCurveFile(p.c_str(), curve, &why);
            return why;
          }},
+        // Bytes of no kind a host knows, which replace only such a file (as "old" is).
         {"host state file",
          [](const std::string& p) {
            try {
-             WriteWholeFile(p, std::vector<char>{'s', 't'}, "state file");
+             WriteWholeFile(p, std::vector<char>{'s', 't'}, {FileKind::Other, {}}, "state file");
            } catch (const std::runtime_error& e) {
              return std::string(e.what());
            }
@@ -242,6 +243,71 @@ TEST_F(Saving, WhatMayNotBeWrittenIsNamed) {
       EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"old"});
     }
   }
+}
+
+// The new bytes are private while they are written; the saved file then has the old file's
+// permissions, or what a plain create gives a new one (0666 less the umask), whoever writes.
+TEST_F(Saving, TheTemporaryFileIsPrivateUntilTheSavedFileTakesItsMode) {
+  const struct {
+    const char* what;
+    int oldMode;  // -1: no old file
+    mode_t umask;
+    unsigned saved;
+  } cases[] = {
+      {"a new file, umask 022", -1, 022, 0644},
+      {"a new file, umask 027", -1, 027, 0640},
+      {"a new file, umask 077", -1, 077, 0600},
+      {"a new file, umask 0", -1, 0, 0666},
+      {"an old file open to all, umask 077", 0644, 077, 0644},
+      {"a private old file, umask 0", 0600, 0, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const mode_t before = umask(c.umask);
+    {
+      TempDir dir;
+      const std::string path = dir / "saved";
+      if (c.oldMode >= 0) {
+        WriteFile(path, "old");
+        chmod(path.c_str(), mode_t(c.oldMode));
+      }
+      ReplacingFile file(path);
+      ASSERT_EQ(file.Error(), "");
+      struct stat info {};
+      ASSERT_EQ(fstat(file.Fd(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+      EXPECT_TRUE(file.Write("private", 7));
+      EXPECT_EQ(file.Commit(), "");
+      EXPECT_EQ(ModeOf(path), c.saved);
+    }
+    for (const Writer& writer : Writers()) {
+      if (c.oldMode >= 0) break;
+      SCOPED_TRACE(writer.name);
+      TempDir dir;
+      EXPECT_EQ(writer.save(dir / "new"), "");
+      EXPECT_EQ(ModeOf(dir / "new"), c.saved);
+    }
+    umask(before);
+  }
+}
+
+// What a signal handler calls before the process ends: the temporary files of the saves
+// under way go, the files they would have replaced stay, and a save done before is kept.
+TEST_F(Saving, UnfinishedSavesLeaveNothingWhenRemoved) {
+  TempDir dir;
+  WriteFile(dir / "old", "old");
+  EXPECT_EQ(SaveByReplacing(dir / "done", "done", 4), "");
+  ReplacingFile overOld(dir / "old");
+  ReplacingFile fresh(dir / "fresh");
+  ASSERT_TRUE(overOld.Write("new", 3));
+  ASSERT_TRUE(fresh.Write("new", 3));
+  EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 4u);  // two temporary files beside "done" and "old"
+  RemoveUnfinishedSaves();
+  EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"done", "old"}));
+  EXPECT_EQ(ReadAll(dir / "old"), "old");
+  EXPECT_EQ(ReadAll(dir / "done"), "done");
+  EXPECT_NE(overOld.Commit(), "");  // nothing left to rename: it says so, and the old file stays
+  EXPECT_EQ(ReadAll(dir / "old"), "old");
 }
 
 }  // namespace

@@ -424,3 +424,39 @@ TEST(Controls, FilePromptsAndUrlsGoThroughTheHostHooks) {
   EXPECT_EQ(asked, "/tmp|save|ref");
   EXPECT_TRUE(e.g.OpenURL("https://example.invalid/"));
 }
+
+// A save dialog adds the extension a name was typed without, as the platform's does, so that
+// the file is one its open dialog and the folder listings find; nothing else is changed.
+TEST(Controls, ANameSavedWithoutAnExtensionGetsTheFirstOffered) {
+  const struct {
+    EFileAction action;
+    const char* extensions;
+    const char* answer;
+    const char* path;
+  } cases[] = {
+      {EFileAction::Save, "qvp", "/u/MyVocal", "/u/MyVocal.qvp"},
+      {EFileAction::Save, "ref", "MyCurve", "MyCurve.ref"},
+      {EFileAction::Save, "wav aif", "/u/take", "/u/take.wav"},
+      {EFileAction::Save, "qvp", "/u/my.folder/MyVocal", "/u/my.folder/MyVocal.qvp"},
+      {EFileAction::Save, "qvp", "/u/.hidden", "/u/.hidden.qvp"},
+      {EFileAction::Save, "qvp", "/u/MyVocal.qvp", "/u/MyVocal.qvp"},
+      {EFileAction::Save, "qvp", "/u/MyVocal.QVP", "/u/MyVocal.QVP"},
+      {EFileAction::Save, "qvp", "/u/Vocal.v2", "/u/Vocal.v2"},
+      {EFileAction::Save, "qvp", "/u/folder/", "/u/folder/"},
+      {EFileAction::Save, "", "/u/MyVocal", "/u/MyVocal"},
+      {EFileAction::Open, "qvp", "/u/MyVocal", "/u/MyVocal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Editor e;
+    IGraphicsHostHooks hooks;
+    hooks.promptForFile = [&](std::string& p, const std::string&, EFileAction, const std::string&) {
+      p = c.answer;
+      return true;
+    };
+    e.g.SetHostHooks(hooks);
+    std::string path;
+    EXPECT_TRUE(e.g.PromptForFile(path, "/u", c.action, c.extensions));
+    EXPECT_EQ(path, c.path);
+  }
+}

@@ -197,13 +197,21 @@ TEST_F(EditorCommandTest, RefusesBadScriptsByLineAndWritesNoPicture) {
       {"prompt /music/a.wav\nwait 2\n", "events.txt:1: no file prompt took this answer"},
       {"prompt cancel\nprompt /music/a.wav\ndown 370 35\nup 370 35\nmenu Load file...\n",
        "events.txt:2: no file prompt took this answer"},
+      // A snapshot is a PNG picture, named as one and written over nothing else.
+      {"snapshot shot.jpg\n",
+       "events.txt:1: 'snapshot' writes PNG pictures only: 'shot.jpg' is named as another format ('.jpg'); "
+       "name it .png"},
+      {"snapshot events.txt\n", "events.txt:1: 'snapshot' writes PNG pictures only: 'events.txt'"},
+      {"snapshot events\n", "cannot write 'events': it is not a PNG picture; it is left as it is"},
   };
+  testsupport::WriteFile(Path("events"), "not a picture");
   for (const auto& c : cases) {
     const CommandResult r = Editor(c.script);
     EXPECT_NE(r.exitCode, 0) << c.script;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr: " << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(testsupport::DirectoryEntries(mDir.Path()), std::vector<std::string>{"events.txt"}) << c.script;
+    EXPECT_EQ(testsupport::DirectoryEntries(mDir.Path()), (std::vector<std::string>{"events", "events.txt"}))
+        << c.script;
   }
   const CommandResult missing = Run({"editor", "out.png", "--events", "no-such.txt"});
   EXPECT_NE(missing.exitCode, 0);

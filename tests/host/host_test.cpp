@@ -89,6 +89,15 @@ TEST_F(HostTest, SetTakesTypedTextThroughTheParametersOwnParsing) {
       {"Gain 3=-3.5dB", "-3.5", "-3.50"},
       {"Analyzer Speed=250 ms", "250", "250"},
       {"Gain 3=+2", "2", "2.00"},
+      // As people type: names and entries in any letter case, spaces round "=".
+      {"gain 3=6", "6", "6.00"},
+      {"GAIN 3=6 DB", "6", "6.00"},
+      {"Gain 3 = 6", "6", "6.00"},
+      {" freq 3 =1.2 khz", "1200", "1200.000"},
+      {"Active 4=On", "1", "on"},
+      {"Type 1=a - peak", "0", "A - Peak"},
+      {"OS Mode=4X", "2", "4x"},
+      {"os mode = off", "0", "Off"},
   };
   for (const auto& c : cases) {
     const CommandResult r = Host({"set", c.spec});
@@ -108,7 +117,8 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
       {{"--plugin", "/no/such/PlendorV4.so", "params"}, "cannot load plug-in '/no/such/PlendorV4.so'"},
       {{"set", "Frequency 3=1k"},
        "no parameter named 'Frequency 3': did you mean 'Freq 3'? (plendor-host params lists every name)"},
-      {{"set", "gain 3=1"}, "no parameter named 'gain 3': did you mean 'Gain 3'?"},
+      {{"set", "gain 33=1"}, "no parameter named 'gain 33': did you mean 'Gain 3'?"},
+      {{"set", " = 1"}, "' = 1' is not NAME=TEXT"},
       {{"set", "Gian 3=1"}, "no parameter named 'Gian 3': did you mean 'Gain 3'?"},
       // A number that reads as one entry and is the index of another is neither.
       {{"set", "Slope 1=12"},
@@ -130,14 +140,20 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
       {{"set", "Type 1=30"}, "'30' is no value of parameter 'Type 1': give one of 'A - Peak', "},
       {{"set", "OS Mode=-1"}, "give one of 'Off', '2x', '4x', or its index 0 to 2"},
       {{"set", "Active 2=1.0"}, "give one of 'off', 'on', or its index 0 to 1"},
-      {{"set", "Gain 1=0,5"}, "'0,5' is no value of parameter 'Gain 1': give a number with '.' as the decimal point"},
-      {{"set", "Freq 1=1,2k"}, "'1,2k' is no value of parameter 'Freq 1': give a number"},
+      {{"set", "Gain 1=0,5"},
+       "'0,5' is no value of parameter 'Gain 1': it is not a number; give a number with '.' as the decimal point"},
+      {{"set", "Freq 1=1,2k"}, "'1,2k' is no value of parameter 'Freq 1': it is not a number"},
+      // A word with no number before it is no unit: the text is not a number.
+      {{"set", "Gain 3=abc"}, "'abc' is no value of parameter 'Gain 3': it is not a number; give a number"},
+      {{"set", "Gain 3=six"}, "'six' is no value of parameter 'Gain 3': it is not a number"},
+      {{"set", "gain 3=inf"}, "'inf' is no value of parameter 'Gain 3': it is not a number"},
+      {{"set", "Freq 3=-nan Hz"}, "'-nan Hz' is no value of parameter 'Freq 3': it is not a number"},
       {{"set", "Freq 1=1000 dB"}, "'1000 dB' is no value of parameter 'Freq 1': its unit is Hz"},
       {{"set", "Gain 1=6 Hz"}, "'6 Hz' is no value of parameter 'Gain 1': its unit is dB"},
       {{"set", "Gain 1=6 kHz"}, "its unit is dB"},
       {{"set", "Q 1=2 dB"}, "'2 dB' is no value of parameter 'Q 1': it takes a number without a unit"},
       {{"set", "Freq 1=Hz"}, "'Hz' is no value of parameter 'Freq 1'"},
-      {{"set", "Gain 2=inf"}, "'inf' is no value of parameter 'Gain 2'"},
+      {{"set", "Gain 2=inf"}, "'inf' is no value of parameter 'Gain 2': it is not a number"},
       {{"set", "Freq 3"}, "is not NAME=TEXT"},
       {{"params", "--set", "Gain 1=loud"}, "'loud' is no value of parameter 'Gain 1'"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
@@ -149,6 +165,62 @@ TEST_F(HostTest, BadInputGivesAClearMessageAndAFailingExit) {
     EXPECT_NE(r.exitCode, 0) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr: " << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+// A number beyond a parameter's range is brought into it, and that is said on stderr as a
+// number read as a list entry is; a number at an end of the range is taken quietly.
+TEST_F(HostTest, NumbersBeyondTheRangeAreBroughtIntoItAndSaid) {
+  const struct {
+    const char* spec;
+    const char* value;
+    const char* note;  // "" for none
+  } cases[] = {
+      {"Gain 3=99", "48", "Gain 3 = 48.00 (99 brought into the range -48 to 48 dB)"},
+      {"gain 3=-99 dB", "-48", "Gain 3 = -48.00 (-99 dB brought into the range -48 to 48 dB)"},
+      {"Freq 3=100000", "48000", "Freq 3 = 48000.000 (100000 brought into the range 10 to 48000 Hz)"},
+      {"Freq 3=100 kHz", "48000", "Freq 3 = 48000.000 (100 kHz brought into the range 10 to 48000 Hz)"},
+      {"Freq 3=1", "10", "Freq 3 = 10.000 (1 brought into the range 10 to 48000 Hz)"},
+      {"Q 3=0", "0.01", "Q 3 = 0.010 (0 brought into the range 0.01 to 100)"},
+      {"Q 3=k5", "100", "Q 3 = 100.000 (k5 brought into the range 0.01 to 100)"},
+      {"Gain 3=48", "48", ""},
+      {"Freq 3=10 Hz", "10", ""},
+      {"Q 3=0.01", "0.01", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string note = *c.note ? std::string("plendor-host: ") + c.note + "\n" : "";
+    const CommandResult set = Host({"set", c.spec});
+    ASSERT_EQ(set.exitCode, 0) << c.spec << ": " << set.err;
+    EXPECT_EQ(SplitTabs(SplitLines(set.out).at(0)).at(2), c.value) << c.spec;
+    EXPECT_EQ(set.err, note) << c.spec;
+    const CommandResult option = Host({"--set", c.spec, "info"});
+    ASSERT_EQ(option.exitCode, 0) << c.spec << ": " << option.err;
+    EXPECT_EQ(option.err, note) << c.spec;
+  }
+}
+
+// A file that is not there, or a folder, is said in the same words whichever command read it.
+TEST_F(HostTest, AFileThatIsNotThereIsSaidInTheSameWordsEverywhere) {
+  const std::string missing = mHome / "missing";
+  const std::string folder = mHome.Path();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"render", missing, mHome / "out.wav"}, "cannot read audio file '" + missing + "': no such file or folder"},
+      {{"state-load", missing}, "cannot open state file '" + missing + "': no such file or folder"},
+      {{"--state-in", missing, "info"}, "cannot open state file '" + missing + "': no such file or folder"},
+      {{"--preset", missing, "info"}, "cannot open preset file '" + missing + "': no such file or folder"},
+      {{"editor", mHome / "out.png", "--events", missing},
+       "cannot read event script '" + missing + "': no such file or folder"},
+      {{"--plugin", missing, "info"}, "cannot load plug-in '" + missing + "': no such file or folder"},
+      {{"editor", mHome / "out.png", "--events", folder}, "cannot read event script '" + folder + "': it is a folder"},
+      {{"--plugin", folder, "info"}, "cannot load plug-in '" + folder + "': it is a folder"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = Host(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.message;
+    EXPECT_EQ(r.err, "plendor-host: " + c.message + "\n");
   }
 }
 

@@ -341,6 +341,95 @@ TEST_F(RenderTest, AnInputCutShortOfItsHeaderIsRenderedWithAWarning) {
   }
 }
 
+std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ADD_FAILURE() << "cannot read " << path;
+    return bytes;
+  }
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
+// Puts a 32-bit size at `at`, in the file's byte order.
+void PutSize(std::string& bytes, size_t at, uint32_t size, bool bigEndian) {
+  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(size >> (bigEndian ? 24 - 8 * i : 8 * i));
+}
+
+// A file as a writer leaves it that cannot go back to its header (writing into a pipe, or
+// stopped hard): the sizes as they were before any audio, the audio behind them.
+struct Unfinished {
+  const char* what;
+  int format;
+  bool riffSizeToo;  // WAV: the RIFF size left at 0 as well
+};
+
+// The audio behind a header that gives it no size is read to the end of the file, with a
+// warning that the header's size is wrong; what comes out is what the whole file gives.
+TEST_F(RenderTest, AnInputWhoseHeaderGivesItsAudioNoSizeIsReadToItsEndWithAWarning) {
+  constexpr size_t kFrames = 4800;
+  const Unfinished cases[] = {
+      {"16-bit WAV, data size 0", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false},
+      {"float WAV, RIFF and data sizes 0", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
+      {"24-bit AIFF, sound chunk of its 8 header bytes, no frames in COMM", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, false},
+  };
+  for (const Unfinished& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool aiff = (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
+    const std::string whole = Path("whole"), streamed = Path("streamed"), expected = Path("expected.wav"),
+                      out = Path("out.wav");
+    WriteAudio(whole, Noise(48000, 2, kFrames, c.format));
+    ASSERT_EQ(Host({"render", whole, expected}).exitCode, 0);
+
+    std::string bytes = ReadBytes(whole);
+    const size_t chunk = bytes.find(aiff ? "SSND" : "data", 12);
+    ASSERT_NE(chunk, std::string::npos);
+    PutSize(bytes, chunk + 4, aiff ? 8 : 0, aiff);
+    if (aiff) PutSize(bytes, bytes.find("COMM") + 10, 0, true);
+    if (c.riffSizeToo) PutSize(bytes, 4, 0, false);
+    testsupport::WriteFile(streamed, bytes);
+
+    const CommandResult r = Host({"render", streamed, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "plendor-host: warning: audio file '" + streamed +
+                         "' says in its header that it holds no audio, yet " + std::to_string(kFrames) +
+                         " frames follow: the header's size is wrong; the frames read are rendered\n");
+    const Audio got = ReadAudio(out), want = ReadAudio(expected);
+    ASSERT_EQ(got.Frames(), kFrames);
+    EXPECT_EQ(got.channels, want.channels);
+  }
+}
+
+// A file with no audio in it is refused in words: no empty output, no exit 0.
+TEST_F(RenderTest, AnInputWithNoAudioIsRefusedInWords) {
+  const std::string wav = Path("empty.wav"), aiff = Path("empty.aiff"), tagged = Path("tagged.wav");
+  WriteAudio(wav, Noise(48000, 2, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  WriteAudio(aiff, Noise(48000, 1, 0, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+  // An empty data chunk with a chunk of text after it: the text is not audio.
+  std::string bytes = ReadBytes(wav);
+  const std::string info("INFOISFT\x06\0\0\0tests\0", 18);
+  bytes += "LIST" + std::string(1, char(info.size())) + std::string(3, '\0') + info;
+  PutSize(bytes, 4, uint32_t(bytes.size() - 8), false);
+  testsupport::WriteFile(tagged, bytes);
+  ASSERT_EQ(ReadAudio(tagged).Frames(), 0u);
+
+  mkdir(Path("out").c_str(), 0755);
+  for (const std::string& in : {wav, aiff, tagged}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", in, Path("out") + "/out.wav"},
+          std::vector<std::string>{"editor", Path("out") + "/out.png", "--render", in}}) {
+      const CommandResult r = Host(args);
+      EXPECT_EQ(r.exitCode, 1) << args[0] << " " << in;
+      EXPECT_EQ(r.err, "plendor-host: audio file '" + in + "' holds no audio frames: there is nothing to render\n");
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(testsupport::DirectoryEntries(Path("out")).empty()) << args[0] << " " << in;
+    }
+  }
+}
+
 // The output piped on: a pipe cannot take a file renamed over it, and the message says so.
 TEST_F(RenderTest, APipedStandardOutputIsRefusedForWhatItIs) {
   const std::string in = Path("in.wav");

@@ -107,6 +107,22 @@ TEST_F(HostPresets, ListsTheFactoryPresetsInOrderThenWhatTheRescanAccepts) {
   EXPECT_EQ(SplitLines(r.out), expected);
 }
 
+// The editor's "Save preset ..." answered with a name typed without ".qvp" saves a preset
+// file that the preset list offers, as a user would find it again.
+TEST_F(HostPresets, APresetSavedUnderANameWithoutItsExtensionIsListed) {
+  const std::string folder = ProductFolder();
+  testsupport::WriteFile(mFiles / "events.txt", "prompt " + folder + "/MyVocal\ndown 400 18\nup 400 18\n"
+                                                "menu Save preset ...\n");
+  const CommandResult saved = Host({"--set", "Online Update Check=Off", "--set", "Gain 3=4", "editor",
+                                    mFiles / "editor.png", "--events", mFiles / "events.txt"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  // Beside the default preset's folder.
+  EXPECT_EQ(testsupport::DirectoryEntries(folder), (std::vector<std::string>{"AU", "MyVocal.qvp"}));
+  const CommandResult listed = Host({"presets"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(SplitLines(listed.out).back(), "folder\tMyVocal\tMyVocal.qvp");
+}
+
 // A factory preset recalled by name, extra settings on top, the state saved as a host saves
 // a project and handed to a fresh instance: every parameter comes back.
 TEST_F(HostPresets, FactoryRecallThenStateSavedAndLoadedKeepsEveryParameter) {
@@ -150,6 +166,22 @@ TEST_F(HostPresets, FactoryRecallThenStateSavedAndLoadedKeepsEveryParameter) {
   EXPECT_EQ(Info({"--state-in", state}, "preset"), "Track:Kick");
   EXPECT_EQ(Info({"--factory", "Master:Vinyl"}, "preset"), "Master:Vinyl");
   EXPECT_EQ(Info({}, "preset"), "Init");
+}
+
+// A built-in preset as people type its name: in any letter case, and without its group
+// when that names one preset.
+TEST_F(HostPresets, FactoryNamesAreTakenAsTyped) {
+  const struct {
+    const char* typed;
+    const char* preset;
+  } cases[] = {
+      {"init", "Init"},
+      {"TRACK:KICK", "Track:Kick"},
+      {"telephone", "Master:Telephone"},
+      {"Hum 60hz", "Track:Hum 60Hz"},
+      {"Master:Vinyl", "Master:Vinyl"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Info({"--factory", c.typed}, "preset"), c.preset) << c.typed;
 }
 
 // A preset file loaded as the editor's "Load preset ..." does: the bands it does not give
@@ -267,15 +299,14 @@ TEST_F(HostPresets, BadFilesAndNamesAreRefusedClearly) {
     std::string message;
   } cases[] = {
       {{"--factory", "No Such Preset", "info"}, "no factory preset named 'No Such Preset'"},
-      {{"--factory", "init", "info"}, "no factory preset named 'init'"},
+      {{"--factory", "Telefone", "info"}, "no factory preset named 'Telefone': did you mean 'Master:Telephone'?"},
+      {{"--factory", "hum", "info"}, "no factory preset named 'hum': did you mean 'Track:Hum 50Hz' or 'Track:Hum 60Hz'?"},
       {{"--preset", missing + ".qvp", "info"}, "cannot open preset file"},
       {{"--preset", foreign, "info"}, "refused the preset file"},
       {{"state-load", missing}, "cannot open state file"},
-      {{"state-load", garbage}, "refused the state in '" + garbage + "': not a state it can read, or damaged "
-                                "(invalid value, error -10851)"},
-      {{"state-load", preset}, "the plug-in refused '" + preset + "' as a saved state: it is a preset file, "
-                               "which --preset loads"},
-      {{"--state-in", preset, "info"}, "it is a preset file, which --preset loads"},
+      {{"state-load", garbage}, "refused the state in '" + garbage + "': not a state it can read, or damaged\n"},
+      {{"state-load", preset}, "'" + preset + "' is a preset file, not a state of this plug-in: --preset loads it"},
+      {{"--state-in", preset, "info"}, "is a preset file, not a state of this plug-in: --preset loads it"},
       {{"--state-in", half, "info"}, "refused the state"},
       {{"state-save", mFiles / "no-such-folder/x.state"}, "cannot write state file"},
       {{"render", wav, out, "--factory", "No Such Preset"}, "no factory preset named"},
@@ -290,6 +321,45 @@ TEST_F(HostPresets, BadFilesAndNamesAreRefusedClearly) {
   }
   struct stat st {};
   EXPECT_NE(stat(out.c_str(), &st), 0) << "no output file after a failed render";
+}
+
+// A file given where another kind is wanted is said for what it is, with what takes it,
+// whichever command met it; nothing is written and no error number is shown.
+TEST_F(HostPresets, FilesOfAnotherKindAreSaidForWhatTheyAreAndWhatTakesThem) {
+  const std::string wav = mFiles / "short.wav", big = mFiles / "long.wav", state = mFiles / "song.state",
+                    preset = mFiles / "mine.qvp", empty = mFiles / "empty", out = mFiles / "out.wav";
+  WriteStereo(wav, 48000, std::vector<float>(4800, 0.1f));
+  WriteStereo(big, 48000, std::vector<float>(200000, 0.1f));  // past a preset's size limit
+  ASSERT_EQ(Host({"state-save", state}).exitCode, 0);
+  testsupport::WriteFile(preset, PresetXml("PlendorV4", "Mine", {{"Active 1", 1}}));
+  testsupport::WriteFile(empty, "");
+  const std::string isWav = "' is a WAV audio file, not ";
+  const std::string isState = "' is a state of this plug-in, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--preset", wav, "info"}, "'" + wav + isWav + "a preset file: render reads it\n"},
+      {{"--preset", big, "info"}, "'" + big + isWav + "a preset file: render reads it\n"},
+      {{"--preset", state, "info"}, "'" + state + isState + "a preset file: --state-in loads it\n"},
+      {{"state-load", wav}, "'" + wav + isWav + "a state of this plug-in: render reads it\n"},
+      {{"--state-in", big, "info"}, "'" + big + isWav + "a state of this plug-in: render reads it\n"},
+      {{"render", state, out}, "'" + state + isState + "an audio file: --state-in loads it\n"},
+      {{"render", preset, out}, "'" + preset + "' is a preset file, not an audio file: --preset loads it\n"},
+      {{"render", empty, out}, "'" + empty + "' is an empty file, not an audio file\n"},
+      {{"editor", mFiles / "out.png", "--events", wav}, "'" + wav + isWav + "an event script: render reads it\n"},
+      {{"editor", mFiles / "out.png", "--render", state}, "'" + state + isState + "an audio file: --state-in loads it\n"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    const CommandResult r = Host(c.args);
+    EXPECT_EQ(r.exitCode, 1) << shown;
+    EXPECT_EQ(r.err, "plendor-host: " + c.message) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+  }
+  EXPECT_EQ(testsupport::DirectoryEntries(mFiles.Path()),
+            (std::vector<std::string>{"empty", "long.wav", "mine.qvp", "short.wav", "song.state"}));
 }
 
 }  // namespace

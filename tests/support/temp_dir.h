@@ -37,6 +37,8 @@ class ScopedUserDataHome {
 };
 
 void WriteFile(const std::string& path, const std::string& text);
+// The file's bytes; "" for a file that cannot be read.
+std::string ReadFile(const std::string& path);
 
 // The names in a folder (without "." and ".."), sorted.
 std::vector<std::string> DirectoryEntries(const std::string& dir);

@@ -40,7 +40,7 @@ TEST(ProjectStateFile, SavedIntoTheLinkedFileKeepingItsPermissions) {
     plugin.Initialize();
     TempDir dir;
     mkdir((dir / "real").c_str(), 0777);
-    WriteWholeFile(dir / c.file, GetState(plugin), "state file");
+    SaveStateFile(plugin, dir / c.file);
     chmod((dir / c.file).c_str(), 0600);
     if (c.link) symlink((dir / c.file).c_str(), (dir / c.given).c_str());
 
@@ -56,7 +56,7 @@ TEST(ProjectStateFile, SavedIntoTheLinkedFileKeepingItsPermissions) {
   }
 }
 
-enum class Before { Missing, Empty, Wav, Xml, Damaged, State, UnwritableFolder };
+enum class Before { Missing, Empty, Wav, Xml, Preset, Damaged, State, UnwritableFolder };
 enum class After { Absent, Kept, Saved };
 
 struct ExitCase {
@@ -79,10 +79,13 @@ TEST(ProjectStateFile, OnlyAChangedSessionIsSavedAndNeverOverAFileThatIsNotAStat
       {"an empty file, changed", Before::Empty, true, After::Saved, false, nullptr, "saved the state"},
       {"a state, nothing changed", Before::State, false, After::Kept, false, nullptr, "left as it was"},
       {"a state, changed", Before::State, true, After::Saved, false, nullptr, "saved the state"},
-      {"a WAV, changed", Before::Wav, true, After::Kept, true, "is not a state of this plug-in",
+      // Said in the words every host writer and reader uses, naming what the file is.
+      {"a WAV, changed", Before::Wav, true, After::Kept, true, "is a WAV audio file, not a state of this plug-in",
        "this session was not saved"},
-      {"a WAV, nothing changed", Before::Wav, false, After::Kept, false, "is not a state of this plug-in",
-       "left as it was"},
+      {"a preset file, changed", Before::Preset, true, After::Kept, true,
+       "is a preset file, not a state of this plug-in", "this session was not saved"},
+      {"a WAV, nothing changed", Before::Wav, false, After::Kept, false,
+       "is a WAV audio file, not a state of this plug-in", "left as it was"},
       {"an XML document, changed", Before::Xml, true, After::Kept, true, "is not a state of this plug-in",
        "this session was not saved"},
       {"a damaged state, nothing changed", Before::Damaged, false, After::Kept, false, "refused the state",
@@ -112,6 +115,9 @@ TEST(ProjectStateFile, OnlyAChangedSessionIsSavedAndNeverOverAFileThatIsNotAStat
         break;
       }
       case Before::Xml: testsupport::WriteFile(path, "<?xml version=\"1.0\"?>\n<preset name=\"mine\"/>\n"); break;
+      case Before::Preset:
+        testsupport::WriteFile(path, "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n</PresetXMLTree>\n");
+        break;
       case Before::Damaged: {
         // The container's frame as it is, its settings text garbled.
         std::string damaged = Bytes(defaults);
@@ -122,7 +128,7 @@ TEST(ProjectStateFile, OnlyAChangedSessionIsSavedAndNeverOverAFileThatIsNotAStat
       case Before::State: {
         const int bypass = plugin.FindParameter("Filter Bypass");
         plugin.SetParameter(bypass, 1.0);
-        WriteWholeFile(path, GetState(plugin), "state file");
+        SaveStateFile(plugin, path);
         plugin.SetParameter(bypass, 0.0);
         break;
       }

@@ -3,7 +3,8 @@
 // temporary folder (no autospawn, no user's server, nothing left behind). While the object
 // lives, the environment points clients (the window host, parec) at it. It can be killed
 // and started again on the same socket, as a desktop's sound server may crash and come
-// back. Runs as root too (a one-user server in its own folder).
+// back, or be started only later, as a desktop's comes up after its session's first
+// programs. Runs as root too (a one-user server in its own folder).
 #pragma once
 
 #include <signal.h>
@@ -24,7 +25,8 @@ namespace windowtest {
 
 class PulseServer {
  public:
-  explicit PulseServer(int rate = 48000) : mRate(rate) {
+  enum class When { Now, Later };
+  explicit PulseServer(int rate = 48000, When start = When::Now) : mRate(rate) {
     if (FindProgram("pulseaudio").empty() || FindProgram("parec").empty()) {
       mWhyNot = "pulseaudio or parec is not installed (tools/setup.sh installs them)";
       return;
@@ -38,12 +40,11 @@ class PulseServer {
     mEnv.Set("PULSE_CLIENTCONFIG", mDir / "client.conf");
     mEnv.Unset("DBUS_SESSION_BUS_ADDRESS");
     mSocket = runtime + "/native";
-    Start();
-    if (!mWhyNot.empty()) return;
+    if (start == When::Now && !Start()) return;
     mEnv.Set("PULSE_SERVER", "unix:" + mSocket);
     mEnv.Set("SDL_AUDIODRIVER", "pulseaudio");
   }
-  // Empty once the server runs.
+  // Empty once the server runs, or until Start when it starts later.
   const std::string& WhyNot() const { return mWhyNot; }
   int Rate() const { return mRate; }
 

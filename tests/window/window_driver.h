@@ -225,15 +225,17 @@ class XWindow {
   unsigned long mId;
 };
 
-// plendor-window running on the virtual display, its output read as it comes.
+// plendor-window running on the virtual display, its output (with its error stream, when
+// asked) read as it comes.
 class WindowHost {
  public:
-  WindowHost(const std::vector<std::string>& args, const std::string& screenshot)
+  WindowHost(const std::vector<std::string>& args, const std::string& screenshot, bool withErrors = false)
       : mScreenshot(screenshot) {
     std::vector<std::string> argv{std::string(PLENDOR_BIN_DIR) + "/plendor-window", "--screenshot", screenshot};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess::Setup setup;
     setup.captureOutput = true;
+    setup.errorsWithOutput = withErrors;
     mProcess = std::make_unique<ChildProcess>(argv, setup);
     WaitFor([this] { return !mProcess->Poll() || Output().find("window\t") != std::string::npos; }, 20);
     const size_t at = Output().find("window\t");

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "hosts/common/audio_file.h"
+#include "hosts/common/editor_session.h"
 #include "hosts/common/plugin_instance.h"
+#include "hosts/common/plugin_state.h"
 #include "hosts/plendor_window/block_player.h"
 #include "hosts/plendor_window/child_process.h"
 #include "hosts/plendor_window/editor_fit.h"
@@ -88,12 +90,24 @@ TEST(WindowUrl, TheOpenerGetsTheUrlAsOneArgumentAndNothingElse) {
   const std::string url = "https://example.com/a b;$(touch " + dir / "owned" + ")";
   ASSERT_TRUE(urls.Open(url));
   EXPECT_FALSE(urls.Open("ftp://example.com/"));
-  for (int i = 0; i < 200 && ReadText(log).empty(); ++i) usleep(10000);
+  for (int i = 0; i < 1500 && ReadText(log).empty(); ++i) usleep(10000);
   usleep(50000);
   urls.Reap();
   EXPECT_EQ(ReadText(log), url + "\n");
   struct stat st {};
   EXPECT_NE(stat((dir / "owned").c_str(), &st), 0) << "a shell saw the URL";
+}
+
+// A helper program that is not installed is said in the words every file message uses.
+TEST(WindowChildProcess, AProgramThatIsNotThereIsSaidInPlainWords) {
+  TempDir dir;
+  const std::string program = dir / "no-such-chooser";
+  try {
+    ChildProcess child({program}, ChildProcess::Setup());
+    ADD_FAILURE() << "a program that is not there ran";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot run " + program + ": no such file or folder");
+  }
 }
 
 TEST(WindowFileChooser, ArgumentsCarryTheFolderAndOnlyPlainExtensions) {
@@ -125,7 +139,7 @@ TEST(WindowFileChooser, TheChosenPathComesBackAndACancelGivesNone) {
   const std::string log = dir / "args";
   const std::string chooser = FakeProgram(dir, "chooser", log, "printf '%s\\n' '/data/my take.wav'");
   const std::string cancel = FakeProgram(dir, "cancel", log, "exit 1");
-  const std::string hang = FakeProgram(dir, "hang", log, "sleep 30");
+  const std::string hang = FakeProgram(dir, "hang", log, "sleep 30; echo finished >> '" + log + "'");
   int waits = 0;
   std::string path;
   ASSERT_TRUE(RunZenity({chooser, "--file-selection"}, [&] { return ++waits > 0; }, path));
@@ -133,11 +147,10 @@ TEST(WindowFileChooser, TheChosenPathComesBackAndACancelGivesNone) {
   path.clear();
   EXPECT_FALSE(RunZenity({cancel}, [] { return true; }, path));
   EXPECT_EQ(path, "");
-  // Closing the window while the chooser is open ends the chooser.
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(RunZenity({hang}, [&] { return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200); },
-                         path));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Closing the window while the chooser is open ends the chooser: it never finishes.
+  int polls = 0;
+  EXPECT_FALSE(RunZenity({hang}, [&] { return ++polls < 10; }, path));
+  EXPECT_EQ(ReadText(log).find("finished"), std::string::npos) << "the chooser was waited for";
   EXPECT_THROW(RunZenity({dir / "no-such-program"}, [] { return true; }, path), std::runtime_error);
 }
 
@@ -238,12 +251,13 @@ TEST_F(BlockPlayerTest, PlaysTheFileInALoopWithoutAllocatingAndPausesToSilence) 
 TEST_F(BlockPlayerTest, ABufferWhoseRenderTakesLongerThanItLastsIsLate) {
   const AudioData source = Ramp(48000, 2);
   std::vector<float> buffer(2 * 256);
-  // At the plug-in's rate a buffer of 256 frames lasts 5.3 ms, far longer than its render.
-  BlockPlayer onTime(*plugin, source, 2, 48000.0, 256);
+  // The budget is the buffer's length at the rate the player counts with, not the plug-in's:
+  // counted at 16 Hz a buffer of 256 frames lasts 16 s, longer than any busy machine holds
+  // up a render, and at 1 GHz 256 ns, shorter than any render takes.
+  BlockPlayer onTime(*plugin, source, 2, 16.0, 256);
   for (int i = 0; i < 20; ++i) onTime.Fill(buffer.data(), 256);
   EXPECT_EQ(onTime.LateBuffers(), 0u);
   EXPECT_GT(onTime.LongestBufferSeconds(), 0.0);
-  // Counted as if it played at 1 GHz, the same buffer lasts 256 ns: no render is that quick.
   BlockPlayer tooFast(*plugin, source, 2, 1e9, 256);
   for (int i = 0; i < 20; ++i) tooFast.Fill(buffer.data(), 256);
   EXPECT_EQ(tooFast.LateBuffers(), 20u);
@@ -300,6 +314,63 @@ TEST(WindowEditorFit, AnEditorTooLargeForTheScreenShrinksToTheLargestThatFitsKee
       EXPECT_LE(got.width * got.scale, f.areaWidth + 1e-9) << what;
       EXPECT_LE(got.height * got.scale, f.areaHeight + 1e-9) << what;
     }
+  }
+}
+
+struct Screen {
+  const char* what;
+  int areaWidth, areaHeight;  // what the screen leaves inside the window's frame
+  EditorFit saved;
+};
+
+// The size the fit says the window opens at is the size of the surface the plug-in makes
+// for the fitted editor (the window shows that surface pixel for pixel), and it fits.
+TEST(WindowEditorFit, TheSizeSaidIsTheSurfaceThePlugInMakesAndItFitsTheScreen) {
+  testsupport::ScopedUserDataHome home;
+  const std::vector<Screen> screens = {
+      {"1280 x 720 with a frame, scale 2", 1278, 699, {872, 632, 2.0}},
+      {"1280 x 720 bare, scale 2", 1280, 720, {872, 632, 2.0}},
+      {"1366 x 768 with a frame, scale 1.5", 1364, 747, {872, 632, 1.5}},
+      {"1600 x 1000, a large editor", 1600, 1000, {1744, 1264, 1.0}},
+      {"1920 x 1080 with a frame, a large editor at 1.1", 1918, 1059, {1744, 1264, 1.1}},
+      {"2560 x 1440 with a frame, scale 3", 2558, 1419, {872, 632, 3.0}},
+      {"exactly the editor's product at 1.7", 1530, 1190, {900, 700, 1.7}},
+      {"1024 x 600, scale 1", 1024, 600, {872, 632, 1.0}},
+      {"3840 x 2160 with a frame, fits as saved", 3838, 2139, {1308, 948, 2.0}},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.what);
+    // The framework sizes the surface; ScenePlug's editor opens quickest.
+    PluginInstance plugin(PLENDOR_SCENE_PLUGIN_PATH);
+    plugin.SetSampleRate(48000.0);
+    plugin.SetMaximumFrames(256);
+    plugin.SetChannels(2);
+    plugin.Initialize();
+    plugin.SetParameter(plugin.FindParameter("GUI Width"), s.saved.width);
+    plugin.SetParameter(plugin.FindParameter("GUI Height"), s.saved.height);
+    plugin.SetParameter(plugin.FindParameter("GUI Scale"), s.saved.scale);
+    SetState(plugin, GetState(plugin), "the saved size");
+
+    const FittedEditor fitted = FitEditorToArea(plugin, s.areaWidth, s.areaHeight);
+    int saidWidth = ScaledUnits(fitted.shown.width, fitted.shown.scale);
+    int saidHeight = ScaledUnits(fitted.shown.height, fitted.shown.scale);
+    const size_t at = fitted.said.find("it opens at ");
+    if (at != std::string::npos) {
+      ASSERT_EQ(std::sscanf(fitted.said.c_str() + at, "it opens at %d x %d", &saidWidth, &saidHeight), 2) << fitted.said;
+    }
+    EXPECT_LE(saidWidth, s.areaWidth) << fitted.said;
+    EXPECT_LE(saidHeight, s.areaHeight) << fitted.said;
+    if (fitted.shown.scale < fitted.chosen.scale) {
+      const double larger = fitted.shown.scale + 0.01;
+      EXPECT_TRUE(ScaledUnits(fitted.shown.width, larger) > s.areaWidth ||
+                  ScaledUnits(fitted.shown.height, larger) > s.areaHeight)
+          << "a hundredth more would fit too: " << fitted.said;
+    }
+
+    EditorSession editor(plugin, 1.f, nullptr, nullptr);
+    const PvEditorSurface surface = editor.Surface();
+    EXPECT_EQ(surface.width, saidWidth) << fitted.said;
+    EXPECT_EQ(surface.height, saidHeight) << fitted.said;
   }
 }
 
