@@ -15,9 +15,9 @@ std::string Size(int width, int height) { return std::to_string(width) + " x " +
 }  // namespace
 
 int ScaledUnits(int units, double scale) {
-  // The plug-in's own rounding of its surface: the product up, less a hair for the products
-  // that are whole.
-  return int(std::ceil(units * double(float(scale)) - 1e-6));
+  // The plug-in's own rounding of its surface: the product, in the float the scale travels
+  // as, up to the pixel it begins.
+  return int(std::ceil(float(units) * float(scale)));
 }
 
 namespace {
@@ -34,7 +34,7 @@ EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight) {
   const double shrink = std::min(areaWidth / (wanted.width * wanted.scale), areaHeight / (wanted.height * wanted.scale));
   fit.width = std::max(kSmallestWidth, int(std::floor(wanted.width * shrink)));
   fit.height = std::max(kSmallestHeight, int(std::floor(wanted.height * shrink)));
-  // A product the scale's float puts a hair past a whole number takes one unit more.
+  // The floor above, taken in double, may still land a unit past what the float product fits.
   while (fit.width > kSmallestWidth && ScaledUnits(fit.width, fit.scale) > areaWidth) --fit.width;
   while (fit.height > kSmallestHeight && ScaledUnits(fit.height, fit.scale) > areaHeight) --fit.height;
   if (!Fits(fit, areaWidth, areaHeight)) {
