@@ -236,8 +236,7 @@ bool IGraphics::PromptForFile(std::string& path, const std::string& folder, EFil
   path = ok ? chosen : std::string();
   // As a save dialog does: a name typed without an extension gets the first one offered, so
   // that the file is one the matching open dialog and folder listings find.
-  const size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string name = SplitFolderAndName(path).name;
   const std::string first = offered.substr(0, offered.find(' '));
   if (action == EFileAction::Save && !first.empty() && !name.empty() && name != "." && name != ".." &&
       FileNameExtension(path).empty())
