@@ -79,7 +79,8 @@ class PlendorV4 : public IPlugAU,
   void GestureEnd() override;
   void ResetAudio() override;
   // Under the mutex, without a rebuild or an allocation. The meters keep their readings
-  // and fall by their ballistics; the loudness matcher keeps its gain.
+  // and fall by their ballistics; the loudness matcher keeps its gain. The next block
+  // starts at the settings it finds (SettleToSettings).
   void ClearAudioHistory() override;
   void BypassChanged(bool bypassed) override;
   void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
@@ -355,6 +356,10 @@ class PlendorV4 : public IPlugAU,
   void FeedAnalyser(double preA, double preB, double postA, double postB);
   void CountMeterRefresh(int frames);
   bool BypassTarget() const;
+  // The band fades, the bypass fade and any band gliding towards its settings are at their
+  // targets at once: audio that starts afresh is what the settings say from its first
+  // sample, wherever they were set since. Under the mutex; never allocates.
+  void SettleToSettings();
 
   // Parameter-change handler (core/param_change_handler.cpp).
   // What a change asks of the handler's tails: the processing filters to redesign under
@@ -434,6 +439,8 @@ class PlendorV4 : public IPlugAU,
   ListenFilter mListen;
   CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's
   BypassFade mBypass;
+  // No block has run since the audio started afresh (under the mutex).
+  bool mAudioAfresh = true;
 
   DelayLine mDryDelayL, mDryDelayR;
   DelayLine mInMeterDelayL, mInMeterDelayR;

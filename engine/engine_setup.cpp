@@ -116,15 +116,14 @@ void PlendorV4::ResetDsp() {
 
 void PlendorV4::ClearAudioHistory() {
   std::lock_guard<std::mutex> lock(mMutex);
-  bool anySolo = false;
-  for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || mCache.bandSolo[b] != 0;
   for (int b = 0; b < kNumBands; ++b) {
     mBandsL[b].ClearHistory();
     mBandsR[b].ClearHistory();
-    mFades[b].Settle(BandOn(b, anySolo) ? 1.0 : 0.0);
   }
+  // The host may still set parameters, restore a state or bypass before its first block:
+  // that block settles to what they are then.
+  mAudioAfresh = true;
   mListen.ClearHistory();
-  mBypass.Settle(BypassTarget() ? 1.0 : 0.0);
   mFir.ClearHistory();
   mOversampler.ClearHistory();
   // The meters' and the analyser's input delays too: audio that is never played is
@@ -132,6 +131,17 @@ void PlendorV4::ClearAudioHistory() {
   for (DelayLine* d : {&mDryDelayL, &mDryDelayR, &mInMeterDelayL, &mInMeterDelayR, &mAnalyserDelay})
     d->ClearHistory();
   mMatcher.ClearHistory();
+}
+
+void PlendorV4::SettleToSettings() {
+  bool anySolo = false;
+  for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || mCache.bandSolo[b] != 0;
+  for (int b = 0; b < kNumBands; ++b) {
+    mBandsL[b].SettleSmoothing();
+    mBandsR[b].SettleSmoothing();
+    mFades[b].Settle(BandOn(b, anySolo) ? 1.0 : 0.0);
+  }
+  mBypass.Settle(BypassTarget() ? 1.0 : 0.0);
 }
 
 void PlendorV4::StageRebuild(double rate, int block) {

@@ -102,8 +102,11 @@ void EqBand::ResetState() {
 
 void EqBand::ClearHistory() {
   ResetState();
+  SettleSmoothing();
+}
+
+void EqBand::SettleSmoothing() {
   if (!mSmoothingOn) return;
-  // The glide started from settings of the audio before.
   mFrequencySmoother.state = mFrequencySmoother.ToDomain(mFrequency);
   mGainSmoother.state = mGain;
   mQSmoother.state = mQ;

@@ -46,9 +46,12 @@ class EqBand {
   void Setup(int type, int slope, bool noCorrection, bool smoothing, double frequency, double gain, double q,
              double rate);
   void ResetState();
-  // Forgets the audio it ran, as if it had only had silence: ResetState, and a band that
-  // glides towards new settings (smoothing) is at them. Never allocates.
+  // Forgets the audio it ran, as if it had only had silence: ResetState, then
+  // SettleSmoothing. Never allocates.
   void ClearHistory();
+  // A band that glides towards new settings (smoothing) is at them at once; its memory is
+  // kept. Never allocates.
+  void SettleSmoothing();
   void Design(int type, int slope, double frequency, double gain, double q, double rate);
   double ProcessSample(double x);
   // A left and a right band over a block in place: bit-identical to ProcessSample on each

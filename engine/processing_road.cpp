@@ -32,6 +32,11 @@ void PlendorV4::ProcessAudio(double** inputs, double** outputs, int frames) {
 
   std::lock_guard<std::mutex> lock(mMutex);
 
+  if (mAudioAfresh && frames > 0) {
+    SettleToSettings();
+    mAudioAfresh = false;
+  }
+
   // A block larger than the engine was set up for runs in pieces that fit its buffers.
   const int piece = std::max(1, mInputWork.Length());
   const int nIn = std::min(NInChansConnected(), 4);
