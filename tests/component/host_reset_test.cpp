@@ -161,8 +161,7 @@ std::string Describe(const Setting& s) {
          (s.bypassed ? ", bypassed" : "");
 }
 
-// Long enough to hold every history of the setting and all of its tail, and for a
-// fresh instance's bands to fade in (100 ms).
+// Long enough to hold every history of the setting and all of its tail.
 size_t Span(HostedComponent& plugin) { return (size_t(Latency(plugin)) / kBlock + 16) * kBlock; }
 
 // After a Reset, Uninitialize and Initialize at the same rate, or a new rate, an instance

@@ -20,7 +20,7 @@ using presettest::HostedPlug;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 1024;
-constexpr int kSettle = 24 * kBlock;    // silence while the bands fade in (0.05 s)
+constexpr int kSettle = 24 * kBlock;    // silence before the measured impulse
 constexpr int kImpulse = 64 * kBlock;   // long enough for the slowest band to ring out
 
 enum Routing { kAll = 0, kLeft = 1, kRight = 2, kMid = 3, kSide = 4 };

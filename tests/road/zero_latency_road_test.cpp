@@ -30,7 +30,9 @@ class ReferenceRoad {
         b->Setup(bands[j].type, bands[j].slope, false, false, bands[j].freq, bands[j].gain, bands[j].q, rate);
         b->ResetState();
       }
+      // Switched on before the first block, which starts at the settings: no fade.
       mFades[j].Reset(rate, 0.05);
+      mFades[j].Settle(1.0);
       mOn[j] = true;
     }
   }

@@ -1,12 +1,15 @@
 // A host automating a band's frequency and gain between every block, in every filter mode
 // with and without oversampling: the output stays finite and bounded, and the render calls
 // never allocate. The largest sample step against the same render without automation is
-// reported (the changes apply unsmoothed).
+// reported (the changes apply unsmoothed). A sweep renders the same whatever blocks its
+// changes land in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/eq_band_type.h"
 #include "engine/fir_modes.h"
@@ -79,6 +82,51 @@ TEST(RoadAutomation, SweepingABandEveryBlockStaysFiniteWithoutAllocating) {
       }
       std::printf("[ figures  ] filter mode %d os %s: largest sample step %.4f automated, %.4f still (input peak %.3f)\n",
                   mode, os ? "2x" : "off", stepAutomated, stepStill, MaxAbs(in[0]));
+    }
+  }
+}
+
+// The plug-in takes a host's change between two blocks and applies it unsmoothed there:
+// where the host's blocks start and end around the changes is not heard. The same sweep
+// of a bell over a tone, its changes landing on the same frames, renders the same through
+// blocks of any size and phase against the changes, at 1x, 2x and 4x.
+TEST(RoadAutomation, ASweepRendersTheSameWhateverBlocksItsChangesLandIn) {
+  constexpr int kMaxBlock = 1024;
+  constexpr int kEvery = 800;  // a change every 1/60 s, as a host's timer sets them
+  constexpr int kChanges = 60;
+  const int length = kEvery * kChanges;
+  Signal tone(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) tone[size_t(i)] = 0.5 * std::sin(2 * M_PI * 1000.0 * i / 48000.0);
+  const auto render = [&](int osMode, const std::vector<int>& blocks) {
+    Road road({48000.0, kMaxBlock, 2, "REAPER", true, true});
+    road.Set(kos_mode, osMode);
+    road.SetBand(0, kBandType_APeak, 0, 100.0, 12.0, 1.0);
+    Channels out = {Signal(size_t(length)), Signal(size_t(length))};
+    Channels in = {tone, tone};
+    std::vector<double*> inPtrs(2), outPtrs(2);
+    int next = 0;  // the next change
+    for (int start = 0, k = 0; start < length; ++k) {
+      if (start >= next * kEvery && next < kChanges) {
+        road.Set(BandParamIndex(kFilter_Freq, 0), 100.0 * std::pow(100.0, double(next) / (kChanges - 1)));
+        ++next;
+      }
+      // A block never runs past the next change: the host splits it there.
+      const int frames = std::min({blocks[size_t(k) % blocks.size()], length - start, next * kEvery - start});
+      for (int c = 0; c < 2; ++c) {
+        inPtrs[size_t(c)] = in[size_t(c)].data() + start;
+        outPtrs[size_t(c)] = out[size_t(c)].data() + start;
+      }
+      road.Plug().ProcessAudio(inPtrs.data(), outPtrs.data(), frames);
+      start += frames;
+    }
+    return out[0];
+  };
+  for (int osMode : {0, 1, 2}) {
+    SCOPED_TRACE("OS Mode " + std::to_string(osMode));
+    const Signal reference = render(osMode, {kEvery});
+    const std::vector<int> partitions[] = {{1024}, {512}, {100}, {37}, {1, 999, 64}, {300, 7}};
+    for (const std::vector<int>& blocks : partitions) {
+      EXPECT_LE(MaxAbsDiff(render(osMode, blocks), reference), 1e-9) << "blocks of " << blocks[0] << " ...";
     }
   }
 }

@@ -18,7 +18,7 @@ using namespace roadtest;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-// Zeros first: a band switched on after a reset fades in over about 100 ms.
+// Zeros first: the measured noise starts on filters that have only heard silence.
 constexpr int kSettle = 9600;
 constexpr int kLength = kSettle + 6000;
 
