@@ -34,8 +34,8 @@ enum Way {
   kStateRestored,    // a state saved by an instance set up the same way
   kPresetRecalled,   // a built-in preset, the mode and factor set after it
   kChangedThenReset,  // set while it renders noise (the fades start), then a Reset
-  kFilterBypass,     // "Filter Bypass" on as well, set after Initialize
-  kHostBypass,       // the host's bypass on as well, set after Initialize
+  kFilterBypassOn,   // "Filter Bypass" on as well, set after Initialize
+  kHostBypassOn,     // the host's bypass on as well, set after Initialize
 };
 
 const char* Name(Way way) {
@@ -45,7 +45,7 @@ const char* Name(Way way) {
     case kStateRestored: return "a state restored";
     case kPresetRecalled: return "a preset recalled";
     case kChangedThenReset: return "changed while rendering, then a Reset";
-    case kFilterBypass: return "Filter Bypass on";
+    case kFilterBypassOn: return "Filter Bypass on";
     default: return "the host's bypass on";
   }
 }
@@ -144,8 +144,10 @@ void Prepare(HostedComponent& plugin, Way way, int filterMode, int osMode) {
     }
     default: SetBandsAndMode(plugin, filterMode, osMode); break;
   }
-  if (way == kFilterBypass) ASSERT_EQ(plugin.SetParameter(kFilterBypass, 1.0), kPvNoErr);
-  if (way == kHostBypass) {
+  if (way == kFilterBypassOn) {
+    ASSERT_EQ(plugin.SetParameter(kFilterBypass, 1.0), kPvNoErr);
+  }
+  if (way == kHostBypassOn) {
     const uint32_t on = 1;
     ASSERT_EQ(plugin.SetProperty(kPvPropertyBypass, &on, sizeof on), kPvNoErr);
   }
@@ -154,8 +156,8 @@ void Prepare(HostedComponent& plugin, Way way, int filterMode, int osMode) {
 TEST(RenderStartsAtItsSettings, AnImpulseAtTheStartIsAnsweredAsOneASecondLater) {
   ScopedUserDataHome home;
   const Way all[] = {kSetBeforeInitialize, kSetAfterInitialize, kStateRestored, kPresetRecalled,
-                     kChangedThenReset,    kFilterBypass,       kHostBypass};
-  const Way some[] = {kSetAfterInitialize, kStateRestored, kFilterBypass};
+                     kChangedThenReset,    kFilterBypassOn,     kHostBypassOn};
+  const Way some[] = {kSetAfterInitialize, kStateRestored, kFilterBypassOn};
   struct Row {
     int filterMode, osMode;
     std::vector<Way> ways;
@@ -189,7 +191,7 @@ TEST(RenderStartsAtItsSettings, AnImpulseAtTheStartIsAnsweredAsOneASecondLater) 
       EXPECT_GT(peak, 0.1f);
       EXPECT_LE(worst, 1e-6f) << "the answer 5 ms in against the one a second in";
 
-      if ((way == kFilterBypass || way == kHostBypass) && row.osMode == 0) {
+      if ((way == kFilterBypassOn || way == kHostBypassOn) && row.osMode == 0) {
         size_t differing = 0;
         for (size_t i = 0; i + latency < frames; ++i) differing += out[i + latency] != in[i];
         for (size_t i = 0; i < latency; ++i) differing += out[i] != 0.0f;
