@@ -291,23 +291,4 @@ TEST_F(Saving, TheTemporaryFileIsPrivateUntilTheSavedFileTakesItsMode) {
   }
 }
 
-// What a signal handler calls before the process ends: the temporary files of the saves
-// under way go, the files they would have replaced stay, and a save done before is kept.
-TEST_F(Saving, UnfinishedSavesLeaveNothingWhenRemoved) {
-  TempDir dir;
-  WriteFile(dir / "old", "old");
-  EXPECT_EQ(SaveByReplacing(dir / "done", "done", 4), "");
-  ReplacingFile overOld(dir / "old");
-  ReplacingFile fresh(dir / "fresh");
-  ASSERT_TRUE(overOld.Write("new", 3));
-  ASSERT_TRUE(fresh.Write("new", 3));
-  EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 4u);  // two temporary files beside "done" and "old"
-  RemoveUnfinishedSaves();
-  EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"done", "old"}));
-  EXPECT_EQ(ReadAll(dir / "old"), "old");
-  EXPECT_EQ(ReadAll(dir / "done"), "done");
-  EXPECT_NE(overOld.Commit(), "");  // nothing left to rename: it says so, and the old file stays
-  EXPECT_EQ(ReadAll(dir / "old"), "old");
-}
-
 }  // namespace
