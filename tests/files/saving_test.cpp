@@ -291,4 +291,24 @@ TEST_F(Saving, TheTemporaryFileIsPrivateUntilTheSavedFileTakesItsMode) {
   }
 }
 
+// Every temporary file is listed for a signal's handler to remove: a save that finds the list
+// full makes none and says why; once the others are done, saving goes on.
+TEST_F(Saving, ASaveBeyondTheListOfUnfinishedSavesMakesNoFile) {
+  TempDir dir;
+  std::vector<std::unique_ptr<ReplacingFile>> underWay;
+  for (int i = 0;; ++i) {
+    auto file = std::make_unique<ReplacingFile>(dir / ("file" + std::to_string(i)));
+    if (!file->Error().empty()) {
+      EXPECT_EQ(file->Error(), "too many files are being saved at once");
+      break;
+    }
+    underWay.push_back(std::move(file));
+    ASSERT_LT(i, 1000) << "the list has no end";
+  }
+  EXPECT_EQ(DirectoryEntries(dir.Path()).size(), underWay.size());  // their temporary files alone
+  underWay.clear();
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{});
+  EXPECT_EQ(SaveByReplacing(dir / "after", "after", 5), "");
+}
+
 }  // namespace
