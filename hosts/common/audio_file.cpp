@@ -49,6 +49,10 @@ uint32_t Number32(const unsigned char* b, bool bigEndian) {
                    : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
 }
 
+uint32_t Number16(const unsigned char* b, bool bigEndian) {
+  return bigEndian ? uint32_t(b[0]) << 8 | b[1] : uint32_t(b[1]) << 8 | b[0];
+}
+
 // The chunk of sample data in a WAV ("data") or AIFF ("SSND") file, as its header gives it.
 struct SampleChunk {
   bool found = false;
@@ -57,7 +61,22 @@ struct SampleChunk {
   off_t sizeAt = 0;   // where its 32-bit size stands
   uint32_t size = 0;  // what that size says (for AIFF with the 8 bytes of offset and block size)
   off_t samplesAt = 0;
+  uint32_t unitBytes = 0;  // the audio comes in whole units of this many bytes (frames, blocks); 0: unknown
 };
+
+// The unit of the audio a format chunk gives: a WAV's block alignment; an AIFF's frame of
+// plain samples (an AIFC's compressed blocks are left unknown).
+uint32_t UnitBytes(int fd, uint64_t bodyAt, uint32_t bodySize, bool aiff, bool bigEndian) {
+  unsigned char body[22];
+  const size_t wanted = aiff ? 22 : 14;
+  if (bodySize < (aiff ? 18u : 14u) || !ReadAt(fd, off_t(bodyAt), body, std::min<size_t>(wanted, bodySize)))
+    return 0;
+  if (!aiff) return Number16(body + 12, bigEndian);
+  if (bodySize >= 22 && std::memcmp(body + 18, "NONE", 4) != 0 && std::memcmp(body + 18, "sowt", 4) != 0 &&
+      std::memcmp(body + 18, "twos", 4) != 0)
+    return 0;
+  return Number16(body, true) * ((Number16(body + 6, true) + 7) / 8);
+}
 
 SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
   SampleChunk chunk;
@@ -70,11 +89,13 @@ SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
   else if (std::memcmp(head + 8, "WAVE", 4) != 0 || std::memcmp(head, "RIFF", 4) != 0)
     return chunk;
   const char* tag = chunk.aiff ? "SSND" : "data";
+  const char* format = chunk.aiff ? "COMM" : "fmt ";
   // Every step moves on by at least eight bytes, so the scan ends with the file.
   for (uint64_t at = 12; at + 8 <= fileSize;) {
     unsigned char field[8];
     if (!ReadAt(fd, off_t(at), field, sizeof field)) break;
     const uint32_t size = Number32(field + 4, chunk.bigEndian);
+    if (std::memcmp(field, format, 4) == 0) chunk.unitBytes = UnitBytes(fd, at + 8, size, chunk.aiff, chunk.bigEndian);
     if (std::memcmp(field, tag, 4) == 0) {
       chunk.found = true;
       chunk.sizeAt = off_t(at + 4);
@@ -88,7 +109,7 @@ SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
 }
 
 // Whether the bytes from `at` to the end are whole chunks (a tag of printable characters
-// and a size that leads to the next), as metadata after an empty data chunk is.
+// and a size that leads to the next), as metadata after the audio is.
 bool ChunksToTheEnd(int fd, uint64_t at, uint64_t fileSize, bool bigEndian) {
   while (at + 8 <= fileSize) {
     unsigned char field[8];
@@ -101,15 +122,71 @@ bool ChunksToTheEnd(int fd, uint64_t at, uint64_t fileSize, bool bigEndian) {
   return at == fileSize || at == fileSize + 1;
 }
 
-// A writer that could not go back to the header (a pipe, a recorder stopped hard) leaves
-// the sample chunk's size as it started: nothing (0; for AIFF at most the 8 bytes of
-// offset and block size), with the audio behind it. The size the file does hold then.
-bool SizeTheHeaderOmits(int fd, uint64_t fileSize, const SampleChunk& chunk, uint32_t& size) {
-  const uint32_t said = chunk.aiff ? 8 : 0;
-  if (!chunk.found || chunk.size > said || uint64_t(chunk.samplesAt) >= fileSize) return false;
-  if (ChunksToTheEnd(fd, uint64_t(chunk.samplesAt), fileSize, chunk.bigEndian)) return false;
-  size = uint32_t(std::min<uint64_t>(fileSize - uint64_t(chunk.sizeAt) - 4, UINT32_MAX));
-  return true;
+// The first place from `from` on behind which whole chunks run to the end of the file; the
+// file's size when there is none. Audio rarely looks like that: four printable bytes whose
+// size leads exactly to the end or to more such chunks.
+uint64_t FirstChunksToTheEnd(int fd, uint64_t from, uint64_t fileSize, bool bigEndian) {
+  constexpr size_t kBlock = 1 << 20;
+  std::vector<unsigned char> block(kBlock + 8);
+  for (uint64_t start = from; start + 8 <= fileSize; start += kBlock) {
+    const size_t n = size_t(std::min<uint64_t>(kBlock + 8, fileSize - start));
+    if (!ReadAt(fd, off_t(start), block.data(), n)) return fileSize;
+    for (size_t i = 0; i + 8 <= n && i < kBlock; ++i) {
+      const unsigned char* field = block.data() + i;
+      if (!std::all_of(field, field + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; })) continue;
+      const uint64_t size = Number32(field + 4, bigEndian);
+      if (start + i + 8 + size > fileSize) continue;
+      if (ChunksToTheEnd(fd, start + i, fileSize, bigEndian)) return start + i;
+    }
+  }
+  return fileSize;
+}
+
+// How much of the sample chunk is audio, where its header does not say: a writer that
+// could not go back to the header leaves the size as it started (nothing: 0; for AIFF at
+// most the 8 bytes of offset and block size), and one cut off, or one that wrote a size
+// it never reached, leaves a size that runs past the end of the file. The audio then
+// ends where whole chunks follow it to the end of the file (the metadata a writer adds
+// after the audio), else at the end of the file.
+struct HeldAudio {
+  bool sizeOmitted = false;  // the header's size of nothing is wrong: audio follows
+  bool patch = false;        // the size libsndfile reads is `size`, not the header's
+  uint32_t size = 0;
+  std::string cannotTell;  // why where the audio ends cannot be told; the file is refused
+};
+
+HeldAudio AudioTheHeaderDoesNotSize(int fd, uint64_t fileSize, const SampleChunk& chunk) {
+  HeldAudio held;
+  const uint32_t lead = chunk.aiff ? 8 : 0;  // what the size counts before the audio
+  const uint64_t sizedEnd = uint64_t(chunk.sizeAt) + 4 + chunk.size;
+  const bool omitted = chunk.size <= lead;
+  if (!chunk.found || uint64_t(chunk.samplesAt) >= fileSize || (!omitted && sizedEnd <= fileSize)) return held;
+  const uint64_t end = FirstChunksToTheEnd(fd, uint64_t(chunk.samplesAt), fileSize, chunk.bigEndian);
+  uint64_t bytes = end - uint64_t(chunk.samplesAt);
+  if (end < fileSize && chunk.unitBytes > 0) {
+    // Audio of an odd number of bytes has a pad byte (0) before the next chunk. Where
+    // frames of one byte leave that open, a 0 is taken as the pad: as 8-bit audio it is
+    // the loudest negative sample (or one of silence).
+    unsigned char last = 1;
+    ReadAt(fd, off_t(end - 1), &last, 1);
+    const bool padFits = bytes % 2 == 0 && bytes > 0 && (bytes - 1) % chunk.unitBytes == 0;
+    if (padFits && (bytes % chunk.unitBytes != 0 || last == 0)) {
+      --bytes;
+    } else if (bytes % chunk.unitBytes != 0) {
+      char id[5] = {};
+      ReadAt(fd, off_t(end), id, 4);
+      held.cannotTell = "its header does not say where its audio ends, and that cannot be told: the chunk '" +
+                        std::string(id) + "' at byte " + std::to_string(end) + " follows " + std::to_string(bytes) +
+                        " bytes of audio, which are no whole number of its frames of " +
+                        std::to_string(chunk.unitBytes) + " bytes";
+      return held;
+    }
+  }
+  if (end == fileSize && !omitted) return held;  // cut off: libsndfile reads to the end
+  held.sizeOmitted = omitted && bytes > 0;
+  held.patch = true;
+  held.size = uint32_t(std::min<uint64_t>(bytes + lead, UINT32_MAX));
+  return held;
 }
 
 // The frames the sample chunk's size says the file holds; 0 when the header does not say
@@ -177,12 +254,13 @@ AudioData ReadAudioFile(const std::string& path) {
   if (!why.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + why);
   ReadSource source{outside.Fd(), outside.Size()};
   const SampleChunk samples = FindSampleChunk(source.fd, source.fileSize);
-  uint32_t heldSize = 0;
-  const bool sizeOmitted = SizeTheHeaderOmits(source.fd, source.fileSize, samples, heldSize);
-  if (sizeOmitted) {
+  const HeldAudio held = AudioTheHeaderDoesNotSize(source.fd, source.fileSize, samples);
+  if (!held.cannotTell.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + held.cannotTell);
+  const bool sizeOmitted = held.sizeOmitted;
+  if (held.patch) {
     source.patchAt = samples.sizeAt;
     for (int i = 0; i < 4; ++i)
-      source.patch[i] = (unsigned char)(heldSize >> (samples.bigEndian ? 24 - 8 * i : 8 * i));
+      source.patch[i] = (unsigned char)(held.size >> (samples.bigEndian ? 24 - 8 * i : 8 * i));
   }
   SF_INFO info{};
   SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};

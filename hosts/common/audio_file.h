@@ -20,7 +20,10 @@ struct AudioData {
 // state, a preset or a picture given in its place). A file that ends before
 // its header says is read as far as it goes; a WAV or AIFF file whose header gives its
 // audio no size (a writer that could not go back to fill it in) is read to its end
-// (HeaderSizeText says so in both cases). An empty file of audio gives no frames.
+// (HeaderSizeText says so in both cases). In both, the audio stops where whole chunks
+// follow it to the end of the file (metadata is never read as audio), and a file whose
+// chunks follow bytes that are no whole number of frames is refused: where its audio ends
+// cannot be told. An empty file of audio gives no frames.
 AudioData ReadAudioFile(const std::string& path);
 
 // What a user is told when the header's size of the audio was wrong: the audio read to

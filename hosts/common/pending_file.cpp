@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/files/path_rule.h"
 
 std::string ReplaceProblem(const std::string& path, const WrittenKind& written) {
   // Nothing there (or nothing reachable) holds anything to lose; the writer says why it
@@ -17,14 +16,6 @@ std::string ReplaceProblem(const std::string& path, const WrittenKind& written) 
   const FileKind found = KindOfBytes(head.data(), head.size(), written.ownState);
   if (found == FileKind::Empty || found == written.kind) return {};
   return "it " + IsNotText(found, KindText(written.kind));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  const bool aThere = stat(a.c_str(), &sa) == 0, bThere = stat(b.c_str(), &sb) == 0;
-  if (aThere || bThere) return aThere && bThere && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  const FolderAndName partsA = SplitFolderAndName(a), partsB = SplitFolderAndName(b);
-  return partsA.name == partsB.name && SameFile(partsA.folder, partsB.folder);
 }
 
 PendingFile::PendingFile(const std::string& path, const WrittenKind& writes, const std::string& what)

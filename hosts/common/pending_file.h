@@ -30,10 +30,6 @@ struct WrittenKind {
 // ("it is a WAV audio file, not a state of this plug-in", "it is a folder").
 std::string ReplaceProblem(const std::string& path, const WrittenKind& written);
 
-// Whether `a` and `b` name the same file: the same device and inode where both exist, links
-// followed; where neither exists yet, the same name in the same folder.
-bool SameFile(const std::string& a, const std::string& b);
-
 class PendingFile {
  public:
   // `what` names the file in messages ("state file"); empty for none.

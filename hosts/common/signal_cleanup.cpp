@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
-#include "platform/files/replacing_file.h"
+#include <initializer_list>
+
+#include "platform/files/unfinished_saves.h"
 
 namespace {
 
@@ -21,7 +23,9 @@ void RemoveUnfinishedSavesOnSignals() {
     if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = &RemoveThenEnd;
+    // The other two wait while it runs on this thread, so that it finishes its scan.
     sigemptyset(&action.sa_mask);
+    for (const int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);
     action.sa_flags = SA_RESETHAND;
     sigaction(signal, &action, nullptr);
   }

@@ -10,6 +10,7 @@
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/render_loop.h"
+#include "platform/files/link_chain.h"
 
 namespace {
 

@@ -5,101 +5,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 
+#include "platform/files/link_chain.h"
 #include "platform/files/path_rule.h"
+#include "platform/files/unfinished_saves.h"
 
 namespace {
-
-constexpr int kMaxLinks = 40;  // as the kernel allows in one lookup
 
 // Why a target that is there but no regular file cannot take a save: a new file is renamed
 // over it, which a pipe, a device or a terminal cannot be.
 constexpr const char* kNotRegularFile = "it is not a regular file (a save renames a new file over it)";
 
-// The file a chain of symbolic links ends at (the path itself when it is none); "" and
-// `why` set when the chain cannot be followed.
-std::string FollowLinks(std::string path, std::string& why) {
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target(size_t(kMaxPathBytes) + 1, '\0');
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) {
-      why = PlainReason(errno);
-      return {};
-    }
-    if (size_t(n) >= target.size()) {
-      why = "the path is too long";
-      return {};
-    }
-    target.resize(size_t(n));
-    const size_t slash = path.rfind('/');
-    if (!target.empty() && target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
-    path = target;
-  }
-  why = PlainReason(ELOOP);
-  return {};
-}
-
-// The mode a file created with 0666 gets in this process: 0666 less the umask, read without
-// changing it (umask() would change it for every thread a moment).
-unsigned NewFileMode() {
-  unsigned mask = 022;
-  if (FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status))
-      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-    std::fclose(status);
-  }
-  return 0666u & ~mask;
-}
-
-// The temporary files of the saves under way, for RemoveUnfinishedSaves, which a signal
-// handler calls: fixed slots, each claimed before its file is made and published once the
-// file has its name. A handler on another thread waits out a claim, which the claiming
-// thread holds with its signals blocked for one open; so a file is never made unseen. A save
-// that finds no free slot still saves; only its temporary file is not removed by a signal.
-enum : int { kSlotFree, kSlotClaimed, kSlotActive };
-struct UnfinishedSave {
-  std::atomic<int> state{kSlotFree};
-  int folderFd = -1;
-  char name[24] = {};
-};
-constexpr int kUnfinishedSlots = 32;
-UnfinishedSave gUnfinished[kUnfinishedSlots];
-
-int ClaimSlot() {
-  for (int i = 0; i < kUnfinishedSlots; ++i) {
-    int expected = kSlotFree;
-    if (gUnfinished[i].state.compare_exchange_strong(expected, kSlotClaimed, std::memory_order_acquire)) return i;
-  }
-  return -1;
-}
-
-void PublishSlot(int slot, int folderFd, const std::string& name) {
-  gUnfinished[slot].folderFd = folderFd;
-  std::snprintf(gUnfinished[slot].name, sizeof gUnfinished[slot].name, "%s", name.c_str());
-  gUnfinished[slot].state.store(kSlotActive, std::memory_order_release);
-}
-
-void FreeSlot(int slot) {
-  if (slot >= 0) gUnfinished[slot].state.store(kSlotFree, std::memory_order_release);
+// The mode a plain create gives a new file in the folder: the kernel applies the umask (or
+// the folder's default ACL) to 0666, here on a file with no name, which no one else can
+// open. The umask itself is never changed (that would change it for every thread a moment)
+// nor read from /proc, which a sandbox may lack. False where the file system makes no
+// nameless files.
+bool NewFileMode(int folderFd, unsigned& mode) {
+  const int probe = openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (probe < 0) return false;
+  struct stat info {};
+  const bool known = fstat(probe, &info) == 0;
+  close(probe);
+  mode = unsigned(info.st_mode & 07777);
+  return known;
 }
 
 }  // namespace
-
-void RemoveUnfinishedSaves() {
-  for (UnfinishedSave& save : gUnfinished) {
-    int state;
-    while ((state = save.state.load(std::memory_order_acquire)) == kSlotClaimed) {
-    }
-    if (state == kSlotActive) unlinkat(save.folderFd, save.name, 0);
-  }
-}
 
 ReplacingFile::ReplacingFile(const std::string& path) {
   if (std::string problem = PathProblem(path); !problem.empty()) {
@@ -151,6 +86,7 @@ ReplacingFile::ReplacingFile(const std::string& path) {
     mUid = unsigned(old.st_uid);
     mGid = unsigned(old.st_gid);
   }
+  const bool modeKnown = mExisted || NewFileMode(mFolderFd, mMode);
   // A short name of its own, whatever the target's: it fits beside any valid name, and it
   // carries no extension a folder listing would pick up. It is listed for
   // RemoveUnfinishedSaves as it is made, with no signal handled on this thread in between.
@@ -159,22 +95,42 @@ ReplacingFile::ReplacingFile(const std::string& path) {
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  mSlot = ClaimSlot();
-  for (int attempt = 0; attempt < 64 && mFd < 0; ++attempt) {
+  const int claimed = ClaimUnfinishedSave();
+  int error = 0;
+  for (int attempt = 0; attempt < 64 && claimed >= 0 && mFd < 0; ++attempt) {
     char name[24];
     std::snprintf(name, sizeof name, ".save-%08x", unsigned(random()));
-    mFd = openat(mFolderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    mFd = openat(mFolderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeKnown ? 0600 : 0666);
+    error = errno;
     if (mFd >= 0) mTempName = name;
-    else if (errno != EEXIST) break;
+    else if (error != EEXIST) break;
   }
-  const int error = errno;
-  if (mFd >= 0 && mSlot >= 0) {
-    PublishSlot(mSlot, mFolderFd, mTempName);
+  if (mFd >= 0) {
+    ListUnfinishedSave(claimed, mFolderFd, mTempName.c_str());
+    mSlot = claimed;
   } else {
-    FreeSlot(mSlot);
-    mSlot = -1;
+    DropUnfinishedSave(claimed);
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // No file is made that a signal could leave behind.
+  if (claimed == kUnfinishedSavesEnding) {
+    Fail("the program is ending");
+    return;
+  }
+  if (claimed == kUnfinishedSavesFull) {
+    Fail("too many files are being saved at once");
+    return;
+  }
+  // Where only a named file tells the mode a create gives, it is read off the temporary
+  // file, which is made private at once, before it holds anything.
+  if (mFd >= 0 && !modeKnown) {
+    struct stat made {};
+    if (fstat(mFd, &made) != 0 || fchmod(mFd, 0600) != 0) {
+      Fail(PlainReason(errno));
+      return;
+    }
+    mMode = unsigned(made.st_mode & 07777);
+  }
   if (mFd < 0) {
     // The file itself may be writable: say that the folder is what refuses.
     Fail(error == EACCES || error == EPERM
@@ -194,7 +150,7 @@ ReplacingFile::~ReplacingFile() {
 void ReplacingFile::RemoveTemporary() {
   if (!mTempName.empty()) unlinkat(mFolderFd, mTempName.c_str(), 0);
   mTempName.clear();
-  FreeSlot(mSlot);
+  DropUnfinishedSave(mSlot);
   mSlot = -1;
 }
 
@@ -232,7 +188,7 @@ std::string ReplacingFile::Commit() {
     }
   }
   // The private file takes its lasting permissions only now that it is complete.
-  if (fchmod(mFd, mExisted ? mMode : NewFileMode()) != 0) return Fail(PlainReason(errno));
+  if (fchmod(mFd, mMode) != 0) return Fail(PlainReason(errno));
   // Everything reaches the disk before the name does, whoever wrote the bytes.
   if (fsync(mFd) != 0) return Fail(PlainReason(errno));
   const int closed = close(mFd);
@@ -244,7 +200,7 @@ std::string ReplacingFile::Commit() {
     return Fail(S_ISDIR(now.st_mode) ? "it is a folder" : kNotRegularFile);
   if (renameat(mFolderFd, mTempName.c_str(), mFolderFd, mName.c_str()) != 0) return Fail(PlainReason(errno));
   mTempName.clear();
-  FreeSlot(mSlot);
+  DropUnfinishedSave(mSlot);
   mSlot = -1;
   fsync(mFolderFd);  // the rename itself reaches the disk; a failure here loses nothing
   return {};

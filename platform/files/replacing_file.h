@@ -2,12 +2,15 @@
 // bytes go to a temporary file with a short name in the target's folder, are flushed to the
 // disk, and the temporary file is then renamed over the target. A symbolic link is followed
 // and its target replaced; an existing file keeps its permissions (and its owner where that
-// is allowed), a new one gets what a plain create would give it (0666 less the umask);
-// anything but a regular file or nothing is never replaced. The temporary file is private
-// (0600) until, complete, it takes those permissions just before the rename: no one else
-// can read the new bytes while they are written, nor a copy left by a process killed then.
+// is allowed), a new one gets what a plain create would give it (0666 less the umask, or as
+// the folder's default ACL says); anything but a regular file or nothing is never replaced.
+// The temporary file is private (0600) from its making until, complete, it takes those
+// permissions just before the rename: no one else can read the new bytes while they are
+// written, nor a copy left by a process killed then.
 // On any failure the old file stays as it was, the temporary file is removed, and the
-// reason is returned.
+// reason is returned. Each temporary file is listed for a signal handler to remove
+// (platform/files/unfinished_saves.h); once one has run, no save begins ("the program is
+// ending").
 #pragma once
 
 #include <cstddef>
@@ -43,18 +46,11 @@ class ReplacingFile {
   std::string mTempName;  // the temporary file's name in the same folder
   int mFolderFd = -1;
   int mFd = -1;
-  int mSlot = -1;  // this save's entry in the list RemoveUnfinishedSaves reads
+  int mSlot = -1;  // this save's entry in the list of unfinished saves
   bool mExisted = false;
-  unsigned mMode = 0;
+  unsigned mMode = 0;  // what the saved file takes: the old file's, or what a create gives
   unsigned mUid = 0, mGid = 0;
 };
 
 // The whole of `data` saved to `path` as above; empty on success, else why.
 std::string SaveByReplacing(const std::string& path, const void* data, size_t size);
-
-// Removes the temporary file of every save of this process that is not yet committed, for a
-// handler of a signal that ends the process (Ctrl-C): it reads a list of fixed slots and
-// calls nothing but unlinkat, which is async-signal-safe (a save that another thread is
-// making that moment is waited for until it is listed). The files being saved are left as
-// they were; the saves under way can no longer be committed.
-void RemoveUnfinishedSaves();

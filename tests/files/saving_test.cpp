@@ -291,23 +291,24 @@ TEST_F(Saving, TheTemporaryFileIsPrivateUntilTheSavedFileTakesItsMode) {
   }
 }
 
-// What a signal handler calls before the process ends: the temporary files of the saves
-// under way go, the files they would have replaced stay, and a save done before is kept.
-TEST_F(Saving, UnfinishedSavesLeaveNothingWhenRemoved) {
+// Every temporary file is listed for a signal's handler to remove: a save that finds the list
+// full makes none and says why; once the others are done, saving goes on.
+TEST_F(Saving, ASaveBeyondTheListOfUnfinishedSavesMakesNoFile) {
   TempDir dir;
-  WriteFile(dir / "old", "old");
-  EXPECT_EQ(SaveByReplacing(dir / "done", "done", 4), "");
-  ReplacingFile overOld(dir / "old");
-  ReplacingFile fresh(dir / "fresh");
-  ASSERT_TRUE(overOld.Write("new", 3));
-  ASSERT_TRUE(fresh.Write("new", 3));
-  EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 4u);  // two temporary files beside "done" and "old"
-  RemoveUnfinishedSaves();
-  EXPECT_EQ(DirectoryEntries(dir.Path()), (std::vector<std::string>{"done", "old"}));
-  EXPECT_EQ(ReadAll(dir / "old"), "old");
-  EXPECT_EQ(ReadAll(dir / "done"), "done");
-  EXPECT_NE(overOld.Commit(), "");  // nothing left to rename: it says so, and the old file stays
-  EXPECT_EQ(ReadAll(dir / "old"), "old");
+  std::vector<std::unique_ptr<ReplacingFile>> underWay;
+  for (int i = 0;; ++i) {
+    auto file = std::make_unique<ReplacingFile>(dir / ("file" + std::to_string(i)));
+    if (!file->Error().empty()) {
+      EXPECT_EQ(file->Error(), "too many files are being saved at once");
+      break;
+    }
+    underWay.push_back(std::move(file));
+    ASSERT_LT(i, 1000) << "the list has no end";
+  }
+  EXPECT_EQ(DirectoryEntries(dir.Path()).size(), underWay.size());  // their temporary files alone
+  underWay.clear();
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{});
+  EXPECT_EQ(SaveByReplacing(dir / "after", "after", 5), "");
 }
 
 }  // namespace

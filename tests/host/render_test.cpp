@@ -403,6 +403,92 @@ TEST_F(RenderTest, AnInputWhoseHeaderGivesItsAudioNoSizeIsReadToItsEndWithAWarni
   }
 }
 
+// A chunk as a writer appends it after the audio: its tag, its size in the file's byte
+// order, its body and the pad byte that keeps the next chunk on an even byte.
+std::string Chunk(const std::string& tag, const std::string& body, bool bigEndian) {
+  std::string chunk = tag + std::string(4, '\0') + body + (body.size() % 2 ? std::string(1, '\0') : "");
+  PutSize(chunk, 4, uint32_t(body.size()), bigEndian);
+  return chunk;
+}
+
+// Where the header does not say where the audio ends (a size of nothing, or one past the end
+// of the file), the chunks that follow the audio to the end of the file are not audio: the
+// render is the one of the whole file. Chunks that follow bytes that are no whole number of
+// frames leave the end of the audio untold: the file is refused in words.
+TEST_F(RenderTest, ChunksAfterAudioOfNoSizeAreNotAudio) {
+  const std::string info = "INFO" + Chunk("ISFT", std::string("Lavf58.76.100\0", 14), false);
+  const struct {
+    const char* what;
+    int format;
+    int channels;
+    size_t frames;
+    uint32_t size;          // the sample chunk's size (for AIFF counting its 8 bytes of offset and block size)
+    std::string stray;      // bytes between the audio and the chunks
+    std::string chunks;     // the chunks after the audio
+    const char* refusal;    // "": rendered as the whole file is
+  } cases[] = {
+      {"float stereo WAV, data size 0, LIST at the end", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 2000, 0, "",
+       Chunk("LIST", info, false), ""},
+      {"16-bit WAV, data size 0, LIST and id3 at the end", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 4800, 0, "",
+       Chunk("LIST", info, false) + Chunk("id3 ", std::string("ID3\4\0\0\0\0\0\0", 10), false), ""},
+      {"8-bit mono WAV of odd frames, data size 0, a pad byte and LIST", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 4801, 0,
+       std::string(1, '\0'), Chunk("LIST", info, false), ""},
+      {"8-bit mono WAV of even frames, data size 0, LIST", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 4800, 0, "",
+       Chunk("LIST", info, false), ""},
+      {"24-bit AIFF, SSND size 8, ANNO at the end", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 4800, 8, "",
+       Chunk("ANNO", "rendered by a recorder", true), ""},
+      {"16-bit WAV, a placeholder data size past the end, LIST at the end", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 4800,
+       0xFFFFFFFFu, "", Chunk("LIST", info, false), ""},
+      {"16-bit stereo WAV, data size 0, two stray bytes and LIST", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 4800, 0,
+       std::string(2, '\x7f'), Chunk("LIST", info, false),
+       "': its header does not say where its audio ends, and that cannot be told: the chunk 'LIST' at byte "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool aiff = (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
+    const std::string whole = Path("whole"), tagged = Path("tagged"), expected = Path("expected.wav"),
+                      out = Path("out.wav");
+    std::remove(out.c_str());
+    WriteAudio(whole, Noise(48000, c.channels, c.frames, c.format));
+    ASSERT_EQ(Host({"render", whole, expected}).exitCode, 0);
+
+    // The whole file up to the end of its audio, the header's size replaced, then the chunks.
+    std::string bytes = ReadBytes(whole);
+    const size_t chunk = bytes.find(aiff ? "SSND" : "data", 12);
+    ASSERT_NE(chunk, std::string::npos);
+    const int sampleBytes = (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 ? 1
+                            : (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 ? 2
+                            : (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_24 ? 3
+                                                                                  : 4;
+    const size_t audioAt = chunk + 8 + (aiff ? 8 : 0);
+    bytes.resize(audioAt + c.frames * size_t(c.channels * sampleBytes));
+    PutSize(bytes, chunk + 4, c.size, aiff);
+    if (aiff) PutSize(bytes, bytes.find("COMM") + 10, 0, true);
+    bytes += c.stray + c.chunks;
+    PutSize(bytes, 4, uint32_t(bytes.size() - 8), aiff);
+    testsupport::WriteFile(tagged, bytes);
+
+    const CommandResult r = Host({"render", tagged, out});
+    if (*c.refusal) {
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_EQ(r.err.find("plendor-host: cannot read audio file '" + tagged + c.refusal), 0u) << r.err;
+      EXPECT_FALSE(testsupport::DirectoryEntries(mDir.Path()).size() > 3u) << "an output was written";
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (c.size == 0 || c.size == 8) {
+      EXPECT_EQ(r.err, "plendor-host: warning: audio file '" + tagged +
+                           "' says in its header that it holds no audio, yet " + std::to_string(c.frames) +
+                           " frames follow: the header's size is wrong; the frames read are rendered\n");
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    const Audio got = ReadAudio(out), want = ReadAudio(expected);
+    ASSERT_EQ(got.Frames(), c.frames);
+    EXPECT_EQ(got.channels, want.channels);
+  }
+}
+
 // A file with no audio in it is refused in words: no empty output, no exit 0.
 TEST_F(RenderTest, AnInputWithNoAudioIsRefusedInWords) {
   const std::string wav = Path("empty.wav"), aiff = Path("empty.aiff"), tagged = Path("tagged.wav");

@@ -95,6 +95,13 @@ TEST_F(ReplacingOutputs, OnlyAFileOfTheKindWrittenIsReplacedAndNeverTheInput) {
       {{"render", "song.wav", "hard.wav"}, "song.wav", 1, "cannot write 'hard.wav': it is the input file 'song.wav'", {}},
       {{"render", "in.wav", "o.wav", "--state-out", "o.wav"}, "in.wav", 1,
        "cannot write state file 'o.wav': it is the output file 'o.wav' as well", {}},
+      // Names that lead to the output where nothing is yet: links followed to their ends.
+      {{"render", "in.wav", "new.wav", "--state-out", "st"}, "in.wav", 1,
+       "cannot write state file 'st': it is the output file 'new.wav' as well", {}},
+      {{"render", "in.wav", "new.wav", "--state-out", "sub/up"}, "in.wav", 1,
+       "cannot write state file 'sub/up': it is the output file 'new.wav' as well", {}},
+      {{"render", "in.wav", "st", "--state-out", "new.wav"}, "in.wav", 1,
+       "cannot write state file 'new.wav': it is the output file 'st' as well", {}},
       // Replaced: a file of the kind written, or an empty one.
       {{"--set", "Gain 1=3", "state-save", "project.state"}, "project.state", 0, "", {}},
       {{"--set", "Gain 1=3", "state-save", "damaged.state"}, "damaged.state", 0, "", {}},
@@ -113,6 +120,9 @@ TEST_F(ReplacingOutputs, OnlyAFileOfTheKindWrittenIsReplacedAndNeverTheInput) {
     for (const auto& [name, bytes] : Contents(mFixtures.Path())) testsupport::WriteFile(dir / name, bytes);
     ASSERT_EQ(symlink("song.wav", (dir / "link.wav").c_str()), 0);
     ASSERT_EQ(link((dir / "song.wav").c_str(), (dir / "hard.wav").c_str()), 0);
+    ASSERT_EQ(symlink("new.wav", (dir / "st").c_str()), 0);  // dangling: new.wav is not there yet
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../st", (dir / "sub/up").c_str()), 0);  // relative to its own folder
     const Files before = Contents(dir.Path());
 
     const CommandResult r = Host(dir.Path(), c.args);

@@ -627,6 +627,10 @@ TEST(WindowHostStart, WarnsAtOnceOfWhatTheSessionCannotDo) {
   testsupport::WriteFile(dir / "cut.wav", example.substr(0, 1000));
   testsupport::WriteFile(dir / "headeronly.wav", example.substr(0, 44));
   testsupport::WriteFile(dir / "nosize.wav", example.substr(0, 40) + std::string(4, '\0') + example.substr(44));
+  // The same with a chunk of text after its audio: the text does not play.
+  const std::string info("INFOISFT\x06\0\0\0tests\0", 18);
+  testsupport::WriteFile(dir / "tagged.wav", example.substr(0, 40) + std::string(4, '\0') + example.substr(44) + "LIST" +
+                                                 std::string(1, char(info.size())) + std::string(3, '\0') + info);
   const std::string cutText = "audio file '" + dir / "cut.wav" + "' is cut off: " + std::to_string((1000 - 44) / frameBytes) +
                               " frames read of the " + std::to_string(promised) +
                               " its header promises; the frames read play in a loop\n";
@@ -635,11 +639,15 @@ TEST(WindowHostStart, WarnsAtOnceOfWhatTheSessionCannotDo) {
   const std::string noSizeText = "audio file '" + dir / "nosize.wav" +
                                  "' says in its header that it holds no audio, yet " + std::to_string(promised) +
                                  " frames follow: the header's size is wrong; the frames read play in a loop\n";
+  const std::string taggedText = "audio file '" + dir / "tagged.wav" +
+                                 "' says in its header that it holds no audio, yet " + std::to_string(promised) +
+                                 " frames follow: the header's size is wrong; the frames read play in a loop\n";
   const std::vector<StartWarning> runs = {
       {"a WAV with no frames", {dir / "empty.wav"}, "holds no audio frames"},
       {"a WAV cut off", {dir / "cut.wav"}, cutText.c_str()},
       {"a WAV cut off after its header", {dir / "headeronly.wav"}, headerText.c_str()},
       {"a WAV whose header gives its data no size", {dir / "nosize.wav"}, noSizeText.c_str()},
+      {"a WAV whose header gives its data no size, with a chunk after it", {dir / "tagged.wav"}, taggedText.c_str()},
       {"a state folder that is missing", {"--state", dir / "missing/project.state"}, "cannot write state file"},
       {"a state folder that is a file", {"--state", dir / "file/project.state"}, "cannot write state file"},
       {"a state folder nobody may write", {"--state", "/sys/plendor-project.state"}, "cannot write state file"},
