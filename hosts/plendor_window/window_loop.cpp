@@ -286,5 +286,7 @@ bool WindowLoop::Prompt(uint32_t action, const std::string& folder, const std::s
     return QuitRequested();
   });
   if (end == PromptEnd::WindowClosed) mQuit = true;
-  return end == PromptEnd::Chosen;
+  if (end != PromptEnd::Chosen) return false;
+  path = InOfferedFolder(path, folder);
+  return true;
 }
