@@ -1,7 +1,7 @@
-// The plug-in's own saves (a preset, the default preset, a curve file): a file of another
-// kind already at the path is never replaced, as the hosts' writers refuse it too, and the
-// reason names what the file is and that it was left as it is. Otherwise the bytes are
-// saved by the rule of replacing_file.h.
+// The plug-in's own saves (a preset, the default preset, a curve file, the preset-source
+// dump): a file of another kind already at the path is never replaced, as the hosts'
+// writers refuse it too, and the reason names what the file is and that it was left as it
+// is. Otherwise the bytes are saved by the rule of replacing_file.h.
 #pragma once
 
 #include <cstddef>
