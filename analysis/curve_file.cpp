@@ -10,9 +10,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/files/outside_file.h"
 #include "platform/files/file_kind.h"
 #include "platform/files/kind_keeping_save.h"
+#include "platform/files/outside_file.h"
 
 namespace {
 

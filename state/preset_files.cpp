@@ -1,8 +1,8 @@
 #include "state/preset_files.h"
 
-#include "platform/files/outside_file.h"
 #include "platform/files/file_kind.h"
 #include "platform/files/kind_keeping_save.h"
+#include "platform/files/outside_file.h"
 #include "platform/plug/iplug_au.h"
 #include "state/preset_library.h"
 #include "state/preset_xml.h"
