@@ -10,8 +10,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/file_kind.h"
+#include "platform/files/kind_keeping_save.h"
 #include "platform/files/outside_file.h"
-#include "platform/files/replacing_file.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve, std::s
       case CurveFileResult::kWrongLength: problem = "the curve has another number of points or is cut short"; break;
       case CurveFileResult::kInvalidCurve: problem = "the curve holds values that are not usable"; break;
     }
+    // A file of another kind (a recording, a preset) is said to be that, whatever failed first.
+    if (result != CurveFileResult::kOk)
+      if (const std::optional<FileKind> other = OtherKindAt(path ? path : "", {FileKind::Curve}))
+        problem = "it " + IsNotText(*other, KindText(FileKind::Curve));
     *why = problem;
   }
   return result;
@@ -123,7 +128,7 @@ std::vector<uint8_t> EncodeCurveFile(const ReferenceSpectrum& curve) {
 
 bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve, std::string* why) {
   const std::vector<uint8_t> bytes = EncodeCurveFile(curve);
-  const std::string problem = SaveByReplacing(path ? path : "", bytes.data(), bytes.size());
+  const std::string problem = SaveKeepingKinds(path ? path : "", FileKind::Curve, bytes.data(), bytes.size());
   if (why) *why = problem;
   return problem.empty();
 }

@@ -26,13 +26,15 @@ enum class CurveFileResult {
 };
 
 // Loads a curve file into `curve`, whose point count the file must match. On any result
-// but kOk the curve is left as it was and `why` (when given) says why in plain words.
+// but kOk the curve is left as it was and `why` (when given) says why in plain words; for a
+// file of another kind, what it is ("it is a WAV audio file, not a curve file").
 CurveFileResult ReadCurveFile(const char* path, ReferenceSpectrum& curve, std::string* why = nullptr);
 
 // Writes `curve` as a curve file by the rule of replacing_file.h. False when the file could
-// not be written completely, or when `path` names something that exists and is not a
-// regular file; the old file is then untouched, no temporary file is left behind, and
-// `why` (when given) says why.
+// not be written completely, or when `path` names something that exists and is neither an
+// empty file nor a curve file (kind_keeping_save.h: a recording, a preset, a folder); the
+// old file is then untouched, no temporary file is left behind, and `why` (when given) says
+// why.
 bool WriteCurveFile(const char* path, const ReferenceSpectrum& curve, std::string* why = nullptr);
 
 // The bytes WriteCurveFile writes.

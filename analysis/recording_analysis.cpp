@@ -5,6 +5,7 @@
 #include "analysis/audio_file_reader.h"
 #include "analysis/audio_file_stream.h"
 #include "analysis/curve_file.h"
+#include "platform/files/file_kind.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ std::unique_ptr<CMFFT> AnalyseRecording(const char* path, std::string& resultTex
     return nullptr;
   }
   if (opened != kAudioFile_Ok) {
-    resultText = kRecordingUnreadable;
+    // A file of another kind (a preset, a state) is said to be that, not corrupt.
+    const std::optional<FileKind> other = OtherKindAt(path, {FileKind::Wav, FileKind::Aiff});
+    resultText = other ? "Error: it " + IsNotText(*other, "a WAV or AIFF audio file") + "!" : kRecordingUnreadable;
     return nullptr;
   }
   const int channels = stream.GetNumChannels();

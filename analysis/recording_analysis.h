@@ -23,7 +23,8 @@ inline constexpr const char* kRecordingRefused = "Error: the analysis gave no va
 inline constexpr int kRecordingHalfSize = 16384;
 
 // Reads and analyses the recording at `path`. Sets `resultText` to one of the texts above
-// ("Error: " and the reason when the file cannot be opened, e.g. a named pipe) and
+// ("Error: " and the reason when the file cannot be opened, e.g. a named pipe, or when it
+// is of another kind: "Error: it is a preset file, not a WAV or AIFF audio file!") and
 // returns the analyser with its frame ready, or null on any failure.
 std::unique_ptr<CMFFT> AnalyseRecording(const char* path, std::string& resultText);
 

@@ -121,7 +121,8 @@ class PlendorV4 : public IPlugAU,
   // initialised (the slot has no tag).
   void CopyPresetToSlot(const PresetRecord& record, int slot);
   // Rebuilds the library's folder list from the files of the product folder whose names
-  // end in ".qvp", each file once; a file unchanged since the last rescan is not read again.
+  // end in ".qvp" (in any letter case), each file once; a file unchanged since the last
+  // rescan is not read again.
   void RescanUserPresets();
   // True once after command 166 or 167 saved the preset menu's file or the default preset
   // (the browser reports a save that failed).

@@ -1,7 +1,8 @@
 #include "state/preset_files.h"
 
+#include "platform/files/file_kind.h"
+#include "platform/files/kind_keeping_save.h"
 #include "platform/files/outside_file.h"
-#include "platform/files/replacing_file.h"
 #include "platform/plug/iplug_au.h"
 #include "state/preset_library.h"
 #include "state/preset_xml.h"
@@ -12,10 +13,17 @@ namespace {
 bool ReadPresetDocument(const IPlugAU& plugin, const std::string& path, const char* const* compatible,
                         PresetXmlContent& content, std::string* why) {
   std::string text;
-  if (!ReadSmallFile(path, kMaxXmlTextBytes, text, why)) return false;
-  content = ParsePresetXml(plugin, text.data(), text.size(), compatible);
-  if (why) *why = content.problem;
-  return content.verdict == PresetXmlContent::kOurs;
+  bool ours = ReadSmallFile(path, kMaxXmlTextBytes, text, why);
+  if (ours) {
+    content = ParsePresetXml(plugin, text.data(), text.size(), compatible);
+    if (why) *why = content.problem;
+    ours = content.verdict == PresetXmlContent::kOurs;
+  }
+  // A file of another kind (a recording, a state) is said to be that, whatever failed first.
+  if (!ours && why)
+    if (const std::optional<FileKind> other = OtherKindAt(path, {FileKind::Preset}))
+      *why = "it " + IsNotText(*other, KindText(FileKind::Preset));
+  return ours;
 }
 
 void SetNamedToDefaults(IPlugAU& plugin, const NamedPresetParam* table) {
@@ -68,7 +76,7 @@ bool IXMLPreset::SavePresetFile(IPlugAU& plugin, const std::string& path, const 
   std::vector<double> values(size_t(plugin.NParams()));
   for (int i = 0; i < plugin.NParams(); ++i) values[size_t(i)] = plugin.GetParam(i)->Value();
   const std::string text = BuildPresetXmlText(plugin, values.data(), presetName);
-  const std::string problem = text.empty() ? "the preset could not be written out" : SaveByReplacing(path, text.data(), text.size());
+  const std::string problem = text.empty() ? "the preset could not be written out" : SaveKeepingKinds(path, FileKind::Preset, text.data(), text.size());
   if (why) *why = problem;
   return problem.empty();
 }

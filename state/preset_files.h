@@ -3,8 +3,10 @@
 //
 // Reading checks the whole file before anything changes: a file that cannot be opened, is
 // larger than any real preset, does not parse, names another maker, or a product other than
-// this one or one of the compatible names, changes no parameter. Saving follows the rule of
-// replacing_file.h, so a failed save leaves the old file as it was. Main thread.
+// this one or one of the compatible names, changes no parameter; a file of another kind (a
+// recording, a state) is said to be that. Saving follows the rule of kind_keeping_save.h: a
+// file of another kind is never replaced, and a failed save leaves the old file as it was.
+// Main thread.
 #pragma once
 
 #include <string>

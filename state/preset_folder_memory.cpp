@@ -1,5 +1,7 @@
 #include "state/preset_folder_memory.h"
 
+#include "platform/files/extension_match.h"
+
 PresetFileStamp PresetFileStamp::Of(const struct stat& info, bool namedOnly) {
   PresetFileStamp s;
   s.device = uint64_t(info.st_dev);
@@ -20,5 +22,5 @@ bool PresetFileStamp::operator==(const PresetFileStamp& o) const {
 }
 
 bool HasPresetExtension(const std::string& name, const std::string& extension) {
-  return name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+  return EndsWithExtension(name, extension);
 }

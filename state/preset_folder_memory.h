@@ -29,5 +29,6 @@ struct PresetFolderMemory {
   std::unordered_map<std::string, PresetFileStamp> refused;
 };
 
-// True when a folder entry's name is a preset file name: it ends in `extension` (".qvp").
+// True when a folder entry's name is a preset file name: it ends in `extension` (".qvp") in
+// any letter case, as the save prompt keeps a typed "Caps.QVP".
 bool HasPresetExtension(const std::string& name, const std::string& extension);

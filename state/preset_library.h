@@ -49,8 +49,9 @@ struct PresetLibrary {
   static PresetRecord* FindUninitializedRecord(const std::vector<std::unique_ptr<PresetRecord>>& list);
 
   // Developer dump: the current values of the table's parameters as the source of one
-  // factory-preset call, written to "preset.txt" in `folder`, replacing an earlier dump. A
-  // place that cannot be opened (or an empty folder name) is skipped silently.
+  // factory-preset call, written to "preset.txt" in `folder`, replacing an earlier dump (but
+  // never a file of a kind told apart, platform/files/kind_keeping_save.h). A place that
+  // cannot be written (or an empty folder name) is skipped silently.
   static void WritePresetSource(const IPlugAU& plugin, const NamedPresetParam* table, const std::string& folder);
   // Prints the dump into `file` and closes it; nothing when `file` is null.
   static void PrintPresetSource(FILE* file, const IPlugAU& plugin, const NamedPresetParam* table);

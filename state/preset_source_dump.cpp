@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/plendor_v4.h"
+#include "platform/files/kind_keeping_save.h"
 #include "state/preset_library.h"
 
 namespace {
@@ -111,8 +112,10 @@ void PresetLibrary::WritePresetSource(const IPlugAU& plugin, const NamedPresetPa
                                       const std::string& folder) {
   // Without a data folder the name would land in the file system's root.
   if (folder.empty()) return;
-  const std::string path = folder + "/preset.txt";
-  PrintPresetSource(std::fopen(path.c_str(), "wb"), plugin, table);
+  // Saved as every file of the plug-in is: an earlier dump (or an empty file) is replaced,
+  // a file of a kind told apart (a recording, a preset) is left as it is.
+  const std::string text = PresetSourceText(plugin, table);
+  SaveKeepingKinds(folder + "/preset.txt", FileKind::Other, text.data(), text.size());
 }
 
 void PlendorV4::DumpPresetSource() { PresetLibrary::WritePresetSource(*this, kNamedPresetParams, DataFolder()); }

@@ -6,16 +6,7 @@
 
 
 std::string ReplaceProblem(const std::string& path, const WrittenKind& written) {
-  // Nothing there (or nothing reachable) holds anything to lose; the writer says why it
-  // cannot write where that is so.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  std::string head;
-  if (std::string why = ReadFileStart(path, head); !why.empty())
-    return S_ISREG(info.st_mode) ? "it cannot be read to tell what it is (" + why + ")" : why;
-  const FileKind found = KindOfBytes(head.data(), head.size(), written.ownState);
-  if (found == FileKind::Empty || found == written.kind) return {};
-  return "it " + IsNotText(found, KindText(written.kind));
+  return ReplaceKindProblem(path, written.kind, written.ownState);
 }
 
 PendingFile::PendingFile(const std::string& path, const WrittenKind& writes, const std::string& what)

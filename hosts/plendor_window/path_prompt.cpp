@@ -21,6 +21,11 @@ void PathEntry::Backspace() {
   mText.erase(n);
 }
 
+std::string InOfferedFolder(const std::string& typed, const std::string& folder) {
+  if (typed.empty() || typed.front() == '/' || folder.empty()) return typed;
+  return folder + (folder.back() == '/' ? "" : "/") + typed;
+}
+
 namespace {
 
 struct CairoSurfaceDeleter {

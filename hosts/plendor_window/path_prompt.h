@@ -27,6 +27,10 @@ class PathEntry {
   bool mSelected;
 };
 
+// The path a typed answer names: as in every file dialog, a bare name (or any path that does
+// not start at the root) is taken in the folder the prompt offered, not the working folder.
+std::string InOfferedFolder(const std::string& typed, const std::string& folder);
+
 enum class PromptEnd { Chosen, Cancelled, WindowClosed };
 
 // Runs the prompt in `window` until the user answers. `path` holds the starting text and,

@@ -58,6 +58,9 @@ void WindowLoop::Run(LiveAudio& audio) {
     const auto now = Clock::now();
     if (now >= end) break;
     if (now >= next) {
+      // Input that has arrived goes to the editor before the frame is drawn: a frame, and a
+      // screenshot it takes, shows every input made before it, however late the loop runs.
+      HandleWaiting();
       Frame(false);
       mUrls.Reap();
       next += period;
@@ -67,16 +70,24 @@ void WindowLoop::Run(LiveAudio& audio) {
     }
     const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count());
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(1, waitMs))) {
-      Handle(e);
-      while (!mQuit && SDL_PollEvent(&e)) Handle(e);
-      if (mPromptEnded) ReleaseLostButtons();
-      FollowPointerState();
-    }
+    if (SDL_WaitEventTimeout(&e, std::max(1, waitMs))) HandleWaiting(&e);
   }
   mSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   mCpuSeconds = double(ThreadCpuNanoseconds() - cpuStart) * 1e-9;
   mAudio = nullptr;
+}
+
+void WindowLoop::HandleWaiting(const SDL_Event* first) {
+  SDL_Event e;
+  bool any = first != nullptr;
+  if (first) Handle(*first);
+  while (!mQuit && SDL_PollEvent(&e)) {
+    Handle(e);
+    any = true;
+  }
+  if (!any) return;
+  if (mPromptEnded) ReleaseLostButtons();
+  FollowPointerState();
 }
 
 void WindowLoop::Frame(bool first) {
@@ -286,5 +297,7 @@ bool WindowLoop::Prompt(uint32_t action, const std::string& folder, const std::s
     return QuitRequested();
   });
   if (end == PromptEnd::WindowClosed) mQuit = true;
-  return end == PromptEnd::Chosen;
+  if (end != PromptEnd::Chosen) return false;
+  path = InOfferedFolder(path, folder);
+  return true;
 }

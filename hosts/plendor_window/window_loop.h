@@ -46,6 +46,8 @@ class WindowLoop {
   void Send(const RoutedEvents& routed);
   void Drop(const char* path);
   void Frame(bool first);
+  // Handles every event waiting (after `first`, when one was waited for).
+  void HandleWaiting(const SDL_Event* first = nullptr);
   void FollowPointerState();
   void PutBackBeforeTheEdge(int x, int y);
   // Releases, for the editor, buttons that came up while a prompt had the window.

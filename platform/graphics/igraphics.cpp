@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sstream>
+
+#include "platform/files/extension_match.h"
 #include "platform/files/path_rule.h"
 #include "platform/graphics/graphics_state.h"
 #include "platform/plug/iparam.h"
@@ -227,6 +230,18 @@ void IGraphics::SendControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize
 
 // ---- Host hooks ----
 
+namespace {
+
+// Whether `name` ends in one of the space-separated extensions `offered` ("ref wav aiff").
+bool HasOfferedExtension(const std::string& name, const std::string& offered) {
+  std::istringstream list(offered);
+  for (std::string extension; list >> extension;)
+    if (EndsWithExtension(name, "." + extension)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool IGraphics::PromptForFile(std::string& path, const std::string& folder, EFileAction action,
                               const char* extensions) {
   const IGraphicsHostHooks& hooks = UIState().hooks;
@@ -234,13 +249,14 @@ bool IGraphics::PromptForFile(std::string& path, const std::string& folder, EFil
   const std::string offered = extensions ? extensions : "";
   const bool ok = hooks.promptForFile && hooks.promptForFile(chosen, folder, action, offered);
   path = ok ? chosen : std::string();
-  // As a save dialog does: a name typed without an extension gets the first one offered, so
-  // that the file is one the matching open dialog and folder listings find.
+  // As a save dialog does: a name typed without one of the extensions offered (in any letter
+  // case) gets the first one, so that the file is one the matching open dialog and folder
+  // listings find: "v1.2" and "notes.txt" become "v1.2.qvp" and "notes.txt.qvp".
   const std::string name = SplitFolderAndName(path).name;
   const std::string first = offered.substr(0, offered.find(' '));
   if (action == EFileAction::Save && !first.empty() && !name.empty() && name != "." && name != ".." &&
-      FileNameExtension(path).empty())
-    path += "." + first;
+      !HasOfferedExtension(name, offered))
+    path += (name.back() == '.' ? "" : ".") + first;
   return ok && !path.empty();
 }
 

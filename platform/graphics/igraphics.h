@@ -308,7 +308,8 @@ class IGraphics {
   // A text field, menu or message box is open: keys and text belong to the editor.
   bool WantsKeyboard() const;
   // Asks the host; false and an empty path when cancelled or when the host offers none. A
-  // name saved without an extension gets the first of `extensions` (space-separated).
+  // name saved without one of `extensions` (space-separated; in any letter case) gets the
+  // first of them: "v1.2" becomes "v1.2.qvp", "Caps.QVP" stays.
   bool PromptForFile(std::string& path, const std::string& folder, EFileAction action,
                      const char* extensions);
   bool OpenURL(const char* url);

@@ -243,7 +243,9 @@ TEST(CurveFile, RefusedLoadByCommandShowsErrorLoadAndKeepsTheReference) {
 TEST(CurveFile, OverwriteKeepsPermissionsAndLeavesNoTemporaryFile) {
   testsupport::TempDir dir;
   const std::string path = dir / "curve.ref";
-  WriteBytes(path, {1, 2, 3});
+  std::vector<double> f, v;
+  TestCurve(f, v, 2.0);
+  WriteBytes(path, EncodeRef(f, v, kPoints));  // an older curve
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const ReferenceSpectrum curve = DefaultCurve();
   ASSERT_TRUE(WriteCurveFile(path.c_str(), curve));
@@ -262,7 +264,7 @@ TEST(CurveFile, NeverReplacesWhatIsNotARegularFile) {
   const std::string fifo = dir / "fifo.ref";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string target = dir / "target.bin";
-  WriteBytes(target, {9, 9, 9});
+  WriteBytes(target, {});  // empty: nothing to lose
   const std::string link = dir / "link.ref";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
 

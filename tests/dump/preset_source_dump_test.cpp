@@ -238,4 +238,18 @@ TEST(WritePresetSource, WritesTheTextIntoPresetTxt) {
   EXPECT_EQ(ReadFile(dir / "preset.txt"), PresetSourceText(*plug.plug, kNamedPresetParams));
 }
 
+// A file of a kind told apart that happens to bear the dump's name (a preset saved as
+// "preset.txt") is never replaced by the dump; an earlier dump is.
+TEST(WritePresetSource, NeverReplacesAFileOfAnotherKind) {
+  PlugInTempHome plug;
+  testsupport::TempDir dir;
+  const std::string preset = "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n</PresetXMLTree>\n";
+  testsupport::WriteFile(dir / "preset.txt", preset);
+  PresetLibrary::WritePresetSource(*plug.plug, kNamedPresetParams, dir.Path());
+  EXPECT_EQ(ReadFile(dir / "preset.txt"), preset);
+  testsupport::WriteFile(dir / "preset.txt", "an earlier dump\n");
+  PresetLibrary::WritePresetSource(*plug.plug, kNamedPresetParams, dir.Path());
+  EXPECT_EQ(ReadFile(dir / "preset.txt"), PresetSourceText(*plug.plug, kNamedPresetParams));
+}
+
 }  // namespace

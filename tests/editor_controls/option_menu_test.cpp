@@ -11,6 +11,7 @@
 #include "display/control_tags.h"
 #include "platform/files/path_rule.h"
 #include "tests/editor_controls/control_fixture.h"
+#include "tests/editor_controls/kind_files.h"
 
 namespace {
 
@@ -193,6 +194,73 @@ TEST_F(OptionMenu, BadCurveFilesAreReportedWhereTheUserActed) {
   ASSERT_EQ(rig.shown.size(), 1u);
   EXPECT_EQ(rig.shown[0].title, "Error Save");
   EXPECT_EQ(rig.shown[0].text, FileMessage(unwritable, "the folder does not exist"));
+}
+
+// "Save Reference File (ref)" replaces a curve file or an empty file, and never a file of
+// another kind named as one: that is left byte for byte, and the box says which file it is
+// and what.
+TEST_F(OptionMenu, ACurveSaveReplacesACurveFileButNeverAFileOfAnotherKind) {
+  std::vector<edtest::KindFile> files = edtest::MakeKindFiles(rig.files, *rig.plug, ".ref");
+  const std::string empty = rig.files / "empty.ref";
+  std::ofstream(empty).flush();
+  files.push_back({"an empty file", empty});
+  const std::vector<uint8_t> curve = EncodeCurveFile(rig.plug->Reference());
+  for (const edtest::KindFile& f : files) {
+    SCOPED_TRACE(f.path);
+    const std::string before = edtest::ReadBytes(f.path);
+    rig.shown.clear();
+    rig.prompts.answers.push_back(f.path);
+    Choose("Save Reference File (ref)");
+    rig.plug->IdleTick();
+    const std::string kind = f.kind;
+    if (kind == "a curve file" || kind == "an empty file") {
+      EXPECT_TRUE(rig.shown.empty());
+      EXPECT_EQ(edtest::ReadBytes(f.path), std::string(curve.begin(), curve.end()));
+      continue;
+    }
+    ASSERT_EQ(rig.shown.size(), 1u);
+    EXPECT_EQ(rig.shown[0].title, "Error Save");
+    const std::string what = kind.empty() ? "it is not a curve file" : "it is " + kind + ", not a curve file";
+    EXPECT_EQ(rig.shown[0].text, FileMessage(f.path, what + "; it is left as it is (name another file)"));
+    EXPECT_EQ(edtest::ReadBytes(f.path), before);
+  }
+}
+
+// The reference's readers given a file of another kind say what it is: the curve reader
+// for a ".ref" (a WAV larger than any curve included), the recording reader for a ".wav".
+TEST_F(OptionMenu, AFileOfAnotherKindIsSaidToBeThatWhenTheReferenceDoesNotLoad) {
+  const edtest::KindFile large{"a WAV audio file", rig.files / "large-wav.ref"};
+  edtest::MakeWav(large.path, 300000);  // 1.2 MB
+  struct Case {
+    edtest::KindFile file;
+    std::string title, text;
+  };
+  std::vector<Case> cases;
+  for (const edtest::KindFile& f : edtest::MakeKindFiles(rig.files, *rig.plug, ".ref")) {
+    if (std::string(f.kind) == "a curve file") continue;
+    const std::string what = *f.kind ? std::string("it is ") + f.kind + ", not a curve file" : "not a curve file";
+    cases.push_back({f, "Error Load", FileMessage(f.path, what)});
+  }
+  cases.push_back({large, "Error Load", FileMessage(large.path, "it is a WAV audio file, not a curve file")});
+  for (const edtest::KindFile& f : edtest::MakeKindFiles(rig.files, *rig.plug, ".wav")) {
+    const std::string kind = f.kind;
+    if (kind == "a WAV audio file") continue;
+    cases.push_back({f, f.path,
+                     kind.empty() ? "Error: file corrupt or unsupported!"
+                                  : "Error: it is " + kind + ", not a WAV or AIFF audio file!"});
+  }
+  const std::vector<double> levels = rig.plug->Reference().mValues;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.path);
+    rig.shown.clear();
+    rig.prompts.answers.push_back(c.file.path);
+    Choose("Load Reference File (ref/wav/aiff)");
+    for (int tick = 0; tick < 3; ++tick) rig.plug->IdleTick();
+    ASSERT_EQ(rig.shown.size(), 1u);
+    EXPECT_EQ(rig.shown[0].title, c.title);
+    EXPECT_EQ(rig.shown[0].text, c.text);
+    EXPECT_EQ(rig.plug->Reference().mValues, levels);
+  }
 }
 
 TEST_F(OptionMenu, SeparatorsAndListParentsAreNeverActed) {

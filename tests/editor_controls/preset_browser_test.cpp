@@ -19,6 +19,7 @@
 #include "platform/plug/utf8_repair.h"
 #include "state/preset_library.h"
 #include "tests/editor_controls/control_fixture.h"
+#include "tests/editor_controls/kind_files.h"
 
 namespace {
 
@@ -241,8 +242,8 @@ TEST_F(PresetBrowser, FilesThatDoNotLoadAreReportedAndChangeNothing) {
     std::string path;
     std::string reason;
   } cases[] = {
-      {damaged, "not a preset file"},        {picture, "not a preset file"},
-      {missing, "no such file or folder"},   {folder, "it is a folder"},
+      {damaged, "not a preset file"},        {picture, "it is a PNG picture, not a preset file"},
+      {missing, "no such file or folder"},   {folder, "it is a folder, not a preset file"},
       {nan, "a value is not a number"},      {pipe, "it is not a regular file"},
       {deep, "no such file or folder"},
   };
@@ -271,6 +272,79 @@ TEST_F(PresetBrowser, FilesThatDoNotLoadAreReportedAndChangeNothing) {
   ASSERT_EQ(rig.shown.size(), 1u);
   EXPECT_EQ(rig.shown[0].title, "Error Save");
   EXPECT_EQ(rig.shown[0].text, FileMessage(rig.files / "no/such/folder/x.qvp", "the folder does not exist"));
+}
+
+// "Load preset ..." and a drop given a file of another kind say what it is, whatever
+// failed first (a WAV larger than any preset, a picture that does not parse).
+TEST_F(PresetBrowser, AFileOfAnotherKindIsSaidToBeThatWhenItDoesNotLoad) {
+  std::vector<edtest::KindFile> files = edtest::MakeKindFiles(rig.files, *rig.plug, ".qvp");
+  const std::string large = rig.files / "large-wav.qvp";
+  edtest::MakeWav(large, 300000);  // 1.2 MB
+  files.push_back({"a WAV audio file", large});
+  const std::string empty = rig.files / "empty.qvp";
+  std::ofstream(empty).flush();
+  files.push_back({"an empty file", empty});
+  Edit(2.0);
+  for (const edtest::KindFile& f : files) {
+    if (std::string(f.kind) == "a preset file") continue;
+    for (const bool drop : {false, true}) {
+      SCOPED_TRACE(f.path + (drop ? " dropped" : " chosen"));
+      rig.shown.clear();
+      if (drop) {
+        browser->OnDrop(f.path.c_str());
+      } else {
+        rig.prompts.answers.push_back(f.path);
+        Choose("Load preset ...");
+      }
+      EXPECT_EQ(rig.Value(kGain), 2.0);
+      ASSERT_EQ(rig.shown.size(), 1u);
+      EXPECT_EQ(rig.shown[0].title, "Error Load");
+      const std::string what = *f.kind ? std::string("it is ") + f.kind + ", not a preset file" : "not a preset file";
+      EXPECT_EQ(rig.shown[0].text, FileMessage(f.path, what));
+    }
+  }
+}
+
+// "Save preset ..." replaces a preset or an empty file, and never a file of another kind
+// named as a preset: that is left byte for byte, and the box says which file it is and
+// what; so does "Save as default" where its file is of another kind.
+TEST_F(PresetBrowser, ASaveReplacesAPresetButNeverAFileOfAnotherKind) {
+  std::vector<edtest::KindFile> files = edtest::MakeKindFiles(rig.files, *rig.plug, ".qvp");
+  const std::string empty = rig.files / "empty.qvp";
+  std::ofstream(empty).flush();
+  files.push_back({"an empty file", empty});
+  for (const edtest::KindFile& f : files) {
+    SCOPED_TRACE(f.path);
+    const std::string before = edtest::ReadBytes(f.path);
+    rig.shown.clear();
+    SavePreset(f.path, 5.0);
+    const std::string kind = f.kind;
+    if (kind == "a preset file" || kind == "an empty file") {
+      EXPECT_TRUE(rig.shown.empty());
+      EXPECT_NE(edtest::ReadBytes(f.path), before);
+      rig.prompts.answers.push_back(f.path);
+      Choose("Load preset ...");
+      EXPECT_EQ(rig.Value(kGain), 5.0);
+      Edit(0.0);
+      continue;
+    }
+    ASSERT_EQ(rig.shown.size(), 1u);
+    EXPECT_EQ(rig.shown[0].title, "Error Save");
+    const std::string what = kind.empty() ? "it is not a preset file" : "it is " + kind + ", not a preset file";
+    EXPECT_EQ(rig.shown[0].text, FileMessage(f.path, what + "; it is left as it is (name another file)"));
+    EXPECT_EQ(edtest::ReadBytes(f.path), before);
+  }
+
+  const std::string defaultPreset = rig.plug->PresetFolder() + "/default.qvp";
+  fs::create_directories(rig.plug->PresetFolder());
+  fs::copy_file(files[0].path, defaultPreset, fs::copy_options::overwrite_existing);
+  rig.shown.clear();
+  Choose("Save as default");
+  ASSERT_EQ(rig.shown.size(), 1u);
+  EXPECT_EQ(rig.shown[0].title, "Error Save");
+  EXPECT_EQ(rig.shown[0].text, FileMessage(defaultPreset, "it is a WAV audio file, not a preset file; it is left "
+                                                          "as it is (name another file)"));
+  EXPECT_EQ(edtest::ReadBytes(defaultPreset), edtest::ReadBytes(files[0].path));
 }
 
 TEST_F(PresetBrowser, DroppedFilesLoadAsTheLoadItemDoes) {
@@ -366,15 +440,18 @@ TEST_F(PresetBrowser, UserPresetsFromTheFolder) {
 
 // The save prompt asks for a "qvp" file: a name typed without an extension is saved as one,
 // so that the User menu offers it again; a name with its own extension is kept as typed.
+// A name typed without the prompt's extension (in any letter case) gets it, so that every
+// preset saved is offered again by the User menu under the name typed.
 TEST_F(PresetBrowser, ANameTypedWithoutAnExtensionIsSavedAsAPresetFile) {
   const struct {
     const char* typed;
-    const char* file;  // what is saved
-    bool offered;      // listed in the User menu
+    const char* file;    // what is saved
+    const char* preset;  // its name in the User menu
   } cases[] = {
-      {"MyVocal", "MyVocal.qvp", true},
-      {"Lead.qvp", "Lead.qvp", true},
-      {"Take.v2", "Take.v2", false},
+      {"MyVocal", "MyVocal.qvp", "MyVocal"},    {"Lead.qvp", "Lead.qvp", "Lead"},
+      {"Take.v2", "Take.v2.qvp", "Take.v2"},    {"v1.2", "v1.2.qvp", "v1.2"},
+      {"notes.txt", "notes.txt.qvp", "notes.txt"}, {"Caps.QVP", "Caps.QVP", "Caps"},
+      {"Mixed.qVp", "Mixed.qVp", "Mixed"},      {"Dot.", "Dot.qvp", "Dot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -385,11 +462,10 @@ TEST_F(PresetBrowser, ANameTypedWithoutAnExtensionIsSavedAsAPresetFile) {
     EXPECT_TRUE(fs::is_regular_file(folder + "/" + c.file));
     EXPECT_EQ(fs::exists(folder + "/" + c.typed), std::string(c.typed) == c.file);
     const IPopupMenu& m = Open();
-    const std::string name = fs::path(c.file).stem().string();
     bool listed = false;
     if (const IPopupMenu* user = m.GetItem(m.NItems() - 1)->GetSubmenu())
-      for (int i = 0; i < user->NItems(); ++i) listed = listed || name == user->GetItemText(i);
-    EXPECT_EQ(listed, c.offered);
+      for (int i = 0; i < user->NItems(); ++i) listed = listed || std::string(c.preset) == user->GetItemText(i);
+    EXPECT_TRUE(listed);
     rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
   }
 }

@@ -41,10 +41,12 @@ bool IsLink(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// A writer: saves to the path; "" or the reason it gave.
+// A writer: saves to the path; "" or the reason it gave. `old` is a file of the kind it
+// writes, which it may replace.
 struct Writer {
   const char* name;
   std::function<std::string(const std::string&)> save;
+  std::string old = "old";
 };
 
 class Saving : public ::testing::Test {
@@ -70,13 +72,15 @@ class Saving : public ::testing::Test {
            std::string why;
            plug->SavePresetFile(*plug, p, "Saved", &why);
            return why;
-         }},
+         },
+         "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n</PresetXMLTree>\n"},
         {"curve",
          [this](const std::string& p) {
            std::string why;
            WriteCurveFile(p.c_str(), curve, &why);
            return why;
-         }},
+         },
+         std::string("\x01\xF0\xF0\xF0\x01\0\0\0\x01\0\0\0", 12)},
         // Bytes of no kind a host knows, which replace only such a file (as "old" is).
         {"host state file",
          [](const std::string& p) {
@@ -91,6 +95,7 @@ class Saving : public ::testing::Test {
   }
   testsupport::ScopedUserDataHome home;
   std::unique_ptr<PlendorV4> plug;
+  std::string old;  // the old file's bytes: the writer's Writer::old
   ReferenceSpectrum curve;
   std::vector<int> pipeEnds;
 };
@@ -109,38 +114,38 @@ TEST_F(Saving, ReplacesTheTargetAndKeepsWhatTheUserSetUp) {
        }},
       {"an old file of a 254-byte name",
        [&](const TempDir& d) {
-         WriteFile(d / longName, "old");
+         WriteFile(d / longName, old);
          return d / longName;
        },
        [&](const TempDir& d, const std::string& p) {
-         EXPECT_NE(ReadAll(p), "old");
+         EXPECT_NE(ReadAll(p), old);
          EXPECT_EQ(DirectoryEntries(d.Path()), std::vector<std::string>{longName});
        }},
       {"a private old file",
-       [](const TempDir& d) {
-         WriteFile(d / "private", "old");
+       [&](const TempDir& d) {
+         WriteFile(d / "private", old);
          chmod((d / "private").c_str(), 0600);
          return d / "private";
        },
        [](const TempDir&, const std::string& p) { EXPECT_EQ(ModeOf(p), 0600u); }},
       {"an old file open to the group",
-       [](const TempDir& d) {
-         WriteFile(d / "shared", "old");
+       [&](const TempDir& d) {
+         WriteFile(d / "shared", old);
          chmod((d / "shared").c_str(), 0664);
          return d / "shared";
        },
        [](const TempDir&, const std::string& p) { EXPECT_EQ(ModeOf(p), 0664u); }},
       {"a link to a file in another folder",
-       [](const TempDir& d) {
+       [&](const TempDir& d) {
          mkdir((d / "real").c_str(), 0777);
-         WriteFile(d / "real/target", "old");
+         WriteFile(d / "real/target", old);
          chmod((d / "real/target").c_str(), 0600);
          symlink("real/target", (d / "link").c_str());
          return d / "link";
        },
-       [](const TempDir& d, const std::string& p) {
+       [&](const TempDir& d, const std::string& p) {
          EXPECT_TRUE(IsLink(p));
-         EXPECT_NE(ReadAll(d / "real/target"), "old");
+         EXPECT_NE(ReadAll(d / "real/target"), old);
          EXPECT_EQ(ModeOf(d / "real/target"), 0600u);
          EXPECT_EQ(DirectoryEntries(d / "real"), std::vector<std::string>{"target"});
        }},
@@ -157,6 +162,7 @@ TEST_F(Saving, ReplacesTheTargetAndKeepsWhatTheUserSetUp) {
        }},
   };
   for (const Writer& writer : Writers()) {
+    old = writer.old;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(writer.name) + ": " + c.what);
       TempDir dir;
@@ -232,14 +238,14 @@ TEST_F(Saving, WhatMayNotBeWrittenIsNamed) {
       {
         testsupport::FilePermissionChecks checks;
         if (!checks.Active()) GTEST_SKIP() << "this thread cannot give up overriding the permission bits";
-        WriteFile(dir / "old", "old");
+        WriteFile(dir / "old", writer.old);
         chmod((dir / "old").c_str(), c.fileMode);
         chmod(dir.Path().c_str(), c.folderMode);
         why = writer.save(dir / "old");
         chmod(dir.Path().c_str(), 0755);
       }
       EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-      EXPECT_EQ(ReadAll(dir / "old"), "old");
+      EXPECT_EQ(ReadAll(dir / "old"), writer.old);
       EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"old"});
     }
   }

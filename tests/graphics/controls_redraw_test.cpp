@@ -425,8 +425,9 @@ TEST(Controls, FilePromptsAndUrlsGoThroughTheHostHooks) {
   EXPECT_TRUE(e.g.OpenURL("https://example.invalid/"));
 }
 
-// A save dialog adds the extension a name was typed without, as the platform's does, so that
-// the file is one its open dialog and the folder listings find; nothing else is changed.
+// A save dialog adds the first extension offered to a name typed without one of them (in any
+// letter case), as the platform's does, so that the file is one its open dialog and the
+// folder listings find; nothing else is changed.
 TEST(Controls, ANameSavedWithoutAnExtensionGetsTheFirstOffered) {
   const struct {
     EFileAction action;
@@ -441,7 +442,11 @@ TEST(Controls, ANameSavedWithoutAnExtensionGetsTheFirstOffered) {
       {EFileAction::Save, "qvp", "/u/.hidden", "/u/.hidden.qvp"},
       {EFileAction::Save, "qvp", "/u/MyVocal.qvp", "/u/MyVocal.qvp"},
       {EFileAction::Save, "qvp", "/u/MyVocal.QVP", "/u/MyVocal.QVP"},
-      {EFileAction::Save, "qvp", "/u/Vocal.v2", "/u/Vocal.v2"},
+      {EFileAction::Save, "qvp", "/u/Vocal.v2", "/u/Vocal.v2.qvp"},
+      {EFileAction::Save, "qvp", "/u/notes.txt", "/u/notes.txt.qvp"},
+      {EFileAction::Save, "qvp", "/u/Dot.", "/u/Dot.qvp"},
+      {EFileAction::Save, "wav aif", "/u/take.AIF", "/u/take.AIF"},
+      {EFileAction::Save, "ref", "/u/song.wav", "/u/song.wav.ref"},
       {EFileAction::Save, "qvp", "/u/folder/", "/u/folder/"},
       {EFileAction::Save, "", "/u/MyVocal", "/u/MyVocal"},
       {EFileAction::Open, "qvp", "/u/MyVocal", "/u/MyVocal"},

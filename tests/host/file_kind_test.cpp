@@ -56,6 +56,7 @@ TEST(FileKind, EachKindIsToldFromItsBytesNotItsName) {
   testsupport::WriteFile(dir / "other.qvp", "<?xml version=\"1.0\"?>\n<preset name=\"mine\"/>\n");
   testsupport::WriteFile(dir / "notes.wav", "RIFF, but only in words\n");
   testsupport::WriteFile(dir / "nothing.state", "");
+  testsupport::WriteFile(dir / "curve.qvp", std::string("\x01\xF0\xF0\xF0\x01\0\0\0\x86\0\0\0", 12));
   mkdir((dir / "folder.wav").c_str(), 0755);
   symlink((dir / "song.qvp").c_str(), (dir / "link").c_str());
   ASSERT_EQ(mkfifo((dir / "pipe.state").c_str(), 0666), 0);  // nobody writes: a reader that waits never returns
@@ -71,6 +72,7 @@ TEST(FileKind, EachKindIsToldFromItsBytesNotItsName) {
       {"project.wav", FileKind::PluginState}, {"mine.state", FileKind::Preset},
       {"other.qvp", FileKind::Other},     {"notes.wav", FileKind::Other},
       {"nothing.state", FileKind::Empty}, {"folder.wav", FileKind::Folder},
+      {"curve.qvp", FileKind::Curve},
       {"link", FileKind::Wav},            {"pipe.state", FileKind::NotRegular},
       {"missing.wav", FileKind::Missing},
   };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -107,20 +108,43 @@ TEST_F(HostPresets, ListsTheFactoryPresetsInOrderThenWhatTheRescanAccepts) {
   EXPECT_EQ(SplitLines(r.out), expected);
 }
 
-// The editor's "Save preset ..." answered with a name typed without ".qvp" saves a preset
-// file that the preset list offers, as a user would find it again.
+// The editor's "Save preset ..." answered with a name typed without ".qvp" (in any letter
+// case) saves a preset file with it, which the preset list offers, as a user would find it
+// again; a name that has it keeps it as typed.
 TEST_F(HostPresets, APresetSavedUnderANameWithoutItsExtensionIsListed) {
   const std::string folder = ProductFolder();
-  testsupport::WriteFile(mFiles / "events.txt", "prompt " + folder + "/MyVocal\ndown 400 18\nup 400 18\n"
-                                                "menu Save preset ...\n");
-  const CommandResult saved = Host({"--set", "Online Update Check=Off", "--set", "Gain 3=4", "editor",
-                                    mFiles / "editor.png", "--events", mFiles / "events.txt"});
-  ASSERT_EQ(saved.exitCode, 0) << saved.err;
-  // Beside the default preset's folder.
-  EXPECT_EQ(testsupport::DirectoryEntries(folder), (std::vector<std::string>{"AU", "MyVocal.qvp"}));
-  const CommandResult listed = Host({"presets"});
-  ASSERT_EQ(listed.exitCode, 0) << listed.err;
-  EXPECT_EQ(SplitLines(listed.out).back(), "folder\tMyVocal\tMyVocal.qvp");
+  const struct {
+    const char* typed;
+    const char* file;
+    const char* preset;
+  } cases[] = {
+      {"MyVocal", "MyVocal.qvp", "MyVocal"},       {"v1.2", "v1.2.qvp", "v1.2"},
+      {"notes.txt", "notes.txt.qvp", "notes.txt"}, {"Caps.QVP", "Caps.QVP", "Caps"},
+  };
+  std::vector<std::string> files = {"AU"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testsupport::WriteFile(mFiles / "events.txt", "prompt " + folder + "/" + c.typed +
+                                                      "\ndown 400 18\nup 400 18\nmenu Save preset ...\n");
+    const CommandResult saved = Host({"--set", "Online Update Check=Off", "--set", "Gain 3=4", "editor",
+                                      mFiles / "editor.png", "--events", mFiles / "events.txt"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    // Beside the default preset's folder.
+    files.push_back(c.file);
+    std::vector<std::string> sorted = files;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(testsupport::DirectoryEntries(folder), sorted);
+    const CommandResult listed = Host({"presets"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const std::vector<std::string> lines = SplitLines(listed.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("folder\t") + c.preset + "\t" + c.file), lines.end())
+        << listed.out;
+    // And the editor's User menu offers it: chosen there, it is recalled.
+    testsupport::WriteFile(mFiles / "recall.txt", std::string("down 400 18\nup 400 18\nmenu User>") + c.preset + "\n");
+    const CommandResult recalled =
+        Host({"--set", "Online Update Check=Off", "editor", mFiles / "editor.png", "--events", mFiles / "recall.txt"});
+    EXPECT_EQ(recalled.exitCode, 0) << recalled.err;
+  }
 }
 
 // A factory preset recalled by name, extra settings on top, the state saved as a host saves

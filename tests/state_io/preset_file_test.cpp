@@ -179,8 +179,8 @@ TEST_F(PresetFiles, SaveNeverReplacesWhatIsNotARegularFile) {
   struct stat info {};
   ASSERT_EQ(lstat(Path("folder.qvp").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
-  // A link is followed: its target is replaced and the link stays.
-  WriteText(Path("target"), "target");
+  // A link is followed: its target (an older preset) is replaced and the link stays.
+  ASSERT_TRUE(plug->SavePresetFile(*plug, Path("target"), "old"));
   ASSERT_EQ(symlink(Path("target").c_str(), Path("link.qvp").c_str()), 0);
   EXPECT_TRUE(plug->SavePresetFile(*plug, Path("link.qvp"), "x"));
   EXPECT_NE(ReadText(Path("target")).find("<Preset name=\"x\">"), std::string::npos);
@@ -366,7 +366,8 @@ TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   plug->RescanUserPresets();
   std::vector<std::string> names;
   for (const auto& r : plug->Presets().mFolder) names.push_back(r->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Bee", "Bee"}));  // a.qvp.bak ends in another extension
+  // a.qvp.bak ends in another extension; C.QVP in this one, in capitals.
+  EXPECT_EQ(names, (std::vector<std::string>{"Capitals", "Bee", "Bee"}));
   for (const auto& r : plug->Presets().mFolder) {
     EXPECT_TRUE(r->initialized);
     EXPECT_EQ(r->tag, -1);
@@ -374,7 +375,7 @@ TEST(PresetLibrary, RescanListsReadablePresetFilesInOrder) {
   // The rescan rebuilds the list.
   ASSERT_EQ(unlink((folder + "/b.qvp").c_str()), 0);
   plug->RescanUserPresets();
-  EXPECT_EQ(plug->Presets().mFolder.size(), 1u);
+  EXPECT_EQ(plug->Presets().mFolder.size(), 2u);
   EXPECT_EQ(PresetLibrary::FindUninitializedRecord(plug->Presets().mFolder), nullptr);
 }
 
@@ -413,8 +414,9 @@ TEST(PresetLibrary, RescanListsEachFileOnceAndReadsOnlyWhatChanged) {
   plug->RescanUserPresets();
   EXPECT_EQ(FolderNames(*plug), (std::vector<std::string>{"Ax", "Bea", "Sea"}));
 
-  // A file refused once is refused again; one that became readable is listed.
-  WriteText(folder + "/e.qvp", "not a preset");
+  // A file refused once is refused again; one that became readable is listed (a save
+  // replaces an empty file, never one of another kind).
+  WriteText(folder + "/e.qvp", "");
   plug->RescanUserPresets();
   EXPECT_EQ(FolderNames(*plug).size(), 3u);
   ASSERT_TRUE(plug->SavePresetFile(*plug, folder + "/e.qvp", "Eee"));

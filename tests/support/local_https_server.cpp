@@ -112,7 +112,8 @@ LocalHttpsServer::LocalHttpsServer(const TestCertificate& certificate,
     mPid = -1;
     throw std::runtime_error("cannot start the test server");
   }
-  const std::string line = ReadFirstLine(out[0], 20000);
+  const std::string line =
+      ReadFirstLine(out[0], int(std::chrono::duration_cast<std::chrono::milliseconds>(kHangLimit).count()));
   close(out[0]);
   mPort = std::atoi(line.c_str());
   if (mPort <= 0) {

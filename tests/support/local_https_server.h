@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -36,9 +37,11 @@ struct ServerReply {
 
 class LocalHttpsServer {
  public:
-  // Throws when the server does not report its port within a few seconds.
+  // Throws when the server does not report its port by the hang limit (bounded_wait.h).
+  // It ends with the object, or by itself after `lifetimeSeconds` should the test die
+  // first: a limit only a hang reaches, so that a busy machine never ends it mid-test.
   LocalHttpsServer(const TestCertificate& certificate, const std::vector<ServerReply>& replies,
-                   int lifetimeSeconds = 60);
+                   int lifetimeSeconds = int(kHangLimit.count()));
   ~LocalHttpsServer();
   LocalHttpsServer(const LocalHttpsServer&) = delete;
   LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;

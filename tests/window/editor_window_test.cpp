@@ -88,7 +88,7 @@ TEST(EditorWindowScreen, APresentPutsOnlyTheRedrawnRectangleOnTheScreenAndAllAft
   window.Present();
   XSide x(window.NativeId());
   ASSERT_TRUE(x.Open());
-  ASSERT_TRUE(windowtest::WaitFor([&] { return x.At(10, 10) == kRed; }, 15)) << "the window never showed the picture";
+  ASSERT_TRUE(windowtest::WaitFor([&] { return x.At(10, 10) == kRed; })) << "the window never showed the picture";
 
   // Another client's paint stands for what a full present would cover again.
   x.Fill(0x0000ffu);

@@ -52,7 +52,7 @@ class PulseServer {
   void Kill() {
     if (!mServer) return;
     mServer->Signal(SIGKILL);
-    WaitFor([&] { return !mServer->Poll(); }, 10);
+    WaitFor([&] { return !mServer->Poll(); });
     mServer.reset();
     unlink(mSocket.c_str());
   }
@@ -66,7 +66,7 @@ class PulseServer {
                                  "--disable-shm=yes", "--use-pid-file=no", "-L", sink, "-L",
                                  "module-native-protocol-unix socket=" + mSocket + " auth-anonymous=1"},
         setup);
-    if (!WaitFor([&] { return !mServer->Poll() || FileExists(mSocket); }, 15) || !mServer->Poll()) {
+    if (!WaitFor([&] { return !mServer->Poll() || FileExists(mSocket); }) || !mServer->Poll()) {
       mWhyNot = "the PulseAudio server did not start";
       return false;
     }
@@ -75,7 +75,7 @@ class PulseServer {
 
   // Records the null sink's monitor (32-bit float, stereo, at the sink's rate, raw) into
   // `path` until the returned process is destroyed; returns once the recording runs (or
-  // after ten seconds). Asking for a short latency also keeps the idle sink from rendering
+  // at the hang limit). Asking for a short latency also keeps the idle sink from rendering
   // seconds ahead, which would hold up the start of a stream.
   std::unique_ptr<ChildProcess> Record(const std::string& path) const {
     ChildProcess::Setup setup;
@@ -87,7 +87,7 @@ class PulseServer {
     WaitFor([&] {
       struct stat st {};
       return stat(path.c_str(), &st) == 0 && st.st_size > 0;
-    }, 10);
+    });
     return recorder;
   }
 

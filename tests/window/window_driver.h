@@ -1,7 +1,8 @@
 // What the window tests drive plendor-window with: a virtual display of their own (Xvfb on
 // a free display number), the window host as a child process, xdotool for the pointer and
 // keys, the X library to read the window's size and to close it as a window manager does,
-// and the host's own screenshots (SIGUSR1) read back as pixels. Every wait has a time limit.
+// and the host's own screenshots (SIGUSR1) read back as pixels. Every wait is for an event,
+// with a limit only a hang reaches.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "hosts/plendor_window/child_process.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -30,14 +32,9 @@ namespace windowtest {
 
 using Clock = std::chrono::steady_clock;
 
-inline bool WaitFor(const std::function<bool()>& done, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
+// Waits for what a test expects to happen, for as long as only a hang would take
+// (testsupport::kHangLimit): a busy machine can make a window take half a minute to come up.
+inline bool WaitFor(const std::function<bool()>& done) { return testsupport::WaitUntil(done); }
 
 inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -52,7 +49,7 @@ class VirtualDisplay {
     setup.silenceErrors = true;
     mServer = std::make_unique<ChildProcess>(
         std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, setup);
-    WaitFor([this] { return !mServer->Poll() || mServer->Output().find('\n') != std::string::npos; }, 15);
+    WaitFor([this] { return !mServer->Poll() || mServer->Output().find('\n') != std::string::npos; });
     const std::string out = mServer->Output();
     if (out.find('\n') == std::string::npos) return;
     mName = ":" + out.substr(0, out.find('\n'));
@@ -110,7 +107,7 @@ class WindowManager {
                          items == 1;
       if (data) XFree(data);
       return named || !mProcess->Poll();
-    }, 15) && mProcess->Poll();
+    }) && mProcess->Poll();
     XCloseDisplay(display);
     if (!running) mWhyNot = "openbox did not start";
   }
@@ -200,6 +197,13 @@ class XWindow {
     *width += int(extents[0] + extents[1]);
     *height += int(extents[2] + extents[3]);
   }
+  // Whether it is on the screen and, when a window manager runs, framed by it (it places a
+  // window before it frames and maps it).
+  bool Shown() const {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(mDisplay, mId, &a) || a.map_state != IsViewable) return false;
+    return !WindowManagerRuns() || HasProperty("_NET_FRAME_EXTENTS");
+  }
   // Whether the window manager may resize it: the size hints hold minimum = maximum.
   bool FixedSize() const {
     XSizeHints hints{};
@@ -221,6 +225,30 @@ class XWindow {
   }
 
  private:
+  bool HasProperty(const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(mDisplay, mId, XInternAtom(mDisplay, name, False), 0, 1, False,
+                                        AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                     type != None;
+    if (data) XFree(data);
+    return has;
+  }
+  bool WindowManagerRuns() const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay),
+                                         XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                         XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                      items == 1;
+    if (data) XFree(data);
+    return runs;
+  }
+
   Display* mDisplay;
   unsigned long mId;
 };
@@ -237,15 +265,19 @@ class WindowHost {
     setup.captureOutput = true;
     setup.errorsWithOutput = withErrors;
     mProcess = std::make_unique<ChildProcess>(argv, setup);
-    WaitFor([this] { return !mProcess->Poll() || Output().find("window\t") != std::string::npos; }, 20);
+    WaitFor([this] { return !mProcess->Poll() || Output().find("window\t") != std::string::npos; });
     const size_t at = Output().find("window\t");
     if (at != std::string::npos) mWindow = std::stoul(Output().substr(at + 7));
-    // Let the window map and settle before the pointer is moved over it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The pointer goes over the window only once it is on the screen, framed and placed
+    // where a window manager that runs puts it.
+    if (mWindow != 0) {
+      const XWindow window(mWindow);
+      WaitFor([&] { return !mProcess->Poll() || window.Shown(); });
+    }
   }
   ~WindowHost() {
     if (mProcess) mProcess->Signal(SIGTERM);
-    WaitFor([this] { return !mProcess->Poll(); }, 10);
+    WaitFor([this] { return !mProcess->Poll(); });
   }
 
   unsigned long Window() const { return mWindow; }
@@ -256,8 +288,10 @@ class WindowHost {
   bool Xdo(std::vector<std::string> args) const {
     for (auto& a : args)
       if (a == "WIN") a = std::to_string(mWindow);
+    // Its input reaches the host before it ends (closing its display waits for the X
+    // server), and the host handles all input before it draws a frame: a screenshot
+    // taken after this shows it, however late the host runs.
     const auto r = testsupport::RunCommand(FindProgram("xdotool"), args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));  // the host's next frame
     return r.exitCode == 0;
   }
   void Click(int x, int y) const {
@@ -282,20 +316,20 @@ class WindowHost {
   Picture Screenshot() {
     unlink(mScreenshot.c_str());
     mProcess->Signal(SIGUSR1);
-    WaitFor([this] { return FileExists(mScreenshot); }, 10);
+    WaitFor([this] { return FileExists(mScreenshot); });
     return ReadPng(mScreenshot);
   }
 
   // Closes the window as its close button does; the exit code (-1 when it did not end).
   int CloseAndWait() {
     XWindow(mWindow).Close();
-    if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;
+    if (!WaitFor([this] { return !mProcess->Poll(); })) return -1;
     return mProcess->ExitCode();
   }
   void Signal(int signal) { mProcess->Signal(signal); }
   int SignalAndWait(int signal) {
     mProcess->Signal(signal);
-    if (!WaitFor([this] { return !mProcess->Poll(); }, 15)) return -1;
+    if (!WaitFor([this] { return !mProcess->Poll(); })) return -1;
     return mProcess->ExitCode();
   }
 

@@ -37,13 +37,27 @@ constexpr int kSwitchX = 50, kSwitchY = 35, kKnobX = 130, kKnobY = 50, kMenuX = 
 constexpr int kLoadFileX = 380, kLoadFileY = 92, kWebsiteX = 380, kWebsiteY = 113;
 constexpr uint32_t kSceneLit = 0x5ac878;  // the switch's colour when on
 
-// The window's size once its width is `width` (or what it is after fifteen seconds).
+// The window's size once its width is `width` (or what it is once the hang limit passed).
 void SizeOnceWidthIs(unsigned long window, int width, int* w, int* h) {
   windowtest::XWindow x(window);
   windowtest::WaitFor([&] {
     x.Size(w, h);
     return *w == width;
-  }, 15);
+  });
+}
+
+// The window's size once a resize of it from `beforeWidth` x `beforeHeight` is done: the
+// host's editor, which has handled all input when it takes a screenshot, is as large as
+// the window, so the window manager has applied the last size the host asked for.
+void SizeOnceResized(WindowHost& host, int beforeWidth, int beforeHeight, int* w, int* h) {
+  windowtest::XWindow x(host.Window());
+  windowtest::WaitFor([&] {
+    x.Size(w, h);
+    if (*w == beforeWidth && *h == beforeHeight) return false;
+    const Picture shot = host.Screenshot();
+    x.Size(w, h);
+    return shot.width == *w && shot.height == *h;
+  });
 }
 
 std::string ReadText(const std::string& path) {
@@ -253,7 +267,7 @@ TEST_F(WindowHostTest, OnASmallScreenTheFramedWindowFitsAndTheChosenSizeIsKept) 
     EXPECT_EQ(shot.height, saidHeight);
     if (r.resizeBy > 0) {
       host.Drag(shownWidth - 4, shownHeight - 4, -r.resizeBy, -r.resizeBy, 2);
-      SizeOnceWidthIs(host.Window(), shownWidth - r.resizeBy, &shownWidth, &shownHeight);
+      SizeOnceResized(host, shownWidth, shownHeight, &shownWidth, &shownHeight);
     }
     EXPECT_EQ(host.SignalAndWait(SIGTERM), 0) << host.Output();
     const std::string state = ReadText(dir / "project.state");
@@ -302,7 +316,7 @@ TEST_F(WindowHostTest, TheDesktopsChooserAndUrlOpenerRunWithoutAShell) {
   host.Click(kLoadFileX, kLoadFileY);
   host.Click(kMenuX, kMenuY);
   host.Click(kWebsiteX, kWebsiteY);
-  windowtest::WaitFor([&] { return ReadText(log).find("xdg-open") != std::string::npos; }, 15);
+  windowtest::WaitFor([&] { return ReadText(log).find("xdg-open") != std::string::npos; });
   EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
   const std::string state = ReadText(dir / "project.state");
   EXPECT_NE(state.find("chosen /data/chosen;$(x).wav\n"), std::string::npos) << state;
@@ -317,9 +331,9 @@ TEST_F(WindowHostTest, SpacePausesAndResumesUnlessTheEditorWantsTheKeyboard) {
   ASSERT_NE(host.Window(), 0u) << host.Output();
   host.Xdo({"mousemove", "--window", "WIN", "600", "400"});
   host.Xdo({"key", "--window", "WIN", "space"});
-  EXPECT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("paused\n") != std::string::npos; }, 15));
+  EXPECT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("paused\n") != std::string::npos; }));
   host.Xdo({"key", "--window", "WIN", "space"});
-  EXPECT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("playing\n") != std::string::npos; }, 15));
+  EXPECT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("playing\n") != std::string::npos; }));
   // The value field's text entry has the keyboard: Space is typed into it.
   host.Click(240, 35);
   host.Xdo({"key", "--window", "WIN", "space"});
@@ -355,7 +369,7 @@ TEST_F(WindowHostTest, WithoutAnAudioDeviceTheAudioIsPacedByTheClock) {
   const auto start = windowtest::Clock::now();
   WindowHost host(Scene({kExample, "--seconds", "1.5", "--block", "512"}), dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
-  ASSERT_TRUE(windowtest::WaitFor([&] { return !host.Running(); }, 20));
+  ASSERT_TRUE(windowtest::WaitFor([&] { return !host.Running(); }));
   const double lived = std::chrono::duration<double>(windowtest::Clock::now() - start).count();
   const std::string out = host.Output();
   EXPECT_NE(out.find("no audio output device"), std::string::npos) << out;
@@ -426,7 +440,7 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
     {
       WindowHost host({"--plugin", kPlendor, dir / "noise.wav", "--block", std::to_string(r.block)}, dir / "shot.png");
       ASSERT_NE(host.Window(), 0u) << host.Output();
-      ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output: the sink") != std::string::npos; }, 10))
+      ASSERT_TRUE(windowtest::WaitFor([&] { host.Running(); return host.Output().find("audio output: the sink") != std::string::npos; }))
           << host.Output();
       // A stream may start late on a busy machine: stall only once sound is on the record,
       // and stop only once sound follows the stall.
@@ -435,7 +449,7 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
         return windowtest::WaitFor([&] {
           const std::vector<float> recorded = windowtest::RawLeftChannel(dir / "monitor.raw");
           return size_t(std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; })) >= enough;
-        }, 20);
+        });
       };
       ASSERT_TRUE(heardFor(1.0)) << "no sound reached the sink\n" << host.Output();
       host.Signal(SIGSTOP);
@@ -477,13 +491,13 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
   }
 }
 
-// Whether the host says `text` within ten seconds.
+// Whether the host says `text` before the hang limit.
 bool Says(WindowHost& host, const std::string& text) {
-  return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; }, 10);
+  return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; });
 }
 
 // The frames of sound the server's sink hears once recorded into `path`: enough (a fifth of
-// a second) or what it heard in ten seconds.
+// a second) or what it heard by the hang limit.
 long HeardOnTheSink(const windowtest::PulseServer& pulse, const std::string& path) {
   const std::unique_ptr<ChildProcess> recorder = pulse.Record(path);
   long heard = 0;
@@ -491,7 +505,7 @@ long HeardOnTheSink(const windowtest::PulseServer& pulse, const std::string& pat
     const std::vector<float> recorded = windowtest::RawLeftChannel(path);
     heard = long(std::count_if(recorded.begin(), recorded.end(), [](float x) { return x != 0.0f; }));
     return heard > pulse.Rate() / 5;
-  }, 10);
+  });
   return heard;
 }
 
@@ -763,7 +777,7 @@ TEST_F(PlendorWindowTest, WithAFilePlayingTheLiveCurvesMoveAndTheBlocksAreCounte
   WindowHost host(Plendor({kExample}), dir / "shot.png");
   ASSERT_NE(host.Window(), 0u) << host.Output();
   const Picture first = host.Screenshot();
-  EXPECT_TRUE(windowtest::WaitFor([&] { return host.Screenshot().Differences(first, 92, 84, 790, 428) > 200; }, 20))
+  EXPECT_TRUE(windowtest::WaitFor([&] { return host.Screenshot().Differences(first, 92, 84, 790, 428) > 200; }))
       << "the live curves did not move";
   EXPECT_EQ(host.CloseAndWait(), 0);
   LateBlocks counted;

@@ -193,6 +193,23 @@ TEST(WindowPathPrompt, TheStartingFolderIsReplacedByWhatIsTypedUnlessItIsKept) {
   }
 }
 
+// As in every file dialog, a typed name goes into the folder the prompt offered, not the
+// host's working folder; a path from the root is taken as typed.
+TEST(WindowPathPrompt, ATypedNameIsTakenInTheOfferedFolder) {
+  const struct {
+    const char* typed;
+    const char* folder;
+    const char* path;
+  } rows[] = {
+      {"MyWin", "/data/PlendorV4", "/data/PlendorV4/MyWin"},
+      {"MyWin.qvp", "/data/PlendorV4/", "/data/PlendorV4/MyWin.qvp"},
+      {"sub/take.wav", "/data", "/data/sub/take.wav"},
+      {"/home/me/take.wav", "/data", "/home/me/take.wav"},
+      {"MyWin", "", "MyWin"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(InOfferedFolder(r.typed, r.folder), r.path) << r.typed << " in " << r.folder;
+}
+
 // A tone that ramps, so that every output sample says where in the file it came from when
 // the plug-in passes it through unchanged.
 AudioData Ramp(size_t frames, int channels) {
