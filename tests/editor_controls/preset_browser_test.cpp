@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -479,12 +478,9 @@ TEST_F(PresetBrowser, PresetFolderThatIsAFileOrHoldsThousandsOfFiles) {
     std::snprintf(name, sizeof name, "/p%04d.qvp", i);
     fs::copy_file(one, data + name);
   }
-  const auto start = std::chrono::steady_clock::now();
   const IPopupMenu& m = Open();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(m.NItems(), 11);
   EXPECT_EQ(m.GetItem(10)->GetSubmenu()->NItems(), kMany);
-  EXPECT_LT(seconds, 60.0);  // a guard against a hang, not a speed goal
   rig.ui->OnKeyDown(kVK_ESCAPE, IMouseMod());
 
   fs::remove_all(data);

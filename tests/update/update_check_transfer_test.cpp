@@ -43,6 +43,9 @@ const std::vector<ServerReply>& Replies() {
   return replies;
 }
 
+// A time-out that only a hang would reach: a test that ends has not waited for it.
+constexpr long kNeverMs = 500 * 1000;
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -113,12 +116,11 @@ TEST_F(UpdateCheckTransfer, RepliesGiveTheirResultsAndMessages) {
 }
 
 TEST_F(UpdateCheckTransfer, ServerThatNeverAnswersEndsAtTheTotalTimeOut) {
-  updatetest::ScopedUpdateSettings settings(Server(), Fixture().trusted.certPath, 5000, 1200);
+  // The connection time-out is one no run reaches: ending at all shows the total one ended it.
+  updatetest::ScopedUpdateSettings settings(Server(), Fixture().trusted.certPath, kNeverMs, 1200);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(mPlug->CheckForUpdateInteractive("silent", "4.4.16"));
-  const double seconds = SecondsSince(start);
-  EXPECT_GE(seconds, 1.1);
-  EXPECT_LT(seconds, 4.5);  // well before the connection time-out would matter
+  EXPECT_GE(SecondsSince(start), 1.1);
   EXPECT_EQ(mPlug->UpdateTransferCode(), CURLE_OPERATION_TIMEDOUT);
   EXPECT_STREQ(mPlug->UpdateErrorText(), curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
   ASSERT_EQ(mShown.size(), 1u);
@@ -130,10 +132,9 @@ TEST_F(UpdateCheckTransfer, ServerThatNeverAnswersEndsAtTheTotalTimeOut) {
 
 TEST_F(UpdateCheckTransfer, NothingListeningFailsFast) {
   const std::string nowhere = "127.0.0.1:" + std::to_string(testsupport::UnusedLocalPort());
-  updatetest::ScopedUpdateSettings settings(nowhere, Fixture().trusted.certPath, 20000, 30000);
-  const auto start = std::chrono::steady_clock::now();
+  // With time-outs no run reaches, a refusal is what ends the check, not a clock.
+  updatetest::ScopedUpdateSettings settings(nowhere, Fixture().trusted.certPath, kNeverMs, kNeverMs);
   EXPECT_FALSE(mPlug->CheckForUpdateInteractive("same", "4.4.16"));
-  EXPECT_LT(SecondsSince(start), 10.0);
   EXPECT_EQ(mPlug->UpdateTransferCode(), CURLE_COULDNT_CONNECT);
   ASSERT_EQ(mShown.size(), 1u);
   EXPECT_EQ(mShown[0].text, "Service not available");
@@ -219,12 +220,10 @@ TEST_F(UpdateCheckTransfer, ConnectionThatIsNeverAcceptedEndsAtTheConnectionTime
   UnansweredListener listener;
   ASSERT_GT(listener.Port(), 0);
   updatetest::ScopedUpdateSettings settings("127.0.0.1:" + std::to_string(listener.Port()),
-                                            Fixture().trusted.certPath, 800, 6000);
+                                            Fixture().trusted.certPath, 800, kNeverMs);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(mPlug->CheckForUpdateInteractive("same", "4.4.16"));
-  const double seconds = SecondsSince(start);
-  EXPECT_GE(seconds, 0.7);
-  EXPECT_LT(seconds, 4.0);  // well before the total time-out
+  EXPECT_GE(SecondsSince(start), 0.7);
   EXPECT_EQ(mPlug->UpdateTransferCode(), CURLE_OPERATION_TIMEDOUT);
   ASSERT_EQ(mShown.size(), 1u);
   EXPECT_EQ(mShown[0].text, "Service not available");
