@@ -307,6 +307,22 @@ const ChangeCase kChanges[] = {
     {"PostSpectrumShownAgainByTheHost", FastestAnalyser,
      [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPostFilterSpectrum, 0); }); },
      [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
+    {"BandSelectedByTheHost", nullptr, nullptr, [](EditorFixture& f) { Host(f, kCurrentFilterNr, 9); }, true, true},
+    {"BandSelectedByARestoredState", nullptr, nullptr,
+     [](EditorFixture& f) {
+       EditorFixture other(false);
+       Host(other, kCurrentFilterNr, 2);
+       IByteChunk state;
+       ASSERT_TRUE(other.plug->WriteState(state));
+       ASSERT_TRUE(f.plug->UnserializeState(state, 0));
+     },
+     true, true},
+    {"BandSelectionUndone", nullptr,
+     [](EditorFixture& f) {
+       f.SetFromEditor(kCurrentFilterNr, 9);
+       f.SetFromEditor(kCurrentFilterNr, 2);
+     },
+     [](EditorFixture& f) { f.Command(kCmdUndo); }, true, true},
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -331,6 +347,8 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
   if (c.changeShows) {
     EXPECT_GT(CountDifferences(shown, full).pixels, 0) << "the change draws nothing new";
   }
+  KeepPicture(after, std::string(c.name) + "-after");
+  KeepPicture(full, std::string(c.name) + "-full");
   const PictureDifference d = CountDifferences(after, full);
   EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
   if (!c.stateShowsAll) return;
@@ -340,7 +358,9 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
   EditorFixture fresh(false);
   ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
   fresh.Open();
-  const PictureDifference e = CountDifferences(after, Settle(fresh), NotInTheState(f));
+  const EditorPicture expected = Settle(fresh);
+  KeepPicture(expected, std::string(c.name) + "-fresh");
+  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f));
   EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
 }
 
