@@ -367,5 +367,90 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
 INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterChange, ::testing::ValuesIn(kChanges),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
+// ---- Changes of the editor's size and scale ----
+
+// The plug-in's menu, and an item of it.
+void ChooseInPluginMenu(EditorFixture& f, const char* item) {
+  const IRECT r = f.Control(kIdxPluginMenu)->GetRECT();
+  Click(f.G(), r.MW(), r.MH());
+  ASSERT_TRUE(f.G().ChoosePopupMenuItem(item)) << item;
+}
+
+// A drag of the corner grip by (dx, dy); with ctrl it scales instead of sizing.
+void DragTheGrip(EditorFixture& f, float dx, float dy, bool ctrl = false) {
+  IGraphics& g = f.G();
+  const IMouseMod mod(true, false, false, ctrl);
+  const float x = float(g.Width()) - 6.f, y = float(g.Height()) - 6.f;
+  g.OnMouseDown(x, y, mod);
+  g.OnMouseDrag(x + dx / 2.f, y + dy / 2.f, dx / 2.f, dy / 2.f, mod);
+  g.OnMouseDrag(x + dx, y + dy, dx / 2.f, dy / 2.f, mod);
+  g.OnMouseUp(x + dx, y + dy, mod);
+}
+
+struct ResizeCase {
+  const char* name;
+  double scale;  // the editor's scale and size when it opens
+  int width, height;
+  std::function<void(EditorFixture&)> resize;
+};
+
+const ResizeCase kResizes[] = {
+    {"GripSizesAt1x", 1.0, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 128.f, 68.f); }},
+    {"GripSizesAt2x", 2.0, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 128.f, 68.f); }},
+    // To 1.5 exactly: a saved state holds the scale to six decimals.
+    {"GripScalesFrom1x", 1.0, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 433.f, 313.f, true); }},
+    {"ScaleMenuEntryFrom1x", 1.0, 872, 632,
+     [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>150%"); }},
+    {"ScaleMenuEntryTo3x", 0.5, 872, 632, [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>300%"); }},
+    {"ScaleMenuEntryTo170", 1.0, 1000, 700, [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>175%"); }},
+    {"ResetGuiSize", 1.25, 1100, 760, [](EditorFixture& f) { ChooseInPluginMenu(f, "Reset GUI size"); }},
+    {"ResetGuiScale", 1.5, 872, 632, [](EditorFixture& f) { ChooseInPluginMenu(f, "Reset GUI scale"); }},
+    {"SetMinGuiScale", 1.0, 960, 700, [](EditorFixture& f) { ChooseInPluginMenu(f, "Set min GUI scale"); }},
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+// The plug-in's editor settings as a saved project brings them, before the editor opens.
+void EditorSettings(EditorFixture& f, double scale, int width, int height) {
+  const std::pair<int, double> settings[] = {{kGuiScale, scale}, {kGuiWidth, width}, {kGuiHeight, height}};
+  for (const auto& [param, value] : settings) {
+    f.plug->GetParam(param)->Set(value);
+    f.plug->HandleParamChange(param, kFromStateRestore, 0);
+  }
+}
+
+class EditorPictureAfterResize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAndScale) {
+  const ResizeCase& c = GetParam();
+  EditorFixture f(false);
+  EditorSettings(f, c.scale, c.width, c.height);
+  f.Open();
+  const EditorPicture shown = Settle(f);
+  c.resize(f);
+  const EditorPicture after = Settle(f);
+  ASSERT_FALSE(after.width == shown.width && after.height == shown.height) << "the editor kept its size";
+  f.G().SetAllControlsDirty();
+  const EditorPicture full = Redraw(f.G());
+  KeepPicture(after, std::string(c.name) + "-after");
+  const PictureDifference d = CountDifferences(after, full, {}, 1.f, kSamplingRounding);
+  EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
+
+  IByteChunk state;
+  ASSERT_TRUE(f.plug->WriteState(state));
+  EditorFixture fresh(false);
+  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
+  fresh.Open();
+  const EditorPicture expected = Settle(fresh);
+  KeepPicture(expected, std::string(c.name) + "-fresh");
+  const float scale = fresh.G().GetDrawScale();
+  EXPECT_FLOAT_EQ(f.G().GetDrawScale(), scale);
+  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f), scale, kSamplingRounding);
+  EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterResize, ::testing::ValuesIn(kResizes),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace layouttest
