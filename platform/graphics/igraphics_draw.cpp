@@ -90,14 +90,23 @@ void DrawPath(IGraphicsDrawState& d, bool stroke, const IPattern& pattern, doubl
   draw(d.cr);
 }
 
-// The device pixels a length in base units begins, reckoned in the scale's own single
-// precision as the dirty areas are: in double, a scale such as 1.7f carries its float error
-// over a whole pixel (900 x 1.7 gave 1531) and the last row and column stay black.
-// Nothing, for a length that is not a positive number; at most a billion, which no surface
-// reaches and an int holds.
+// The device pixels a length in base units begins (a layer's), reckoned in the scale's own
+// single precision as the dirty areas are: in double, a scale such as 1.7f carries its float
+// error over a whole pixel (900 x 1.7 gave 1531). Nothing, for a length that is not a
+// positive number; at most a billion, which no surface reaches and an int holds.
 int DevicePixelsOf(float units, float scale) {
   const float v = units * scale;
   return std::isfinite(v) && v > 0.f ? int(std::ceil(std::min(v, 1e9f))) : 0;
+}
+
+// The device pixels a length in base units covers whole: a pixel the editor's edge only
+// begins would keep the black beneath as a dark seam along the right or bottom edge,
+// whatever lies at the edge. Reckoned in the scale's own single precision, as a host does
+// with the scale it is given; a product within a hair (less than half a level of colour
+// left uncovered) below a whole pixel counts that pixel.
+int WholeDevicePixelsOf(float units, float scale) {
+  const float v = units * scale;
+  return std::isfinite(v) && v > 0.f ? int(std::floor(std::min(v, 1e9f) + 1.f / 512.f)) : 0;
 }
 
 void FillWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend) {
@@ -124,8 +133,8 @@ void IGraphics::MakeSurface() {
   d.mainCr.reset();
   d.surface.reset();
   const double ts = GetTotalScale();
-  d.pixelW = std::max(1, DevicePixelsOf(float(mWidth), float(ts)));
-  d.pixelH = std::max(1, DevicePixelsOf(float(mHeight), float(ts)));
+  d.pixelW = std::max(1, WholeDevicePixelsOf(float(mWidth), float(ts)));
+  d.pixelH = std::max(1, WholeDevicePixelsOf(float(mHeight), float(ts)));
   d.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH));
   d.mainCr.reset(cairo_create(d.surface));
   cairo_scale(d.mainCr, ts, ts);

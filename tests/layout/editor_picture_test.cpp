@@ -403,6 +403,7 @@ const ResizeCase kResizes[] = {
      [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>150%"); }},
     {"ScaleMenuEntryTo3x", 0.5, 872, 632, [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>300%"); }},
     {"ScaleMenuEntryTo170", 1.0, 1000, 700, [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>175%"); }},
+    {"GripSizesAt170", 1.7, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 135.f, 73.f); }},
     {"ResetGuiSize", 1.25, 1100, 760, [](EditorFixture& f) { ChooseInPluginMenu(f, "Reset GUI size"); }},
     {"ResetGuiScale", 1.5, 872, 632, [](EditorFixture& f) { ChooseInPluginMenu(f, "Reset GUI scale"); }},
     {"SetMinGuiScale", 1.0, 960, 700, [](EditorFixture& f) { ChooseInPluginMenu(f, "Set min GUI scale"); }},
@@ -435,6 +436,11 @@ TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAn
   KeepPicture(after, std::string(c.name) + "-after");
   const PictureDifference d = CountDifferences(after, full, {}, 1.f, kSamplingRounding);
   EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
+  // The top bar and the band strip reach the last column and row: no seam of the black
+  // beneath along the edges.
+  const auto at = [&after](int x, int y) { return after.pixels[size_t(y) * size_t(after.width) + size_t(x)]; };
+  EXPECT_EQ(at(after.width - 1, 2), at(after.width - 2, 2)) << "the last column";
+  EXPECT_EQ(at(2, after.height - 1), at(2, after.height - 2)) << "the last row";
 
   IByteChunk state;
   ASSERT_TRUE(f.plug->WriteState(state));
