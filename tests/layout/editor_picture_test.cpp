@@ -189,6 +189,18 @@ void TwoBellsOn(EditorFixture& f) {
   Host(f, BandParamIndex(kFilter_Gain, 6), 6);
 }
 
+// Bands raised and lowered with their own curves shown, so that curves cross the plot
+// where the menus and tooltips open.
+void CurvesAcrossThePlot(EditorFixture& f) {
+  const double gains[kNumBands] = {0, 0, 9, -7, 12, -11, 6, 14, -9, 10, -13, 0};
+  for (int b = 2; b < 11; ++b) {
+    Host(f, BandParamIndex(kFilter_Active, b), 1);
+    Host(f, BandParamIndex(kFilter_Gain, b), gains[b]);
+    Host(f, BandParamIndex(kFilter_Q, b), 2.5);
+  }
+  Host(f, kShowAddEQCurves, 1);
+}
+
 void OnlyTheSelectedCurve(EditorFixture& f) { Host(f, kShowOnlySelectedCurve, 1); }
 
 // An item of the analyser options menu; `path` answers the file prompt it may ask.
@@ -307,6 +319,29 @@ const ChangeCase kChanges[] = {
     {"PostSpectrumShownAgainByTheHost", FastestAnalyser,
      [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPostFilterSpectrum, 0); }); },
      [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
+    {"PresetMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
+     [](EditorFixture& f) {
+       Click(f.G(), 447.f, 18.f);
+       Redraw(f.G());
+       f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+     },
+     false, true},
+    {"OptionsMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
+     [](EditorFixture& f) {
+       Click(f.G(), 780.f, 95.f);
+       Redraw(f.G());
+       f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+     },
+     false, true},
+    {"TooltipGoneOverTheCurves", CurvesAcrossThePlot, nullptr,
+     [](EditorFixture& f) {
+       f.G().OnMouseOver(780.f, 95.f, IMouseMod());
+       for (int tick = 0; tick < 40; ++tick) {
+         f.G().OnIdle();
+         Redraw(f.G());
+       }
+     },
+     false, true},
     {"BandSelectedByTheHost", nullptr, nullptr, [](EditorFixture& f) { Host(f, kCurrentFilterNr, 9); }, true, true},
     {"BandSelectedByARestoredState", nullptr, nullptr,
      [](EditorFixture& f) {
