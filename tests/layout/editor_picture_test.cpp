@@ -342,6 +342,18 @@ const ChangeCase kChanges[] = {
        }
      },
      false, true},
+    // An editor opening sets the curve switches from the bands (a Left switch the state
+    // holds goes off, and with only the selected curve shown all go off): what it shows is
+    // what the plug-in then holds, as an editor opened on that state shows it.
+    {"OpenedOnACurveSwitchOfTheState", [](EditorFixture& f) { Host(f, kShowCurveLeft, 1); }, nullptr,
+     [](EditorFixture&) {}, false, true},
+    {"OpenedWithOnlyTheSelectedCurve",
+     [](EditorFixture& f) {
+       OnlyTheSelectedCurve(f);
+       Host(f, kShowCurveAll, 1);
+       Host(f, kShowCurveMid, 1);
+     },
+     nullptr, [](EditorFixture&) {}, false, true},
     {"BandSelectedByTheHost", nullptr, nullptr, [](EditorFixture& f) { Host(f, kCurrentFilterNr, 9); }, true, true},
     {"BandSelectedByARestoredState", nullptr, nullptr,
      [](EditorFixture& f) {
