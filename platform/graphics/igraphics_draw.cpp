@@ -203,6 +203,7 @@ namespace {
 // Copies the columns [x, x + w) of rows [top, bottom) out to `kept` or back from it.
 void CopyColumns(cairo_surface_t* s, int x, int w, int top, int bottom, uint32_t* kept, bool out) {
   unsigned char* data = cairo_image_surface_get_data(s);
+  if (!data || w <= 0) return;
   const int stride = cairo_image_surface_get_stride(s);
   for (int y = top; y < bottom; ++y, kept += w) {
     uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)) + x;
