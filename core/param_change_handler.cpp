@@ -33,7 +33,8 @@ bool TakesLatencyFromHandler(int hostId) {
 }
 
 // What follows the cache when one of these parameters changes; the others need more.
-enum class Refresh { kNothing, kDisplaySettings, kEditorLayout };
+// The selected band is shown twice: by the display and by the band strip's frames.
+enum class Refresh { kNothing, kDisplaySettings, kSelectedBand, kEditorLayout };
 
 struct CachedParam {
   int index;
@@ -75,7 +76,7 @@ constexpr CachedParam kCachedParams[] = {
     {kSpectrogramColorInverted, false, Refresh::kDisplaySettings},
     {kAnalyzerUpdateSpeed, false, Refresh::kDisplaySettings},
     {kShowFilterResponse, false, Refresh::kDisplaySettings},
-    {kCurrentFilterNr, false, Refresh::kDisplaySettings},
+    {kCurrentFilterNr, false, Refresh::kSelectedBand},
     {kAnalyzerResolution, true, Refresh::kDisplaySettings},
 };
 
@@ -133,7 +134,9 @@ PlendorV4::ChangeEffects PlendorV4::HandleGlobalParamChange(int index) {
   const int iv = int(v);
   if (const CachedParam* row = FindCachedParam(index)) {
     if (mCache.Store(index, v) || !row->onlyWhenChanged) {
-      if (row->refresh == Refresh::kDisplaySettings) UpdateSpectrumSettings();
+      if (row->refresh == Refresh::kDisplaySettings || row->refresh == Refresh::kSelectedBand)
+        UpdateSpectrumSettings();
+      if (row->refresh == Refresh::kSelectedBand) UpdateBandFrames();
       else if (row->refresh == Refresh::kEditorLayout) UpdateEditorLayout();
     }
     return {};

@@ -253,6 +253,8 @@ class PlendorV4 : public IPlugAU,
   void SyncCurveVisibility(int band);
   void UpdateBandControlStates();
   void UpdateEditorLayout();
+  // Frames the selected band in the compact view's strip, unframing the others.
+  void UpdateBandFrames();
   void UpdateMeterDisplays();
   // ---- The editor's build and glue (editor/) ----
   void InitPlugControls();

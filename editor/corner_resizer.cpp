@@ -16,6 +16,12 @@ int ResizerMode(int sizeChanged, int sizeReset, int scaleChanged, int scaleReset
   return -1;
 }
 
+// The grip's square in the corner at (right, bottom), kept one pixel off both edges: the
+// same whether the editor opens at a size or is resized to it.
+IRECT GripRect(float right, float bottom, float size) {
+  return IRECT(right - size, bottom - size, right, bottom).GetPadded(-1.f);
+}
+
 }  // namespace
 
 IBCornerResizerControlQV::IBCornerResizerControlQV(const IBitmap& bitmap, int sizeChangedCommand,
@@ -32,9 +38,7 @@ IBCornerResizerControlQV::IBCornerResizerControlQV(const IBitmap& bitmap, int si
       mXOffset(xOffset),
       mYOffset(yOffset) {
   AttachIControl(this);
-  const float s = bitmap.W();
-  SetTargetAndDrawRECTs(IRECT(graphicsBounds.R - s, graphicsBounds.B - s, graphicsBounds.R, graphicsBounds.B)
-                            .GetPadded(-1.f));
+  SetTargetAndDrawRECTs(GripRect(graphicsBounds.R, graphicsBounds.B, bitmap.W()));
 }
 
 void IBCornerResizerControlQV::OnMouseDown(float x, float y, const IMouseMod& mod) {
@@ -75,8 +79,7 @@ void IBCornerResizerControlQV::OnRescale() {
 void IBCornerResizerControlQV::OnResize() {
   IGraphics* ui = GetUI();
   if (!ui) return;
-  const float w = float(ui->Width()), h = float(ui->Height()), s = mBitmap.W();
-  SetTargetAndDrawRECTs(IRECT(w - s, h - s, w, h));
+  SetTargetAndDrawRECTs(GripRect(float(ui->Width()), float(ui->Height()), mBitmap.W()));
 }
 
 void IBCornerResizerControlQV::Draw(IGraphics& g) {

@@ -103,17 +103,7 @@ void PlendorV4::UpdateEditorLayout() {
       show(role[kRoleCompactCurveSwitch + s], compact);
       show(role[kRoleLargeCurveSwitch + s], !compact);
     }
-    if (compact) {
-      for (int index : mEditorIndices->bandFrame) {
-        IControl* frame = EditorControl(index);
-        if (frame && frame->GetValue() != 0.0) SetValueAndRedraw(frame, 0.0);
-      }
-      const int selected = mCache.currentFilterNr;
-      if (selected >= 0 && selected < kNumBands) {
-        IControl* frame = EditorControl(mEditorIndices->bandFrame[selected]);
-        if (frame && frame->GetValue() != 1.0) SetValueAndRedraw(frame, 1.0);
-      }
-    }
+    UpdateBandFrames();
   }
 
   const bool metersOff = mCache.mainMeterChannelMode == 5;
@@ -123,6 +113,14 @@ void PlendorV4::UpdateEditorLayout() {
   SetDisabled(*g, kMainMeterMode, metersOff);
 
   IdleBypassIndicator();
+}
+
+void PlendorV4::UpdateBandFrames() {
+  // The large view hides the strip; showing it again runs this.
+  if (!BuiltEditor() || mCache.largeScope != 0) return;
+  const int selected = mCache.currentFilterNr;
+  for (int b = 0; b < kNumBands; ++b)
+    SetValueAndRedraw(EditorControl(mEditorIndices->bandFrame[b]), b == selected ? 1.0 : 0.0);
 }
 
 void PlendorV4::UpdateMeterDisplays() {

@@ -16,8 +16,8 @@ std::string Size(int width, int height) { return std::to_string(width) + " x " +
 
 int ScaledUnits(int units, double scale) {
   // The plug-in's own rounding of its surface: the product, in the float the scale travels
-  // as, up to the pixel it begins.
-  return int(std::ceil(float(units) * float(scale)));
+  // as, down to the pixels it covers whole (a hair short of a pixel counts it).
+  return int(std::floor(float(units) * float(scale) + 1.f / 512.f));
 }
 
 namespace {
@@ -38,10 +38,12 @@ EditorFit FitEditor(const EditorFit& wanted, int areaWidth, int areaHeight) {
   while (fit.width > kSmallestWidth && ScaledUnits(fit.width, fit.scale) > areaWidth) --fit.width;
   while (fit.height > kSmallestHeight && ScaledUnits(fit.height, fit.scale) > areaHeight) --fit.height;
   if (!Fits(fit, areaWidth, areaHeight)) {
-    // Hundredths, the scale's own steps, rounded down so that it fits.
+    // Hundredths, the scale's own steps, down from one past the ratio (a pixel the editor
+    // only begins is not on its surface) to the largest that fits.
     const int smallest = int(std::lround(kSmallestScale * 100.0));
-    int hundredths = int(std::floor(std::min(double(areaWidth) / fit.width, double(areaHeight) / fit.height) * 100.0 + 1e-9));
-    hundredths = std::max(smallest, hundredths);
+    int hundredths =
+        int(std::floor(std::min(double(areaWidth) / fit.width, double(areaHeight) / fit.height) * 100.0 + 1e-9)) + 1;
+    hundredths = std::max(smallest, std::min(hundredths, int(std::lround(wanted.scale * 100.0))));
     while (hundredths > smallest && !Fits({fit.width, fit.height, hundredths / 100.0}, areaWidth, areaHeight))
       --hundredths;
     fit.scale = hundredths / 100.0;

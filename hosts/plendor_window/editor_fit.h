@@ -19,8 +19,8 @@ struct EditorFit {
 };
 
 // The window units `units` of the editor take at `scale`: as many as the plug-in's surface
-// has pixels at a screen scale of 1, where a pixel begun counts whole and the scale is the
-// float the plug-in keeps.
+// has pixels at a screen scale of 1, where only a pixel the editor covers whole counts and the
+// scale is the float the plug-in keeps.
 int ScaledUnits(int units, double scale);
 
 // The largest editor within `areaWidth` x `areaHeight` window units, `wanted` itself when it

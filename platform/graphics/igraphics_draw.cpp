@@ -13,6 +13,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// How far beside a redrawn region drawing goes (device columns) before what it drew there is
+// put back. Cairo's 4x4 rasteriser gives the columns at a clip's left and right edges other
+// coverage than the same pixels get inside a wider clip (a curve's edge up to 63 levels off,
+// reaching in by up to three columns for the editor's strokes and fills); inside a clip this
+// much wider, the region's pixels are those a redraw of the whole editor gives.
+constexpr int kColumnsBeside = 4;
+
 double Weight(const IBlend* blend) {
   if (!blend) return 1.0;
   const double w = blend->mWeight;
@@ -90,14 +97,23 @@ void DrawPath(IGraphicsDrawState& d, bool stroke, const IPattern& pattern, doubl
   draw(d.cr);
 }
 
-// The device pixels a length in base units begins, reckoned in the scale's own single
-// precision as the dirty areas are: in double, a scale such as 1.7f carries its float error
-// over a whole pixel (900 x 1.7 gave 1531) and the last row and column stay black.
-// Nothing, for a length that is not a positive number; at most a billion, which no surface
-// reaches and an int holds.
+// The device pixels a length in base units begins (a layer's), reckoned in the scale's own
+// single precision as the dirty areas are: in double, a scale such as 1.7f carries its float
+// error over a whole pixel (900 x 1.7 gave 1531). Nothing, for a length that is not a
+// positive number; at most a billion, which no surface reaches and an int holds.
 int DevicePixelsOf(float units, float scale) {
   const float v = units * scale;
   return std::isfinite(v) && v > 0.f ? int(std::ceil(std::min(v, 1e9f))) : 0;
+}
+
+// The device pixels a length in base units covers whole: a pixel the editor's edge only
+// begins would keep the black beneath as a dark seam along the right or bottom edge,
+// whatever lies at the edge. Reckoned in the scale's own single precision, as a host does
+// with the scale it is given; a product within a hair (less than half a level of colour
+// left uncovered) below a whole pixel counts that pixel.
+int WholeDevicePixelsOf(float units, float scale) {
+  const float v = units * scale;
+  return std::isfinite(v) && v > 0.f ? int(std::floor(std::min(v, 1e9f) + 1.f / 512.f)) : 0;
 }
 
 void FillWith(IGraphicsDrawState& d, const IColor& c, const IBlend* blend) {
@@ -124,9 +140,11 @@ void IGraphics::MakeSurface() {
   d.mainCr.reset();
   d.surface.reset();
   const double ts = GetTotalScale();
-  d.pixelW = std::max(1, DevicePixelsOf(float(mWidth), float(ts)));
-  d.pixelH = std::max(1, DevicePixelsOf(float(mHeight), float(ts)));
+  d.pixelW = std::max(1, WholeDevicePixelsOf(float(mWidth), float(ts)));
+  d.pixelH = std::max(1, WholeDevicePixelsOf(float(mHeight), float(ts)));
   d.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH));
+  d.keptColumns.assign(size_t(2 * kColumnsBeside) * size_t(d.pixelH), 0u);
+  d.kept = {};
   d.mainCr.reset(cairo_create(d.surface));
   cairo_scale(d.mainCr, ts, ts);
   // Cairo's 4x4-sampled rasteriser: edges of 1-px curves look the same and cost a third.
@@ -180,20 +198,55 @@ void IGraphics::SetDrawingThreads(int threads) {
   if (d.painter->WantedWorkers() != threads) d.painter = std::make_unique<BandPainter>(threads);
 }
 
+namespace {
+
+// Copies the columns [x, x + w) of rows [top, bottom) out to `kept` or back from it.
+void CopyColumns(cairo_surface_t* s, int x, int w, int top, int bottom, uint32_t* kept, bool out) {
+  unsigned char* data = cairo_image_surface_get_data(s);
+  if (!data || w <= 0) return;
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = top; y < bottom; ++y, kept += w) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)) + x;
+    if (out) std::copy(row, row + w, kept);
+    else std::copy(kept, kept + w, row);
+  }
+}
+
+}  // namespace
+
 void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
   IGraphicsDrawState& d = DrawState();
-  d.region = d.redrawn = baseRegion;
+  const double ts = GetTotalScale();
   cairo_t* cr = d.mainCr;
   cairo_reset_clip(cr);
-  cairo_rectangle(cr, baseRegion.L, baseRegion.T, baseRegion.W(), baseRegion.H());
+  const int left = std::clamp(int(std::floor(baseRegion.L * ts + 1e-3)), 0, d.pixelW);
+  const int right = std::clamp(int(std::ceil(baseRegion.R * ts - 1e-3)), left, d.pixelW);
+  const int top = std::clamp(int(std::floor(baseRegion.T * ts + 1e-3)), 0, d.pixelH);
+  const int bottom = std::clamp(int(std::ceil(baseRegion.B * ts - 1e-3)), top, d.pixelH);
+  // The columns beside the region are drawn too, then put back by EndDrawRegion.
+  const bool keep = right > left && cairo_image_surface_get_data(d.surface) &&
+                    d.keptColumns.size() >= size_t(2 * kColumnsBeside) * size_t(bottom - top);
+  const int x1 = keep ? std::max(0, left - kColumnsBeside) : left;
+  const int x2 = keep ? std::min(d.pixelW, right + kColumnsBeside) : right;
+  d.kept = {x1, left, right, x2, top, bottom};
+  cairo_surface_flush(d.surface);
+  uint32_t* kept = d.keptColumns.data();
+  CopyColumns(d.surface, x1, left - x1, top, bottom, kept, true);
+  CopyColumns(d.surface, right, x2 - right, top, bottom, kept + size_t(left - x1) * size_t(bottom - top), true);
+  d.region = d.redrawn = IRECT(float(x1 / ts), float(top / ts), float(x2 / ts), float(bottom / ts));
+  // In device pixels, so that the clip's edges are whole pixels whatever the scale.
+  cairo_matrix_t toDevice;
+  cairo_get_matrix(cr, &toDevice);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, x1, top, x2 - x1, bottom - top);
   cairo_clip(cr);
+  cairo_set_matrix(cr, &toDevice);
   if (!clear) return;
   const auto black = [](cairo_t* c) {
     cairo_set_source_rgb(c, 0, 0, 0);
     cairo_paint(c);
   };
-  const double ts = GetTotalScale();
-  if (!PaintInBands(d, baseRegion.L * ts, baseRegion.T * ts, baseRegion.R * ts, baseRegion.B * ts, black)) black(cr);
+  if (!PaintInBands(d, x1, top, x2, bottom, black)) black(cr);
 }
 
 void IGraphics::EndDrawRegion() {
@@ -203,6 +256,13 @@ void IGraphics::EndDrawRegion() {
   cairo_new_path(d.mainCr);
   d.region = d.redrawn = GetBounds();
   cairo_surface_flush(d.surface);
+  const IGraphicsDrawState::KeptColumns k = d.kept;
+  uint32_t* kept = d.keptColumns.data();
+  CopyColumns(d.surface, k.x1, k.left - k.x1, k.top, k.bottom, kept, false);
+  CopyColumns(d.surface, k.right, k.x2 - k.right, k.top, k.bottom, kept + size_t(k.left - k.x1) * size_t(k.bottom - k.top),
+              false);
+  if (k.x2 - k.x1 > k.right - k.left) cairo_surface_mark_dirty_rectangle(d.surface, k.x1, k.top, k.x2 - k.x1, k.bottom - k.top);
+  d.kept = {};
 }
 
 // ---- Shapes ----

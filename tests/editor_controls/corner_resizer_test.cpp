@@ -62,7 +62,7 @@ TEST_F(Resizer, PressChoosesSizeOrScaleByCtrlAndStartsTheGesture) {
   rig.ui->OnMouseUp(1000.f, 700.f, IMouseMod(true, false));
   EXPECT_EQ(rig.ui->Width(), 1000);
   EXPECT_EQ(rig.ui->Height(), 700);
-  EXPECT_EQ(resizer->GetRECT(), IRECT(984.f, 684.f, 1000.f, 700.f));  // followed the corner
+  EXPECT_EQ(resizer->GetRECT(), IRECT(985.f, 685.f, 999.f, 699.f));  // followed the corner, as it first sat
   EXPECT_EQ(Commands(rig.delegate.log), std::vector<std::string>{"command 183"});
 
   rig.ui->OnMouseDown(992.f, 692.f, IMouseMod(true, false, false, true));
@@ -84,7 +84,7 @@ TEST_F(Resizer, RescaleSendsTheChangeOfTheCurrentMode) {
   rig.ui->SetResizerMode(EUIResizerMode::Size);
   rig.ui->Resize(900, 650, 1.5f);
   EXPECT_EQ(Commands(rig.delegate.log), (std::vector<std::string>{"command 185", "command 183"}));
-  EXPECT_EQ(resizer->GetRECT(), IRECT(884.f, 634.f, 900.f, 650.f));
+  EXPECT_EQ(resizer->GetRECT(), IRECT(885.f, 635.f, 899.f, 649.f));
 }
 
 TEST_F(Resizer, NoCommandsNoResets) {

@@ -121,28 +121,28 @@ TEST(Resize, ScreenScaleMultipliesTheSurface) {
   EXPECT_EQ(e.g.GetSurface().width, 2616);
 }
 
-// The surface holds every device pixel the editor begins and no more: a scale such as 1.7,
-// which a float holds a hair too large, must not add a row and a column that nothing draws.
-TEST(Resize, TheSurfaceIsTheEditorsPixelsAndAFullRedrawCoversThem) {
+// The surface holds the device pixels the editor covers whole, and a full redraw covers
+// every one of them: a pixel the edge only begins would show the black beneath as a dark
+// seam (1.7 x 872 is 1482.4). A scale such as 1.7, which a float holds a hair off, neither
+// adds nor drops a pixel where the product is whole.
+TEST(Resize, TheSurfaceIsTheEditorsWholePixelsAndAFullRedrawCoversThem) {
   struct Case {
     int w, h, hundredths;
-  } cases[] = {{900, 700, 170}, {880, 640, 110}, {872, 632, 110}, {1000, 700, 125},
-               {873, 633, 133}, {1200, 900, 70}, {2000, 1500, 290}};
+  } cases[] = {{900, 700, 170}, {880, 640, 110}, {872, 632, 110}, {1000, 700, 125}, {873, 633, 133},
+               {1200, 900, 70}, {2000, 1500, 290}, {872, 632, 170}, {2615, 1895, 170}, {1001, 701, 50}};
   for (const Case& k : cases) {
     Editor e;
     std::vector<std::string> log;
     auto* ground = e.g.AttachControl(new LogControl(e.g.GetBounds(), log));
     e.g.Resize(k.w, k.h, float(k.hundredths) / 100.f);
     ground->SetTargetAndDrawRECTs(e.g.GetBounds());
-    // In whole hundredths, as the scale was meant: the pixels a length begins.
-    const auto pixels = [&](int units) { return (units * k.hundredths + 99) / 100; };
+    // In whole hundredths, as the scale was meant: the pixels a length covers whole.
+    const auto pixels = [&](int units) { return units * k.hundredths / 100; };
     const std::string what = std::to_string(k.w) + "x" + std::to_string(k.h) + " at " +
                              std::to_string(k.hundredths) + "%";
     const auto& surface = e.g.GetSurface();
     ASSERT_EQ(surface.width, pixels(k.w)) << what;
     ASSERT_EQ(surface.height, pixels(k.h)) << what;
-    // Where the edge falls inside a pixel, that pixel is rightly only partly covered.
-    if ((k.w * k.hundredths) % 100 != 0 || (k.h * k.hundredths) % 100 != 0) continue;
     IRECT region;
     e.g.DrawDirty(region);
     const auto at = [&](int x, int y) {

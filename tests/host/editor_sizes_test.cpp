@@ -69,8 +69,9 @@ TEST_F(EditorSizesTest, NoPanelColourShowsAndNothingCrossesThePlotAtAnySize) {
                  " at scale " + c.scale);
     const Image image = Draw(c.width, c.height, c.large, c.scale);
     const double scale = std::stod(c.scale);
-    ASSERT_EQ(image.width, int(std::lround(c.width * scale)));
-    ASSERT_EQ(image.height, int(std::lround(c.height * scale)));
+    // The device pixels the editor covers whole.
+    ASSERT_EQ(image.width, int(std::floor(c.width * scale + 1e-6)));
+    ASSERT_EQ(image.height, int(std::floor(c.height * scale + 1e-6)));
 
     Count panel;
     for (int y = 0; y < image.height; ++y)

@@ -1,6 +1,8 @@
 // The editor's pixels as a host copies them out, and where two pictures differ.
 #pragma once
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -28,6 +30,18 @@ inline EditorPicture CopyPicture(const IGraphics& g) {
     std::memcpy(&p.pixels[size_t(y) * size_t(s.width)], s.pixels + size_t(y) * size_t(s.stride),
                 size_t(s.width) * 4);
   return p;
+}
+
+// Writes the picture as a PNG into the folder PLENDOR_TEST_PICTURES names, when it names
+// one, so that a picture a test judges can be looked at.
+inline void KeepPicture(const EditorPicture& p, const std::string& name) {
+  const char* folder = std::getenv("PLENDOR_TEST_PICTURES");
+  if (!folder || !*folder || p.pixels.empty()) return;
+  std::vector<uint32_t> copy = p.pixels;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
+                                                           CAIRO_FORMAT_ARGB32, p.width, p.height, p.width * 4);
+  cairo_surface_write_to_png(s, (std::string(folder) + "/" + name + ".png").c_str());
+  cairo_surface_destroy(s);
 }
 
 // Redraws what is dirty and copies the pixels.

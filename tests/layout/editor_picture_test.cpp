@@ -189,6 +189,18 @@ void TwoBellsOn(EditorFixture& f) {
   Host(f, BandParamIndex(kFilter_Gain, 6), 6);
 }
 
+// Bands raised and lowered with their own curves shown, so that curves cross the plot
+// where the menus and tooltips open.
+void CurvesAcrossThePlot(EditorFixture& f) {
+  const double gains[kNumBands] = {0, 0, 9, -7, 12, -11, 6, 14, -9, 10, -13, 0};
+  for (int b = 2; b < 11; ++b) {
+    Host(f, BandParamIndex(kFilter_Active, b), 1);
+    Host(f, BandParamIndex(kFilter_Gain, b), gains[b]);
+    Host(f, BandParamIndex(kFilter_Q, b), 2.5);
+  }
+  Host(f, kShowAddEQCurves, 1);
+}
+
 void OnlyTheSelectedCurve(EditorFixture& f) { Host(f, kShowOnlySelectedCurve, 1); }
 
 // An item of the analyser options menu; `path` answers the file prompt it may ask.
@@ -307,6 +319,57 @@ const ChangeCase kChanges[] = {
     {"PostSpectrumShownAgainByTheHost", FastestAnalyser,
      [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPostFilterSpectrum, 0); }); },
      [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
+    {"PresetMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
+     [](EditorFixture& f) {
+       Click(f.G(), 447.f, 18.f);
+       Redraw(f.G());
+       f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+     },
+     false, true},
+    {"OptionsMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
+     [](EditorFixture& f) {
+       Click(f.G(), 780.f, 95.f);
+       Redraw(f.G());
+       f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+     },
+     false, true},
+    {"TooltipGoneOverTheCurves", CurvesAcrossThePlot, nullptr,
+     [](EditorFixture& f) {
+       f.G().OnMouseOver(780.f, 95.f, IMouseMod());
+       for (int tick = 0; tick < 40; ++tick) {
+         f.G().OnIdle();
+         Redraw(f.G());
+       }
+     },
+     false, true},
+    // An editor opening sets the curve switches from the bands (a Left switch the state
+    // holds goes off, and with only the selected curve shown all go off): what it shows is
+    // what the plug-in then holds, as an editor opened on that state shows it.
+    {"OpenedOnACurveSwitchOfTheState", [](EditorFixture& f) { Host(f, kShowCurveLeft, 1); }, nullptr,
+     [](EditorFixture&) {}, false, true},
+    {"OpenedWithOnlyTheSelectedCurve",
+     [](EditorFixture& f) {
+       OnlyTheSelectedCurve(f);
+       Host(f, kShowCurveAll, 1);
+       Host(f, kShowCurveMid, 1);
+     },
+     nullptr, [](EditorFixture&) {}, false, true},
+    {"BandSelectedByTheHost", nullptr, nullptr, [](EditorFixture& f) { Host(f, kCurrentFilterNr, 9); }, true, true},
+    {"BandSelectedByARestoredState", nullptr, nullptr,
+     [](EditorFixture& f) {
+       EditorFixture other(false);
+       Host(other, kCurrentFilterNr, 2);
+       IByteChunk state;
+       ASSERT_TRUE(other.plug->WriteState(state));
+       ASSERT_TRUE(f.plug->UnserializeState(state, 0));
+     },
+     true, true},
+    {"BandSelectionUndone", nullptr,
+     [](EditorFixture& f) {
+       f.SetFromEditor(kCurrentFilterNr, 9);
+       f.SetFromEditor(kCurrentFilterNr, 2);
+     },
+     [](EditorFixture& f) { f.Command(kCmdUndo); }, true, true},
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -331,6 +394,8 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
   if (c.changeShows) {
     EXPECT_GT(CountDifferences(shown, full).pixels, 0) << "the change draws nothing new";
   }
+  KeepPicture(after, std::string(c.name) + "-after");
+  KeepPicture(full, std::string(c.name) + "-full");
   const PictureDifference d = CountDifferences(after, full);
   EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
   if (!c.stateShowsAll) return;
@@ -340,12 +405,105 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
   EditorFixture fresh(false);
   ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
   fresh.Open();
-  const PictureDifference e = CountDifferences(after, Settle(fresh), NotInTheState(f));
+  const EditorPicture expected = Settle(fresh);
+  KeepPicture(expected, std::string(c.name) + "-fresh");
+  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f));
   EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterChange, ::testing::ValuesIn(kChanges),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// ---- Changes of the editor's size and scale ----
+
+// The plug-in's menu, and an item of it.
+void ChooseInPluginMenu(EditorFixture& f, const char* item) {
+  const IRECT r = f.Control(kIdxPluginMenu)->GetRECT();
+  Click(f.G(), r.MW(), r.MH());
+  ASSERT_TRUE(f.G().ChoosePopupMenuItem(item)) << item;
+}
+
+// A drag of the corner grip by (dx, dy); with ctrl it scales instead of sizing.
+void DragTheGrip(EditorFixture& f, float dx, float dy, bool ctrl = false) {
+  IGraphics& g = f.G();
+  const IMouseMod mod(true, false, false, ctrl);
+  const float x = float(g.Width()) - 6.f, y = float(g.Height()) - 6.f;
+  g.OnMouseDown(x, y, mod);
+  g.OnMouseDrag(x + dx / 2.f, y + dy / 2.f, dx / 2.f, dy / 2.f, mod);
+  g.OnMouseDrag(x + dx, y + dy, dx / 2.f, dy / 2.f, mod);
+  g.OnMouseUp(x + dx, y + dy, mod);
+}
+
+struct ResizeCase {
+  const char* name;
+  double scale;  // the editor's scale and size when it opens
+  int width, height;
+  std::function<void(EditorFixture&)> resize;
+};
+
+const ResizeCase kResizes[] = {
+    {"GripSizesAt1x", 1.0, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 128.f, 68.f); }},
+    {"GripSizesAt2x", 2.0, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 128.f, 68.f); }},
+    // To 1.5 exactly: a saved state holds the scale to six decimals.
+    {"GripScalesFrom1x", 1.0, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 433.f, 313.f, true); }},
+    {"ScaleMenuEntryFrom1x", 1.0, 872, 632,
+     [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>150%"); }},
+    {"ScaleMenuEntryTo3x", 0.5, 872, 632, [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>300%"); }},
+    {"ScaleMenuEntryTo170", 1.0, 1000, 700, [](EditorFixture& f) { ChooseInPluginMenu(f, "Fixed GUI Scale>175%"); }},
+    {"GripSizesAt170", 1.7, 872, 632, [](EditorFixture& f) { DragTheGrip(f, 135.f, 73.f); }},
+    {"ResetGuiSize", 1.25, 1100, 760, [](EditorFixture& f) { ChooseInPluginMenu(f, "Reset GUI size"); }},
+    {"ResetGuiScale", 1.5, 872, 632, [](EditorFixture& f) { ChooseInPluginMenu(f, "Reset GUI scale"); }},
+    {"SetMinGuiScale", 1.0, 960, 700, [](EditorFixture& f) { ChooseInPluginMenu(f, "Set min GUI scale"); }},
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+// The plug-in's editor settings as a saved project brings them, before the editor opens.
+void EditorSettings(EditorFixture& f, double scale, int width, int height) {
+  const std::pair<int, double> settings[] = {{kGuiScale, scale}, {kGuiWidth, width}, {kGuiHeight, height}};
+  for (const auto& [param, value] : settings) {
+    f.plug->GetParam(param)->Set(value);
+    f.plug->HandleParamChange(param, kFromStateRestore, 0);
+  }
+}
+
+class EditorPictureAfterResize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAndScale) {
+  const ResizeCase& c = GetParam();
+  EditorFixture f(false);
+  EditorSettings(f, c.scale, c.width, c.height);
+  f.Open();
+  const EditorPicture shown = Settle(f);
+  c.resize(f);
+  const EditorPicture after = Settle(f);
+  ASSERT_FALSE(after.width == shown.width && after.height == shown.height) << "the editor kept its size";
+  f.G().SetAllControlsDirty();
+  const EditorPicture full = Redraw(f.G());
+  KeepPicture(after, std::string(c.name) + "-after");
+  const PictureDifference d = CountDifferences(after, full, {}, 1.f, kSamplingRounding);
+  EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
+  // The top bar and the band strip reach the last column and row: no seam of the black
+  // beneath along the edges.
+  const auto at = [&after](int x, int y) { return after.pixels[size_t(y) * size_t(after.width) + size_t(x)]; };
+  EXPECT_EQ(at(after.width - 1, 2), at(after.width - 2, 2)) << "the last column";
+  EXPECT_EQ(at(2, after.height - 1), at(2, after.height - 2)) << "the last row";
+
+  IByteChunk state;
+  ASSERT_TRUE(f.plug->WriteState(state));
+  EditorFixture fresh(false);
+  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
+  fresh.Open();
+  const EditorPicture expected = Settle(fresh);
+  KeepPicture(expected, std::string(c.name) + "-fresh");
+  const float scale = fresh.G().GetDrawScale();
+  EXPECT_FLOAT_EQ(f.G().GetDrawScale(), scale);
+  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f), scale, kSamplingRounding);
+  EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterResize, ::testing::ValuesIn(kResizes),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace layouttest

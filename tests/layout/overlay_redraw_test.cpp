@@ -40,6 +40,18 @@ struct Session : EditorFixture {
   testsupport::TempDir dir;
 };
 
+// Bands raised and lowered, so that the curves cross the plot where menus and tooltips open.
+void BandsOverThePlot(Session& s) {
+  const double gains[kNumBands] = {0, 0, 9, -7, 12, -11, 6, 14, -9, 10, -13, 0};
+  for (int b = 2; b < 11; ++b) {
+    s.plug->SetParameterFromHost(BandParamIndex(kFilter_Active, b), 1, 0);
+    s.plug->SetParameterFromHost(BandParamIndex(kFilter_Gain, b), gains[b], 0);
+    s.plug->SetParameterFromHost(BandParamIndex(kFilter_Q, b), 2.5, 0);
+  }
+  s.plug->SetParameterFromHost(kShowAddEQCurves, 1, 0);
+  s.Tick(3);
+}
+
 struct Case {
   const char* name;
   std::function<void(Session&)> run;
@@ -74,6 +86,37 @@ const Case kCases[] = {
        s.G().OnMouseOut();
        s.Tick(10);
      }},
+    {"the analyser options menu over the curves, closed without a choice",
+     [](Session& s) {
+       BandsOverThePlot(s);
+       s.Move(780.f, 95.f);
+       s.G().OnMouseDown(780.f, 95.f, kLeft);
+       s.G().OnMouseUp(780.f, 95.f, kLeft);
+       s.Tick();
+       s.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+       s.Tick();
+       s.G().OnMouseOut();
+       s.Tick(3);
+     }},
+    {"the preset browser's menu over the curves, closed without a choice",
+     [](Session& s) {
+       BandsOverThePlot(s);
+       s.G().OnMouseDown(447.f, 18.f, kLeft);
+       s.G().OnMouseUp(447.f, 18.f, kLeft);
+       s.Tick();
+       s.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+       s.Tick();
+       s.G().OnMouseOut();
+       s.Tick(3);
+     }},
+    {"a tooltip over the curves, gone when the pointer leaves",
+     [](Session& s) {
+       BandsOverThePlot(s);
+       s.Move(780.f, 95.f);
+       s.Tick(40);
+       s.G().OnMouseOut();
+       s.Tick(3);
+     }},
 };
 
 class OverlayRedraw : public ::testing::TestWithParam<double> {};
@@ -86,6 +129,8 @@ TEST_P(OverlayRedraw, WhatIsLeftEqualsAFullRedraw) {
     const EditorPicture partial = Redraw(s.G());
     s.G().SetAllControlsDirty();
     const EditorPicture full = Redraw(s.G());
+    KeepPicture(full, std::string("overlay-") + std::to_string(int(GetParam() * 100.0)) + "-" + c.name + "-full");
+    KeepPicture(partial, std::string("overlay-") + std::to_string(int(GetParam() * 100.0)) + "-" + c.name);
     const PictureDifference d = CountDifferences(partial, full, {}, 1.f, kSamplingRounding);
     EXPECT_EQ(d.pixels, 0) << d.Describe();
   }

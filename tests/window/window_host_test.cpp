@@ -749,6 +749,42 @@ TEST_F(PlendorWindowTest, TheCornerResizerGrowsTheWindow) {
   EXPECT_EQ(state.at("GUI Width"), double(w));
 }
 
+// After the corner grip's drag, at a scale whose pixels fall whole and one whose do not,
+// the window shows what an editor opened afresh on the saved state draws headless: the grip
+// in its corner, the top bar to the last column.
+TEST_F(PlendorWindowTest, AfterAResizeTheWindowShowsWhatAFreshEditorShows) {
+  for (const char* scale : {"1", "1.7"}) {
+    SCOPED_TRACE(std::string("scale ") + scale);
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kPlendor, "--set", std::string("GUI Scale=") + scale, "--set",
+                          "Online Update Check=Off", "state-save", dir / "project.state"})
+                  .exitCode,
+              0);
+    WindowHost host(Plendor(), dir / "shot.png");
+    ASSERT_NE(host.Window(), 0u) << host.Output();
+    int w = 0, h = 0;
+    windowtest::XWindow(host.Window()).Size(&w, &h);
+    host.Drag(w - 4, h - 4, 120, 80, 2);
+    const int opened = w;
+    windowtest::WaitFor([&] {
+      windowtest::XWindow(host.Window()).Size(&w, &h);
+      return w > opened;
+    }, 15);
+    ASSERT_GT(w, opened) << host.Output();
+    host.Xdo({"mousemove", "2790", "1990"});  // away from the window: nothing lit by the pointer
+    const Picture shown = host.Screenshot();
+    EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+    ASSERT_EQ(RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host",
+                         {"--plugin", kPlendor, "--state-in", dir / "project.state", "editor", dir / "fresh.png"})
+                  .exitCode,
+              0);
+    const Picture fresh = windowtest::ReadPng(dir / "fresh.png");
+    ASSERT_EQ(shown.width, fresh.width);
+    ASSERT_EQ(shown.height, fresh.height);
+    EXPECT_EQ(shown.Differences(fresh, 0, 0, fresh.width, fresh.height), 0);
+  }
+}
+
 #ifdef PLENDOR_HAS_DISPLAY
 std::vector<std::string> Changed(const std::map<std::string, double>& a, const std::map<std::string, double>& b) {
   std::vector<std::string> names;
