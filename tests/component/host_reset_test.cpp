@@ -15,6 +15,7 @@
 
 #include "core/param_ids.h"
 #include "engine/eq_band_type.h"
+#include "tests/component/hosted_bands.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/hosted_component.h"
 #include "tests/support/temp_dir.h"
@@ -100,19 +101,9 @@ void Open(HostedComponent& plugin) {
 // A narrow bell on both channels and a shelf on the side signal, so that the recursive
 // filters ring as well, in the given filter mode and "OS Mode"; the host's bypass on or off.
 void Configure(HostedComponent& plugin, int filterMode, int osMode, bool bypassed = false) {
-  const struct {
-    int band, type;
-    double frequency, gain, q;
-    int routing;
-  } bands[] = {{0, kBandType_APeak, 120.0, 12.0, 8.0, 0}, {1, kBandType_DHighShelf, 3000.0, -6.0, 0.7, 4}};
-  for (const auto& b : bands) {
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Type, b.band), b.type), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Freq, b.band), b.frequency), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Gain, b.band), b.gain), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Q, b.band), b.q), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Source, b.band), b.routing), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Active, b.band), 1.0), kPvNoErr);
-  }
+  const testsupport::HostedBand bands[] = {{0, kBandType_APeak, 0, 120.0, 12.0, 8.0, 0},
+                                           {1, kBandType_DHighShelf, 0, 3000.0, -6.0, 0.7, 4}};
+  for (const auto& b : bands) testsupport::SetHostedBand(plugin, b);
   ASSERT_EQ(plugin.SetParameter(kFilterMode, filterMode), kPvNoErr);
   ASSERT_EQ(plugin.SetParameter(kos_mode, osMode), kPvNoErr);
   const uint32_t bypass = bypassed;

@@ -13,6 +13,7 @@
 
 #include "core/param_ids.h"
 #include "engine/eq_band_type.h"
+#include "tests/component/hosted_bands.h"
 #include "tests/support/hosted_component.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,22 +54,10 @@ const char* Name(Way way) {
 // A boost at 1 kHz, a 24 dB/oct low cut at 100 Hz (it rings) and a "D" shelf on the side
 // signal: both passes, sections and a kit design.
 void SetBands(HostedComponent& plugin) {
-  const struct {
-    int band, type, slope;
-    double frequency, gain, q;
-    int routing;
-  } bands[] = {{0, kBandType_APeak, 0, 1000.0, 12.0, 1.0, 0},
-               {1, kBandType_ALowCut, 3, 100.0, 0.0, 0.7071, 0},
-               {2, kBandType_DHighShelf, 1, 3000.0, -6.0, 0.7, 4}};
-  for (const auto& b : bands) {
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Type, b.band), b.type), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Slope, b.band), b.slope), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Freq, b.band), b.frequency), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Gain, b.band), b.gain), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Q, b.band), b.q), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Source, b.band), b.routing), kPvNoErr);
-    ASSERT_EQ(plugin.SetParameter(BandParamIndex(kFilter_Active, b.band), 1.0), kPvNoErr);
-  }
+  const testsupport::HostedBand bands[] = {{0, kBandType_APeak, 0, 1000.0, 12.0, 1.0, 0},
+                                           {1, kBandType_ALowCut, 3, 100.0, 0.0, 0.7071, 0},
+                                           {2, kBandType_DHighShelf, 1, 3000.0, -6.0, 0.7, 4}};
+  for (const auto& b : bands) testsupport::SetHostedBand(plugin, b);
 }
 
 void SetMode(HostedComponent& plugin, int filterMode, int osMode) {

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "analysis/curve_file.h"
+#include "platform/files/path_rule.h"
 #include "core/plendor_v4.h"
 #include "tests/editor_controls/control_fixture.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,6 +30,18 @@ struct KindFile {
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A save over `f` refused: one "Error Save" box that names the file, what it is and that
+// it was left as it is, and the file's bytes still `before`. `wanted` as "a preset file".
+inline void ExpectLeftAsItIs(const std::vector<testsupport::ShownMessageBox>& shown, const KindFile& f,
+                             const std::string& wanted, const std::string& before) {
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Error Save");
+  const std::string kind = f.kind;
+  const std::string what = kind.empty() ? "it is not " + wanted : "it is " + kind + ", not " + wanted;
+  EXPECT_EQ(shown[0].text, FileMessage(f.path, what + "; it is left as it is (name another file)"));
+  EXPECT_EQ(ReadBytes(f.path), before);
 }
 
 // A stereo 16-bit WAV of `frames` frames of silence at `path`.

@@ -218,11 +218,7 @@ TEST_F(OptionMenu, ACurveSaveReplacesACurveFileButNeverAFileOfAnotherKind) {
       EXPECT_EQ(edtest::ReadBytes(f.path), std::string(curve.begin(), curve.end()));
       continue;
     }
-    ASSERT_EQ(rig.shown.size(), 1u);
-    EXPECT_EQ(rig.shown[0].title, "Error Save");
-    const std::string what = kind.empty() ? "it is not a curve file" : "it is " + kind + ", not a curve file";
-    EXPECT_EQ(rig.shown[0].text, FileMessage(f.path, what + "; it is left as it is (name another file)"));
-    EXPECT_EQ(edtest::ReadBytes(f.path), before);
+    edtest::ExpectLeftAsItIs(rig.shown, f, "a curve file", before);
   }
 }
 

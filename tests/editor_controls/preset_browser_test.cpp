@@ -327,11 +327,7 @@ TEST_F(PresetBrowser, ASaveReplacesAPresetButNeverAFileOfAnotherKind) {
       Edit(0.0);
       continue;
     }
-    ASSERT_EQ(rig.shown.size(), 1u);
-    EXPECT_EQ(rig.shown[0].title, "Error Save");
-    const std::string what = kind.empty() ? "it is not a preset file" : "it is " + kind + ", not a preset file";
-    EXPECT_EQ(rig.shown[0].text, FileMessage(f.path, what + "; it is left as it is (name another file)"));
-    EXPECT_EQ(edtest::ReadBytes(f.path), before);
+    edtest::ExpectLeftAsItIs(rig.shown, f, "a preset file", before);
   }
 
   const std::string defaultPreset = rig.plug->PresetFolder() + "/default.qvp";

@@ -215,6 +215,13 @@ void ChooseInOptionsMenu(EditorFixture& f, const char* item, const std::string& 
   ASSERT_TRUE(f.G().ChoosePopupMenuItem(item)) << item;
 }
 
+// The popup menu a click at (x, y) opens, drawn and then closed with Escape.
+void OpenMenuAndCloseIt(EditorFixture& f, float x, float y) {
+  Click(f.G(), x, y);
+  Redraw(f.G());
+  f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
+}
+
 // The curve file of a reference that rises and falls over the frequencies, far from the
 // flat default.
 std::string WriteShapedCurve(const EditorFixture& f) {
@@ -320,18 +327,10 @@ const ChangeCase kChanges[] = {
      [](EditorFixture& f) { MusicThenSilence(f, [&f] { Host(f, kPostFilterSpectrum, 0); }); },
      [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
     {"PresetMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
-     [](EditorFixture& f) {
-       Click(f.G(), 447.f, 18.f);
-       Redraw(f.G());
-       f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
-     },
+     [](EditorFixture& f) { OpenMenuAndCloseIt(f, 447.f, 18.f); },
      false, true},
     {"OptionsMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
-     [](EditorFixture& f) {
-       Click(f.G(), 780.f, 95.f);
-       Redraw(f.G());
-       f.G().OnKeyDown(kVK_ESCAPE, IMouseMod());
-     },
+     [](EditorFixture& f) { OpenMenuAndCloseIt(f, 780.f, 95.f); },
      false, true},
     {"TooltipGoneOverTheCurves", CurvesAcrossThePlot, nullptr,
      [](EditorFixture& f) {
