@@ -769,7 +769,7 @@ TEST_F(PlendorWindowTest, AfterAResizeTheWindowShowsWhatAFreshEditorShows) {
     windowtest::WaitFor([&] {
       windowtest::XWindow(host.Window()).Size(&w, &h);
       return w > opened;
-    }, 15);
+    });
     ASSERT_GT(w, opened) << host.Output();
     host.Xdo({"mousemove", "2790", "1990"});  // away from the window: nothing lit by the pointer
     const Picture shown = host.Screenshot();
