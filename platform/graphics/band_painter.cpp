@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -37,17 +38,36 @@ void BandPainter::StartWorkers() {
   }
 }
 
+namespace {
+
+// Copies `rows` rows of 32-bit pixels, `width` wide.
+void CopyRows(const unsigned char* from, int fromStride, unsigned char* to, int toStride, int width, int rows) {
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(to + size_t(y) * size_t(toStride), from + size_t(y) * size_t(fromStride), size_t(width) * 4);
+}
+
+}  // namespace
+
 void BandPainter::DrawBand(int index, const Job& job) {
   Band& band = mBands[size_t(index)];
+  const Target& t = mTarget;
+  const int top = index * kBandRows, bottom = std::min(top + kBandRows, t.height);
+  const int above = std::min(top, kEdgeReach), below = std::min(t.height - bottom, kEdgeReach);
   if (!band.cr) {
-    const Target& t = mTarget;
     band.surface.reset(cairo_image_surface_create_for_data(t.data, t.format, t.width, t.height, t.stride));
     band.cr.reset(cairo_create(band.surface));
-    const int top = index * kBandRows;
-    cairo_rectangle(band.cr, 0, top, t.width, std::min(top + kBandRows, t.height) - top);
+    band.beside.assign(size_t(above + below) * size_t(t.width), 0u);
+    cairo_rectangle(band.cr, 0, top - above, t.width, bottom + below - (top - above));
     cairo_clip(band.cr);
     cairo_new_path(band.cr);
   }
+  // The rows beside are the neighbours': drawn on, then put back as they were.
+  unsigned char* besideAbove = t.data + size_t(top - above) * size_t(t.stride);
+  unsigned char* besideBelow = t.data + size_t(bottom) * size_t(t.stride);
+  unsigned char* kept = reinterpret_cast<unsigned char*>(band.beside.data());
+  const int keptStride = t.width * 4;
+  CopyRows(besideAbove, t.stride, kept, keptStride, t.width, above);
+  CopyRows(besideBelow, t.stride, kept + size_t(above) * size_t(keptStride), keptStride, t.width, below);
   cairo_t* cr = band.cr;
   // The pixels were drawn through other surfaces since this band's last drawing.
   cairo_surface_mark_dirty(band.surface);
@@ -55,12 +75,15 @@ void BandPainter::DrawBand(int index, const Job& job) {
   job(cr);
   cairo_restore(cr);
   cairo_surface_flush(band.surface);
+  CopyRows(kept, keptStride, besideAbove, t.stride, t.width, above);
+  CopyRows(kept + size_t(above) * size_t(keptStride), keptStride, besideBelow, t.stride, t.width, below);
   // A context in error draws nothing more: the next drawing makes the band again.
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) band = Band();
 }
 
 void BandPainter::DrawBands(const Run& run) {
-  for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;) DrawBand(run.firstBand + i, *run.job);
+  for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;)
+    DrawBand(run.firstBand + 2 * i, *run.job);
 }
 
 void BandPainter::WorkerLoop(uint64_t seen) {
@@ -82,23 +105,34 @@ void BandPainter::WorkerLoop(uint64_t seen) {
   }
 }
 
-void BandPainter::Paint(cairo_surface_t* target, int top, int bottom, const Job& job) {
-  if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+bool BandPainter::Paint(cairo_surface_t* target, int top, int bottom, const Job& job) {
+  if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
   const Target t{cairo_image_surface_get_data(target), cairo_image_surface_get_format(target),
                  cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
                  cairo_image_surface_get_stride(target)};
   top = std::max(top, 0);
   bottom = std::min(bottom, t.height);
-  if (!t.data || bottom <= top) return;
+  if (!t.data || bottom <= top) return true;
   if (!(t == mTarget)) {
     std::vector<Band> bands(size_t((t.height + kBandRows - 1) / kBandRows));
     mBands.swap(bands);
     mTarget = t;
   }
-  Run run;
-  run.firstBand = top / kBandRows;
-  run.bands = (bottom - 1) / kBandRows - run.firstBand + 1;
-  run.job = &job;
+  // Every other band at a time, so that no band draws on rows a band drawn with it holds.
+  const int first = top / kBandRows, last = (bottom - 1) / kBandRows;
+  for (int phase = 0; phase < 2 && first + phase <= last; ++phase) {
+    Run run;
+    run.firstBand = first + phase;
+    run.bands = (last - run.firstBand) / 2 + 1;
+    run.job = &job;
+    DrawPhase(run);
+  }
+  return true;
+}
+
+void BandPainter::DrawPhase(const Run& run) {
   mNext.store(0, std::memory_order_relaxed);
   // A single band is not worth a wake-up.
   if (run.bands >= 2 && !mStarted) StartWorkers();
