@@ -82,8 +82,22 @@ void BandPainter::DrawBand(int index, const Job& job) {
 }
 
 void BandPainter::DrawBands(const Run& run) {
-  for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;)
-    DrawBand(run.firstBand + 2 * i, *run.job);
+  const auto awaitBand = [&](int index) {
+    while (mFinished[size_t(index)].load(std::memory_order_acquire) != run.serial) std::this_thread::yield();
+  };
+  for (int i; (i = mNext.fetch_add(1, std::memory_order_relaxed)) < run.bands;) {
+    // The even bands first; an odd one draws on its neighbours' rows once they are drawn.
+    // Every even band is taken before any odd one, and waits for none: an odd band's wait
+    // ends.
+    int index = run.firstBand + 2 * i;
+    if (i >= run.evens) {
+      index = run.firstBand + 1 + 2 * (i - run.evens);
+      awaitBand(index - 1);
+      if (index < run.lastBand) awaitBand(index + 1);
+    }
+    DrawBand(index, *run.job);
+    mFinished[size_t(index)].store(run.serial, std::memory_order_release);
+  }
 }
 
 void BandPainter::WorkerLoop(uint64_t seen) {
@@ -116,29 +130,26 @@ bool BandPainter::Paint(cairo_surface_t* target, int top, int bottom, const Job&
   bottom = std::min(bottom, t.height);
   if (!t.data || bottom <= top) return true;
   if (!(t == mTarget)) {
-    std::vector<Band> bands(size_t((t.height + kBandRows - 1) / kBandRows));
+    const size_t count = size_t((t.height + kBandRows - 1) / kBandRows);
+    std::vector<Band> bands(count);
     mBands.swap(bands);
+    mFinished.reset(new std::atomic<uint64_t>[count]);
+    for (size_t i = 0; i < count; ++i) mFinished[i].store(0, std::memory_order_relaxed);
     mTarget = t;
   }
-  // Every other band at a time, so that no band draws on rows a band drawn with it holds.
-  const int first = top / kBandRows, last = (bottom - 1) / kBandRows;
-  for (int phase = 0; phase < 2 && first + phase <= last; ++phase) {
-    Run run;
-    run.firstBand = first + phase;
-    run.bands = (last - run.firstBand) / 2 + 1;
-    run.job = &job;
-    DrawPhase(run);
-  }
-  return true;
-}
-
-void BandPainter::DrawPhase(const Run& run) {
+  Run run;
+  run.firstBand = top / kBandRows;
+  run.lastBand = (bottom - 1) / kBandRows;
+  run.bands = run.lastBand - run.firstBand + 1;
+  run.evens = (run.bands + 1) / 2;
+  run.serial = ++mSerial;
+  run.job = &job;
   mNext.store(0, std::memory_order_relaxed);
   // A single band is not worth a wake-up.
   if (run.bands >= 2 && !mStarted) StartWorkers();
   if (mThreads.empty() || run.bands < 2) {
     DrawBands(run);
-    return;
+    return true;
   }
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -151,4 +162,5 @@ void BandPainter::DrawPhase(const Run& run) {
   // Every worker has seen this run before the job it points to goes.
   std::unique_lock<std::mutex> lock(mMutex);
   mDone.wait(lock, [&] { return mIdle == int(mThreads.size()); });
+  return true;
 }

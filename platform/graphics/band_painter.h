@@ -4,9 +4,9 @@
 // Each band has its own Cairo context on its own surface over the same pixels, clipped to
 // the band's rows and kEdgeReach rows beside them above and below, which it puts back as
 // they were once drawn: so a band's pixels are those a drawing of the whole target gives
-// (Cairo's rasteriser gives the rows near a clip's edge other coverage). Every other band
-// is drawn at a time, the even ones first, so bands drawn together write disjoint memory;
-// they share no Cairo object. Surface, context and the room for the rows beside are kept
+// (Cairo's rasteriser gives the rows near a clip's edge other coverage). The even bands are
+// drawn first, an odd one once both its neighbours are, so bands drawn together write
+// disjoint memory; they share no Cairo object. Surface, context and the room for the rows beside are kept
 // from one drawing to the next while the target's pixels and size hold. The bands lie at
 // fixed rows (multiples of kBandRows), so the picture is the same whatever the number of
 // threads, none included. Paint returns when every band is drawn; the caller flushes the
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -84,12 +85,13 @@ class BandPainter {
     std::vector<uint32_t> beside;  // the rows beside it while it draws
   };
   struct Run {
-    int firstBand = 0, bands = 0;  // bands firstBand, firstBand + 2, ...: `bands` of them
+    int firstBand = 0, lastBand = 0, bands = 0;
+    int evens = 0;  // the bands firstBand, firstBand + 2, ...: drawn first
+    uint64_t serial = 0;
     const Job* job = nullptr;
   };
   void StartWorkers();
   void WorkerLoop(uint64_t seen);
-  void DrawPhase(const Run& run);
   void DrawBands(const Run& run);
   void DrawBand(int index, const Job& job);
 
@@ -97,6 +99,8 @@ class BandPainter {
   bool mStarted = false;
   Target mTarget;
   std::vector<Band> mBands;  // one per band of mTarget; each drawn by one thread at a time
+  std::unique_ptr<std::atomic<uint64_t>[]> mFinished;  // per band: the serial of its last run
+  uint64_t mSerial = 0;
 
   std::mutex mMutex;
   std::condition_variable mWake, mDone;

@@ -258,9 +258,7 @@ TEST(BandedDrawing, TheThreadsStartWhenADrawingFirstHasBandsToShare) {
   const auto paint = [](cairo_t* cr) { cairo_paint(cr); };
   painter.Paint(s, 0, BandPainter::kBandRows, paint);  // one band: the caller's alone
   EXPECT_EQ(painter.Workers(), 0);
-  painter.Paint(s, 0, 2 * BandPainter::kBandRows, paint);  // one band at a time
-  EXPECT_EQ(painter.Workers(), 0);
-  painter.Paint(s, 0, 3 * BandPainter::kBandRows, paint);  // the first and third together
+  painter.Paint(s, 0, 2 * BandPainter::kBandRows, paint);
   EXPECT_EQ(painter.Workers(), 2);
   cairo_surface_destroy(s);
 }
