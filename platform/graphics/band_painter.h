@@ -2,7 +2,11 @@
 // shared between a few worker threads and the calling thread.
 //
 // Each band has its own Cairo context on its own surface over the same pixels, clipped to
-// the band's rows, so bands write disjoint memory and share no Cairo object; both are kept
+// the band's rows and kEdgeReach rows beside them above and below, which it puts back as
+// they were once drawn: so a band's pixels are those a drawing of the whole target gives
+// (Cairo's rasteriser gives the rows near a clip's edge other coverage). The even bands are
+// drawn first, an odd one once both its neighbours are, so bands drawn together write
+// disjoint memory; they share no Cairo object. Surface, context and the room for the rows beside are kept
 // from one drawing to the next while the target's pixels and size hold. The bands lie at
 // fixed rows (multiples of kBandRows), so the picture is the same whatever the number of
 // threads, none included. Paint returns when every band is drawn; the caller flushes the
@@ -18,11 +22,18 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/graphics/cairo_owned.h"
+
+// How far from a clip's edge (device pixels) Cairo's 4x4 rasteriser may give a pixel other
+// coverage than it gets inside a wider clip (a curve's edge up to 63 levels off, reaching in
+// by up to three pixels for the editor's strokes and fills). Drawing that must give the
+// pixels of a whole drawing goes this far beyond them and drops what it drew there.
+constexpr int kEdgeReach = 4;
 
 class BandPainter {
  public:
@@ -55,8 +66,9 @@ class BandPainter {
   int Workers() const { return int(mThreads.size()); }  // those running now
 
   // Runs `job` for every band meeting device rows [top, bottom) of `target`, an image
-  // surface; each band is clipped to its own whole rows, not to [top, bottom).
-  void Paint(cairo_surface_t* target, int top, int bottom, const Job& job);
+  // surface of 32-bit pixels; each band keeps its own whole rows, not [top, bottom). False,
+  // having drawn nothing, for a target of another format.
+  bool Paint(cairo_surface_t* target, int top, int bottom, const Job& job);
 
  private:
   struct Target {
@@ -70,9 +82,12 @@ class BandPainter {
   struct Band {
     CairoSurface surface;
     CairoContext cr;
+    std::vector<uint32_t> beside;  // the rows beside it while it draws
   };
   struct Run {
-    int firstBand = 0, bands = 0;
+    int firstBand = 0, lastBand = 0, bands = 0;
+    int evens = 0;  // the bands firstBand, firstBand + 2, ...: drawn first
+    uint64_t serial = 0;
     const Job* job = nullptr;
   };
   void StartWorkers();
@@ -84,6 +99,8 @@ class BandPainter {
   bool mStarted = false;
   Target mTarget;
   std::vector<Band> mBands;  // one per band of mTarget; each drawn by one thread at a time
+  std::unique_ptr<std::atomic<uint64_t>[]> mFinished;  // per band: the serial of its last run
+  uint64_t mSerial = 0;
 
   std::mutex mMutex;
   std::condition_variable mWake, mDone;

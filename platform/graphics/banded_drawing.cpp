@@ -41,8 +41,8 @@ bool RunInBands(IGraphicsDrawState& d, const DeviceBox& box, const cairo_path_t*
   cairo_identity_matrix(cr);
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   cairo_restore(cr);
-  const bool copied = clip->status == CAIRO_STATUS_SUCCESS;
-  if (copied) {
+  bool drawn = false;
+  if (clip->status == CAIRO_STATUS_SUCCESS) {
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     const cairo_antialias_t antialias = cairo_get_antialias(cr);
@@ -60,11 +60,11 @@ bool RunInBands(IGraphicsDrawState& d, const DeviceBox& box, const cairo_path_t*
       draw(w);
     };
     cairo_surface_flush(d.surface);
-    d.painter->Paint(d.surface, int(std::floor(box.y1)), int(std::ceil(box.y2)), job);
+    drawn = d.painter->Paint(d.surface, int(std::floor(box.y1)), int(std::ceil(box.y2)), job);
     cairo_surface_mark_dirty(d.surface);
   }
   cairo_rectangle_list_destroy(clip);
-  return copied;
+  return drawn;
 }
 
 bool Bandable(const IGraphicsDrawState& d) {

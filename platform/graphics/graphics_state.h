@@ -56,13 +56,13 @@ struct IGraphicsDrawState {
   // The region being redrawn (base coordinates); the whole editor outside DrawDirty. While
   // one control or overlay draws, `region` is the part of `redrawn` it may paint.
   IRECT region, redrawn;
-  // The device columns beside the region being redrawn, [x1, left) and [right, x2) of rows
-  // [top, bottom): drawn with it and put back as they were when it ends. Room for them is
-  // made with the surface.
-  struct KeptColumns {
-    int x1 = 0, left = 0, right = 0, x2 = 0, top = 0, bottom = 0;
+  // The device pixels beside the region being redrawn, [left, right) x [top, bottom) within
+  // [x1, x2) x [y1, y2): drawn with it and put back as they were when it ends. Room for them
+  // is made with the surface.
+  struct KeptBeside {
+    int x1 = 0, left = 0, right = 0, x2 = 0, y1 = 0, top = 0, bottom = 0, y2 = 0;
   } kept;
-  std::vector<uint32_t> keptColumns;
+  std::vector<uint32_t> keptBeside;
 
   // The open layer, between StartLayer and EndLayer.
   CairoSurface layerSurface;

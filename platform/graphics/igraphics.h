@@ -245,8 +245,9 @@ class IGraphics {
                         const IBlend* blend = nullptr);
   virtual void PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options = IStrokeOptions(),
                           const IBlend* blend = nullptr);
-  // Replaces the clip with r (intersected with the region being redrawn); an empty r
-  // resets it to that region. Clears the path under construction.
+  // Replaces the clip with r (intersected with the region being redrawn), widened to the
+  // whole device pixels it touches; an empty r resets it to that region. Clears the path
+  // under construction.
   virtual void PathClipRegion(const IRECT& r = IRECT());
   bool HasPathSupport() const { return true; }
   // Offscreen layers: drawing between StartLayer and EndLayer goes into a new layer of

@@ -13,13 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// How far beside a redrawn region drawing goes (device columns) before what it drew there is
-// put back. Cairo's 4x4 rasteriser gives the columns at a clip's left and right edges other
-// coverage than the same pixels get inside a wider clip (a curve's edge up to 63 levels off,
-// reaching in by up to three columns for the editor's strokes and fills); inside a clip this
-// much wider, the region's pixels are those a redraw of the whole editor gives.
-constexpr int kColumnsBeside = 4;
-
 double Weight(const IBlend* blend) {
   if (!blend) return 1.0;
   const double w = blend->mWeight;
@@ -143,7 +136,7 @@ void IGraphics::MakeSurface() {
   d.pixelW = std::max(1, WholeDevicePixelsOf(float(mWidth), float(ts)));
   d.pixelH = std::max(1, WholeDevicePixelsOf(float(mHeight), float(ts)));
   d.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pixelW, d.pixelH));
-  d.keptColumns.assign(size_t(2 * kColumnsBeside) * size_t(d.pixelH), 0u);
+  d.keptBeside.assign(size_t(2 * kEdgeReach) * (size_t(d.pixelW) + size_t(d.pixelH)), 0u);
   d.kept = {};
   d.mainCr.reset(cairo_create(d.surface));
   cairo_scale(d.mainCr, ts, ts);
@@ -200,16 +193,26 @@ void IGraphics::SetDrawingThreads(int threads) {
 
 namespace {
 
-// Copies the columns [x, x + w) of rows [top, bottom) out to `kept` or back from it.
-void CopyColumns(cairo_surface_t* s, int x, int w, int top, int bottom, uint32_t* kept, bool out) {
+// Copies the pixels of [x, x + w) x [y, y + h) out to `kept` or back from it; returns where
+// the next rectangle's go.
+uint32_t* CopyPixels(cairo_surface_t* s, int x, int y, int w, int h, uint32_t* kept, bool out) {
   unsigned char* data = cairo_image_surface_get_data(s);
-  if (!data || w <= 0) return;
+  if (!data || w <= 0 || h <= 0) return kept;
   const int stride = cairo_image_surface_get_stride(s);
-  for (int y = top; y < bottom; ++y, kept += w) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)) + x;
-    if (out) std::copy(row, row + w, kept);
-    else std::copy(kept, kept + w, row);
+  for (int row = y; row < y + h; ++row, kept += w) {
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride)) + x;
+    if (out) std::copy(pixels, pixels + w, kept);
+    else std::copy(kept, kept + w, pixels);
   }
+  return kept;
+}
+
+// The pixels beside a region: above and below it (with the corners), left and right of it.
+void CopyBeside(cairo_surface_t* s, const IGraphicsDrawState::KeptBeside& k, uint32_t* kept, bool out) {
+  kept = CopyPixels(s, k.x1, k.y1, k.x2 - k.x1, k.top - k.y1, kept, out);
+  kept = CopyPixels(s, k.x1, k.bottom, k.x2 - k.x1, k.y2 - k.bottom, kept, out);
+  kept = CopyPixels(s, k.x1, k.top, k.left - k.x1, k.bottom - k.top, kept, out);
+  CopyPixels(s, k.right, k.top, k.x2 - k.right, k.bottom - k.top, kept, out);
 }
 
 }  // namespace
@@ -223,22 +226,22 @@ void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
   const int right = std::clamp(int(std::ceil(baseRegion.R * ts - 1e-3)), left, d.pixelW);
   const int top = std::clamp(int(std::floor(baseRegion.T * ts + 1e-3)), 0, d.pixelH);
   const int bottom = std::clamp(int(std::ceil(baseRegion.B * ts - 1e-3)), top, d.pixelH);
-  // The columns beside the region are drawn too, then put back by EndDrawRegion.
-  const bool keep = right > left && cairo_image_surface_get_data(d.surface) &&
-                    d.keptColumns.size() >= size_t(2 * kColumnsBeside) * size_t(bottom - top);
-  const int x1 = keep ? std::max(0, left - kColumnsBeside) : left;
-  const int x2 = keep ? std::min(d.pixelW, right + kColumnsBeside) : right;
-  d.kept = {x1, left, right, x2, top, bottom};
+  // The pixels beside the region are drawn too, then put back by EndDrawRegion: inside a
+  // clip this much wider, the region's pixels are those a redraw of the whole editor gives.
+  const bool keep = right > left && bottom > top && cairo_image_surface_get_data(d.surface) &&
+                    d.keptBeside.size() >= size_t(2 * kEdgeReach) * (size_t(d.pixelW) + size_t(d.pixelH));
+  const int reach = keep ? kEdgeReach : 0;
+  const IGraphicsDrawState::KeptBeside k{std::max(0, left - reach), left, right, std::min(d.pixelW, right + reach),
+                                         std::max(0, top - reach), top, bottom, std::min(d.pixelH, bottom + reach)};
+  d.kept = k;
   cairo_surface_flush(d.surface);
-  uint32_t* kept = d.keptColumns.data();
-  CopyColumns(d.surface, x1, left - x1, top, bottom, kept, true);
-  CopyColumns(d.surface, right, x2 - right, top, bottom, kept + size_t(left - x1) * size_t(bottom - top), true);
-  d.region = d.redrawn = IRECT(float(x1 / ts), float(top / ts), float(x2 / ts), float(bottom / ts));
+  CopyBeside(d.surface, k, d.keptBeside.data(), true);
+  d.region = d.redrawn = IRECT(float(k.x1 / ts), float(k.y1 / ts), float(k.x2 / ts), float(k.y2 / ts));
   // In device pixels, so that the clip's edges are whole pixels whatever the scale.
   cairo_matrix_t toDevice;
   cairo_get_matrix(cr, &toDevice);
   cairo_identity_matrix(cr);
-  cairo_rectangle(cr, x1, top, x2 - x1, bottom - top);
+  cairo_rectangle(cr, k.x1, k.y1, k.x2 - k.x1, k.y2 - k.y1);
   cairo_clip(cr);
   cairo_set_matrix(cr, &toDevice);
   if (!clear) return;
@@ -246,7 +249,7 @@ void IGraphics::BeginDrawRegion(const IRECT& baseRegion, bool clear) {
     cairo_set_source_rgb(c, 0, 0, 0);
     cairo_paint(c);
   };
-  if (!PaintInBands(d, x1, top, x2, bottom, black)) black(cr);
+  if (!PaintInBands(d, k.x1, k.y1, k.x2, k.y2, black)) black(cr);
 }
 
 void IGraphics::EndDrawRegion() {
@@ -256,12 +259,10 @@ void IGraphics::EndDrawRegion() {
   cairo_new_path(d.mainCr);
   d.region = d.redrawn = GetBounds();
   cairo_surface_flush(d.surface);
-  const IGraphicsDrawState::KeptColumns k = d.kept;
-  uint32_t* kept = d.keptColumns.data();
-  CopyColumns(d.surface, k.x1, k.left - k.x1, k.top, k.bottom, kept, false);
-  CopyColumns(d.surface, k.right, k.x2 - k.right, k.top, k.bottom, kept + size_t(k.left - k.x1) * size_t(k.bottom - k.top),
-              false);
-  if (k.x2 - k.x1 > k.right - k.left) cairo_surface_mark_dirty_rectangle(d.surface, k.x1, k.top, k.x2 - k.x1, k.bottom - k.top);
+  const IGraphicsDrawState::KeptBeside k = d.kept;
+  CopyBeside(d.surface, k, d.keptBeside.data(), false);
+  if (k.x2 - k.x1 > k.right - k.left || k.y2 - k.y1 > k.bottom - k.top)
+    cairo_surface_mark_dirty_rectangle(d.surface, k.x1, k.y1, k.x2 - k.x1, k.y2 - k.y1);
   d.kept = {};
 }
 
@@ -599,8 +600,24 @@ void IGraphics::PathClipRegion(const IRECT& r) {
   const IRECT limit = d.layerCr ? d.layerBounds : d.region;
   IRECT clip = limit;
   if (!r.Empty()) clip = r.Intersect(limit);
-  cairo_rectangle(cr, clip.L, clip.T, clip.W(), clip.H());  // all zero when they do not overlap
+  // Whole device pixels: an edge inside a pixel makes Cairo draw everything under the clip
+  // with its sampling rasteriser, and only while that edge lies in what is drawn, so a line
+  // would take other levels along its whole length in a redraw of a part of the editor.
+  double x1 = clip.L, y1 = clip.T, x2 = clip.R, y2 = clip.B;
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  cairo_matrix_t toDevice;
+  cairo_get_matrix(cr, &toDevice);
+  cairo_identity_matrix(cr);
+  if (clip.W() > 0.f && clip.H() > 0.f) {
+    const double left = std::floor(std::min(x1, x2) + 1e-3), top = std::floor(std::min(y1, y2) + 1e-3);
+    const double right = std::ceil(std::max(x1, x2) - 1e-3), bottom = std::ceil(std::max(y1, y2) - 1e-3);
+    cairo_rectangle(cr, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
+  } else {
+    cairo_rectangle(cr, 0, 0, 0, 0);  // they do not overlap
+  }
   cairo_clip(cr);
+  cairo_set_matrix(cr, &toDevice);
 }
 
 // ---- Layers ----

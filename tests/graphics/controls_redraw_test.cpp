@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/plug/iparam.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -463,5 +464,77 @@ TEST(Controls, ANameSavedWithoutAnExtensionGetsTheFirstOffered) {
     std::string path;
     EXPECT_TRUE(e.g.PromptForFile(path, "/u", c.action, c.extensions));
     EXPECT_EQ(path, c.path);
+  }
+}
+
+namespace {
+
+// Curves and grid lines across the whole editor, as the display draws them: a fill under a
+// wave and its stroke, and lines under a clip whose edges lie inside device pixels.
+struct Waves : IControl {
+  using IControl::IControl;
+  void Draw(IGraphics& g) override {
+    g.FillRect(IColor(255, 25, 26, 29), mRECT);
+    g.PathClipRegion(IRECT(12.3f, 9.7f, 387.4f, 290.6f));
+    for (float y = 17.35f; y < 290.f; y += 23.3f)
+      g.DrawHorizontalLine(IColor(90, 200, 200, 200), y, 12.3f, 387.4f, nullptr, 1.f);
+    const auto wave = [&] {
+      g.PathClear();
+      g.PathMoveTo(0.f, 150.f);
+      for (int i = 0; i < 8; ++i) {
+        const float x = 50.f * float(i);
+        g.PathCubicBezierTo(x + 17.f, i % 2 ? 290.f : 10.f, x + 33.f, i % 2 ? 290.f : 10.f, x + 50.f, 150.f);
+      }
+    };
+    wave();
+    g.PathLineTo(400.f, 300.f);
+    g.PathLineTo(0.f, 300.f);
+    g.PathFill(IPattern::CreateLinearGradient(0.f, 10.f, 0.f, 290.f,
+                                              {{IColor(120, 240, 180, 40), 0.f}, {IColor(0, 240, 180, 40), 1.f}}));
+    wave();
+    g.PathStroke(IColor(255, 245, 186, 43), 2.5f);
+  }
+};
+
+// Marks its rectangle for a redraw, drawing nothing of its own (as a closed menu does).
+struct Area : IControl {
+  using IControl::IControl;
+  void Draw(IGraphics&) override {}
+};
+
+}  // namespace
+
+// The edges of a redrawn area, of a clip inside it and of the bands of rows a large
+// drawing is shared out in cut the curves and lines at every angle: what is left equals a
+// redraw of the whole editor, to the level.
+TEST(Redraw, AnAreaAcrossCurvesAndGridLinesGetsTheFullRedrawsPixels) {
+  const IRECT areas[] = {IRECT(37.3f, 41.7f, 93.1f, 77.9f), IRECT(120.f, 130.5f, 260.2f, 171.3f),
+                         IRECT(201.7f, 3.1f, 398.9f, 66.6f), IRECT(5.f, 200.2f, 380.5f, 229.9f)};
+  for (float scale : {1.f, 1.25f, 1.5f, 1.7f, 2.f, 2.5f, 3.f}) {
+    FakeEditorDelegate d;
+    IGraphics g(d, 400, 300, 60, scale);
+    g.AttachControl(new Waves(IRECT(0.f, 0.f, 400.f, 300.f)));
+    std::vector<IControl*> marks;
+    for (const IRECT& r : areas) marks.push_back(g.AttachControl(new Area(r)));
+    IRECT region;
+    g.DrawDirty(region);
+    for (size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << ", area " << i);
+      marks[i]->SetDirty(false);
+      ASSERT_TRUE(g.DrawDirty(region));
+      const ISurfaceInfo s = g.GetSurface();
+      const std::vector<unsigned char> partial(s.pixels, s.pixels + size_t(s.stride) * size_t(s.height));
+      g.SetAllControlsDirty();
+      g.DrawDirty(region);
+      const ISurfaceInfo f = g.GetSurface();
+      int differing = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+          const size_t at = size_t(y) * size_t(f.stride) + size_t(x) * 4;
+          if (std::equal(&partial[at], &partial[at] + 4, f.pixels + at)) continue;
+          if (differing++ == 0) firstX = x, firstY = y;
+        }
+      EXPECT_EQ(differing, 0) << "the first at (" << firstX << ", " << firstY << ")";
+    }
   }
 }

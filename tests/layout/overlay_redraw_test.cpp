@@ -136,7 +136,7 @@ TEST_P(OverlayRedraw, WhatIsLeftEqualsAFullRedraw) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, OverlayRedraw, ::testing::Values(1.0, 1.5, 2.0),
+INSTANTIATE_TEST_SUITE_P(Scales, OverlayRedraw, ::testing::Values(1.0, 1.25, 1.5, 1.7, 2.0, 2.5, 3.0),
                          [](const ::testing::TestParamInfo<double>& info) {
                            return "Scale" + std::to_string(int(info.param * 100.0));
                          });

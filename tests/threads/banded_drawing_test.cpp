@@ -1,7 +1,6 @@
 // Large fills, strokes, bitmaps and layers are drawn in bands of rows on several threads.
 // The pictures must not depend on the number of threads, and must be Cairo's own: the
-// same calls on a plain Cairo context give the same pixels, except for strokes in the
-// rows beside a band's edge, where Cairo leaves out of a band what lies outside it.
+// same calls on a plain Cairo context give the same pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,7 +113,11 @@ std::vector<uint32_t> PlainCairo(float scale, const std::string& png, const Curv
   const auto rgba = [&](const IColor& c) {
     cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
   };
-  cairo_rectangle(cr, kClip.L, kClip.T, kClip.W(), kClip.H());
+  // The editor's clips cover the device pixels they touch.
+  const double l = std::floor(kClip.L * scale), t = std::floor(kClip.T * scale);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, l, t, std::ceil(kClip.R * scale) - l, std::ceil(kClip.B * scale) - t);
+  cairo_scale(cr, scale, scale);
   cairo_clip(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, 700, kH);
@@ -199,19 +202,15 @@ TEST(BandedDrawing, ThePictureIsCairosOwnWhateverTheNumberOfThreads) {
     const std::vector<uint32_t> alone = Editor(scale, 0, png, curve);
     ASSERT_EQ(alone.size(), plain.size());
     for (int threads : {1, 3}) EXPECT_TRUE(Editor(scale, threads, png, curve) == alone) << threads << " threads";
-    // Where a band's stroke leaves out what lies outside the band, its joins may differ in
-    // the line's reach of the edge; nowhere else.
+    // The rows beside a band's edge too: a band draws beyond its rows as far as Cairo's
+    // rasteriser reaches.
     const int w = int(std::ceil(kW * scale - 1e-6));
-    int differing = 0, astray = 0;
+    int differing = 0, firstY = -1;
     for (size_t i = 0; i < plain.size(); ++i) {
       if (plain[i] == alone[i]) continue;
-      ++differing;
-      const int y = int(i / size_t(w)),
-                fromEdge = std::min(y % BandPainter::kBandRows, BandPainter::kBandRows - y % BandPainter::kBandRows);
-      if (fromEdge > int(std::ceil(3.f * scale)) + 1) ++astray;
+      if (differing++ == 0) firstY = int(i / size_t(w));
     }
-    EXPECT_EQ(astray, 0) << differing << " pixels differ";
-    EXPECT_LT(differing, 100);
+    EXPECT_EQ(differing, 0) << "the first in row " << firstY;
   }
 }
 
