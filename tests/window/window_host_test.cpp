@@ -764,7 +764,8 @@ TEST_F(PlendorWindowTest, AfterAResizeTheWindowShowsWhatAFreshEditorShows) {
     ASSERT_NE(host.Window(), 0u) << host.Output();
     int w = 0, h = 0;
     windowtest::XWindow(host.Window()).Size(&w, &h);
-    host.Drag(w - 4, h - 4, 120, 80, 2);
+    // One move: the window changes size once, so the first larger size is the last.
+    host.Drag(w - 4, h - 4, 120, 80, 1);
     const int opened = w;
     windowtest::WaitFor([&] {
       windowtest::XWindow(host.Window()).Size(&w, &h);
