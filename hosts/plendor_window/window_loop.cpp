@@ -35,7 +35,7 @@ void WindowLoop::OpenEditor() {
       },
       [this](const std::string& url) { return mUrls.Open(url); });
   mSeenSizeRequests = mSession->SizeRequests();
-  Frame(true);
+  Frame(true, TakeScreenshotRequest());
 }
 
 void WindowLoop::CloseEditor() {
@@ -60,8 +60,10 @@ void WindowLoop::Run(LiveAudio& audio) {
     if (now >= next) {
       // Input that has arrived goes to the editor before the frame is drawn: a frame, and a
       // screenshot it takes, shows every input made before it, however late the loop runs.
+      // The request is taken first, so that input made before it is read after it.
+      const bool shot = TakeScreenshotRequest();
       HandleWaiting();
-      Frame(false);
+      Frame(false, shot);
       mUrls.Reap();
       next += period;
       // A stall (a prompt, a slow draw) is not made up with a burst of ticks.
@@ -90,7 +92,7 @@ void WindowLoop::HandleWaiting(const SDL_Event* first) {
   FollowPointerState();
 }
 
-void WindowLoop::Frame(bool first) {
+void WindowLoop::Frame(bool first, bool screenshot) {
   if (mAudio) mAudio->Poll();
   mSession->Tick();
   ++mTicks;
@@ -101,7 +103,7 @@ void WindowLoop::Frame(bool first) {
     mWindow.FitTo(mSession->Size(), s);
   }
   const bool changed = mWindow.Update(s);
-  const bool shot = TakeScreenshotRequest() && !mOptions.screenshot.empty();
+  const bool shot = screenshot && !mOptions.screenshot.empty();
   if (changed || mExposed || shot || first) {
     if (mExposed) mWindow.ShowAll();
     mWindow.Present(shot ? mOptions.screenshot : "");

@@ -45,7 +45,8 @@ class WindowLoop {
   void Handle(const SDL_Event& e);
   void Send(const RoutedEvents& routed);
   void Drop(const char* path);
-  void Frame(bool first);
+  // Draws a frame; with `screenshot`, one asked for before its input was read, writes it.
+  void Frame(bool first, bool screenshot);
   // Handles every event waiting (after `first`, when one was waited for).
   void HandleWaiting(const SDL_Event* first = nullptr);
   void FollowPointerState();
