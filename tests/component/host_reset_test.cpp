@@ -15,7 +15,7 @@
 
 #include "core/param_ids.h"
 #include "engine/eq_band_type.h"
-#include "tests/component/hosted_bands.h"
+#include "tests/component/as_a_host.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/hosted_component.h"
 #include "tests/support/temp_dir.h"
@@ -110,15 +110,6 @@ void Configure(HostedComponent& plugin, int filterMode, int osMode, bool bypasse
   ASSERT_EQ(plugin.SetProperty(kPvPropertyBypass, &bypass, sizeof bypass), kPvNoErr);
 }
 
-// The latency the host holds once its idle timer has fired.
-int32_t Latency(HostedComponent& plugin) {
-  EXPECT_EQ(plugin.SetProperty(kPvPropertyRunIdle, nullptr, 0), kPvNoErr);
-  int32_t latency = -1;
-  uint32_t size = sizeof latency;
-  EXPECT_EQ(plugin.GetProperty(kPvPropertyLatency, &latency, &size), kPvNoErr);
-  return latency;
-}
-
 // A Reset only clears: it builds nothing.
 void Reset(HostedComponent& plugin) {
   AllocationGuard guard;
@@ -153,7 +144,7 @@ std::string Describe(const Setting& s) {
 }
 
 // Long enough to hold every history of the setting and all of its tail.
-size_t Span(HostedComponent& plugin) { return (size_t(Latency(plugin)) / kBlock + 16) * kBlock; }
+size_t Span(HostedComponent& plugin) { return (size_t(testsupport::HostLatency(plugin)) / kBlock + 16) * kBlock; }
 
 // After a Reset, Uninitialize and Initialize at the same rate, or a new rate, an instance
 // that heard loud noise renders silence as silence from the first block on, in every
@@ -236,7 +227,7 @@ TEST(HostReset, ThenPlaysAsAnInstanceThatHeardOnlySilence) {
         ASSERT_EQ(heard.SetProperty(kPvPropertyBypass, &on, sizeof on), kPvNoErr);
       }
       call(heard);
-      EXPECT_EQ(Latency(heard), Latency(fresh));
+      EXPECT_EQ(testsupport::HostLatency(heard), testsupport::HostLatency(fresh));
       const Stereo got = Concat(Silence(span), Render(heard, after));
       EXPECT_EQ(Differences(got, Render(fresh, Concat(Silence(span), after)), span, Tolerance(setting)), 0u);
     }
@@ -281,7 +272,7 @@ TEST(HostReset, AClickAfterItKeepsTheBeginningOfItsResponse) {
     HostedComponent reference(PLENDOR_PLUGIN_PATH);
     Open(reference);
     ASSERT_EQ(reference.SetParameter(kos_mode, osMode), kPvNoErr);
-    const int32_t latency = Latency(reference);
+    const int32_t latency = testsupport::HostLatency(reference);
     ASSERT_GT(latency, 0);
     for (const auto& path : paths) {
       SCOPED_TRACE(std::string(path.name) + ", OS Mode " + std::to_string(osMode));
@@ -302,7 +293,7 @@ TEST(HostReset, AClickAfterItKeepsTheBeginningOfItsResponse) {
       if (path.start == kSwitchedOnAfterNoise) {
         ASSERT_EQ(plugin.SetParameter(kos_mode, osMode), kPvNoErr);
       }
-      EXPECT_EQ(Latency(plugin), latency);
+      EXPECT_EQ(testsupport::HostLatency(plugin), latency);
       const Stereo first = Render(plugin, click(0));
       Stereo later = Render(plugin, click(silence));
       later.l.erase(later.l.begin(), later.l.begin() + silence);

@@ -13,7 +13,7 @@
 
 #include "core/param_ids.h"
 #include "engine/eq_band_type.h"
-#include "tests/component/hosted_bands.h"
+#include "tests/component/as_a_host.h"
 #include "tests/support/hosted_component.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,14 +89,6 @@ std::vector<float> Render(HostedComponent& plugin, const std::vector<float>& in)
   return outL;
 }
 
-int32_t Latency(HostedComponent& plugin) {
-  EXPECT_EQ(plugin.SetProperty(kPvPropertyRunIdle, nullptr, 0), kPvNoErr);
-  int32_t latency = -1;
-  uint32_t size = sizeof latency;
-  EXPECT_EQ(plugin.GetProperty(kPvPropertyLatency, &latency, &size), kPvNoErr);
-  return latency;
-}
-
 // Sets the instance up to render with the settings arriving the row's way.
 void Prepare(HostedComponent& plugin, Way way, int filterMode, int osMode) {
   ASSERT_EQ(plugin.OpenStatus(), kPvNoErr);
@@ -166,7 +158,7 @@ TEST(RenderStartsAtItsSettings, AnImpulseAtTheStartIsAnsweredAsOneASecondLater) 
       HostedComponent plugin(PLENDOR_PLUGIN_PATH);
       Prepare(plugin, way, row.filterMode, row.osMode);
       if (HasFatalFailure()) return;
-      const size_t latency = size_t(Latency(plugin));
+      const size_t latency = size_t(testsupport::HostLatency(plugin));
       const size_t frames = ((kLate + kSpan + latency) / kBlock + 1) * kBlock;
       std::vector<float> in(frames, 0.0f);
       in[kEarly] = in[kLate] = 1.0f;

@@ -144,6 +144,21 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorPictureAfterPath : public ::testing::TestWithParam<PathCase> {};
 
+// An editor opened afresh on `f`'s state, settled: its picture (kept as NAME-fresh) and scale.
+struct FreshEditor {
+  EditorPicture picture;
+  float scale = 0.f;
+};
+void OpenFreshEditorOf(EditorFixture& f, const std::string& name, FreshEditor* opened) {
+  IByteChunk state;
+  ASSERT_TRUE(f.plug->WriteState(state));
+  EditorFixture fresh(false);
+  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
+  fresh.Open();
+  *opened = {Settle(fresh), fresh.G().GetDrawScale()};
+  KeepPicture(opened->picture, name + "-fresh");
+}
+
 TEST_P(EditorPictureAfterPath, EqualsAFreshEditorOnTheSameState) {
   const PathCase& c = GetParam();
   Target target;
@@ -153,12 +168,9 @@ TEST_P(EditorPictureAfterPath, EqualsAFreshEditorOnTheSameState) {
   c.path(f, target);
   const EditorPicture after = Settle(f);
 
-  IByteChunk state;
-  ASSERT_TRUE(f.plug->WriteState(state));
-  EditorFixture fresh(false);
-  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
-  fresh.Open();
-  const EditorPicture expected = Settle(fresh);
+  FreshEditor fresh;
+  ASSERT_NO_FATAL_FAILURE(OpenFreshEditorOf(f, c.name, &fresh));
+  const EditorPicture& expected = fresh.picture;
 
   // The undo and redo buttons show the history, which a state does not hold.
   const std::vector<IRECT> history = {f.Control(kIdxUndo)->GetRECT(), f.Control(kIdxRedo)->GetRECT()};
@@ -399,13 +411,9 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
   EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
   if (!c.stateShowsAll) return;
 
-  IByteChunk state;
-  ASSERT_TRUE(f.plug->WriteState(state));
-  EditorFixture fresh(false);
-  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
-  fresh.Open();
-  const EditorPicture expected = Settle(fresh);
-  KeepPicture(expected, std::string(c.name) + "-fresh");
+  FreshEditor fresh;
+  ASSERT_NO_FATAL_FAILURE(OpenFreshEditorOf(f, c.name, &fresh));
+  const EditorPicture& expected = fresh.picture;
   const PictureDifference e = CountDifferences(after, expected, NotInTheState(f));
   EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
 }
@@ -488,14 +496,10 @@ TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAn
   EXPECT_EQ(at(after.width - 1, 2), at(after.width - 2, 2)) << "the last column";
   EXPECT_EQ(at(2, after.height - 1), at(2, after.height - 2)) << "the last row";
 
-  IByteChunk state;
-  ASSERT_TRUE(f.plug->WriteState(state));
-  EditorFixture fresh(false);
-  ASSERT_TRUE(fresh.plug->UnserializeState(state, 0));
-  fresh.Open();
-  const EditorPicture expected = Settle(fresh);
-  KeepPicture(expected, std::string(c.name) + "-fresh");
-  const float scale = fresh.G().GetDrawScale();
+  FreshEditor fresh;
+  ASSERT_NO_FATAL_FAILURE(OpenFreshEditorOf(f, c.name, &fresh));
+  const EditorPicture& expected = fresh.picture;
+  const float scale = fresh.scale;
   EXPECT_FLOAT_EQ(f.G().GetDrawScale(), scale);
   const PictureDifference e = CountDifferences(after, expected, NotInTheState(f), scale, kSamplingRounding);
   EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
