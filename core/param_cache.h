@@ -6,7 +6,9 @@
 // thread only (construction fills the defaults before any other thread runs).
 // Readers, by kind of field:
 // - RelaxedAtomic fields: the audio thread reads them while the main thread may write
-//   them at any time; each value is whole, and a block may see one a block old.
+//   them at any time; each value is whole, and a block may see one a block old. The band
+//   switches (bandActive, bandRouting, bandSolo) are the exception: the road reads its own
+//   copy, taken under the mutex with the band designs (BandSwitches).
 // - mainMeterChannelMode: the audio thread reads it; the handler writes it only while
 //   holding the plug-in mutex.
 // - Every other field: the main thread only. The engine takes what it needs from them

@@ -119,7 +119,13 @@ void PlendorV4::HandleParamChange(int index, int source, int sampleOffset) {
   else if (index >= 0 && index < kNumParams) effects = HandleGlobalParamChange(index);
   else if (index >= kNumParams && index <= kLastCommand) effects = HandleCommand(index);
 
-  if (effects.redesign) RedesignBands(effects);
+  if (effects.redesign) {
+    RedesignBands(effects);
+  } else if (!BandSwitchesCommitted()) {
+    // A switch that needs no new design (a solo, a band left off): the road takes it alone.
+    std::lock_guard<std::mutex> lock(mMutex);
+    CommitBandSwitches();
+  }
   if (effects.display) RefreshDesignBands(effects.displayBand);
   if (effects.display || effects.redraw) RedrawDisplay();
 
@@ -288,6 +294,7 @@ void PlendorV4::RedesignBands(const ChangeEffects& effects) {
     }
     for (int b = 0; b < kNumBands; ++b)
       if (effects.redesignBand < 0 || b == effects.redesignBand) SetupProcessingBand(b, factor);
+    CommitBandSwitches();
     if (effects.resetBands) {
       for (int b = 0; b < kNumBands; ++b) {
         mBandsL[b].ResetState();

@@ -28,6 +28,7 @@
 #include "core/relaxed_atomic.h"
 #include "editor/reposition_list.h"
 #include "engine/band_fade.h"
+#include "engine/band_switches.h"
 #include "engine/channel_buffers.h"
 #include "engine/db_gain.h"
 #include "engine/delay_line.h"
@@ -327,6 +328,10 @@ class PlendorV4 : public IPlugAU,
   void ReleaseRebuild();
   int ComputeLatency() const;
   void SetupProcessingBand(int band, int factor);
+  // The cache's band switches become the road's (under the mutex, with the designs they go
+  // with); the check is the main thread's, which alone writes both.
+  void CommitBandSwitches();
+  bool BandSwitchesCommitted() const;
   void SetupDesignBand(int band);
   void BuildFirImpulses(double hostRate);
   // Builds the impulses and stages their engine, without the mutex; false when a replay
@@ -438,6 +443,7 @@ class PlendorV4 : public IPlugAU,
   EqBand mDesignL[kNumBands];  // kept at twice the host rate; the display's responses
   EqBand mDesignR[kNumBands];
   BandFade mFades[kNumBands];
+  BandSwitches mSwitches;  // what the road acts on: the cache's, committed under the mutex
   SectionCascade mCascade;
   ListenFilter mListen;
   CachedDbGain mManualGain, mOutputGain, mOutputLGain, mOutputRGain;  // the audio thread's

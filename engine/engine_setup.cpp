@@ -51,6 +51,23 @@ void PlendorV4::SetupProcessingBand(int b, int factor) {
                 mCache.bandGain[b], mCache.bandQ[b], rate);
 }
 
+void PlendorV4::CommitBandSwitches() {
+  for (int b = 0; b < kNumBands; ++b) {
+    mSwitches.active[b] = mCache.bandActive[b];
+    mSwitches.solo[b] = mCache.bandSolo[b];
+    mSwitches.routing[b] = mCache.bandRouting[b];
+  }
+}
+
+bool PlendorV4::BandSwitchesCommitted() const {
+  for (int b = 0; b < kNumBands; ++b) {
+    if (mSwitches.active[b] != mCache.bandActive[b] || mSwitches.solo[b] != mCache.bandSolo[b] ||
+        mSwitches.routing[b] != mCache.bandRouting[b])
+      return false;
+  }
+  return true;
+}
+
 void PlendorV4::SetupDesignBand(int b) {
   for (EqBand* band : {&mDesignL[b], &mDesignR[b]})
     band->Setup(mCache.bandType[b], mCache.bandSlope[b], true, false, mCache.bandFreq[b], mCache.bandGain[b],
@@ -70,6 +87,7 @@ void PlendorV4::ResetDsp() {
   mMeterRefreshCounter = mLedRefreshCounter = 0;
 
   const int k = OversamplingFactor(mCache.osMode);
+  CommitBandSwitches();
   for (int b = 0; b < kNumBands; ++b) {
     SetupProcessingBand(b, k);
     mBandsL[b].ResetState();
@@ -134,8 +152,7 @@ void PlendorV4::ClearAudioHistory() {
 }
 
 void PlendorV4::SettleToSettings() {
-  bool anySolo = false;
-  for (int b = 0; b < kNumBands; ++b) anySolo = anySolo || mCache.bandSolo[b] != 0;
+  const bool anySolo = mSwitches.AnySolo();
   for (int b = 0; b < kNumBands; ++b) {
     mBandsL[b].SettleSmoothing();
     mBandsR[b].SettleSmoothing();

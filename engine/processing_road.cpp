@@ -5,7 +5,6 @@
 
 #include "core/host_identification.h"
 #include "core/plendor_v4.h"
-#include "engine/band_takes_part.h"
 #include "engine/db_gain.h"
 #include "engine/meter_feed.h"
 
@@ -190,9 +189,7 @@ void PlendorV4::ProcessEq(double** in, double** out, int frames, int inputChanne
   else ProcessEqFir(in, out, frames, inputChannels, outputChannels);
 }
 
-bool PlendorV4::BandOn(int b, bool anySolo) const {
-  return BandTakesPart(mCache.bandActive[b] != 0, mCache.bandSolo[b] != 0, anySolo);
-}
+bool PlendorV4::BandOn(int b, bool anySolo) const { return mSwitches.TakesPart(b, anySolo); }
 
 void PlendorV4::StepBandFade(int b, bool anySolo) { mFades[b].Step(BandOn(b, anySolo) ? 1.0 : 0.0); }
 
@@ -299,12 +296,8 @@ void PlendorV4::RunBandsAsBlock(double** in, double** out, int frames, bool anyS
 void PlendorV4::ProcessEqZeroLatency(double** in, double** out, int frames, int outputChannels) {
   const double target = BypassTarget() ? 1.0 : 0.0;
   const bool listening = mCache.listenActive;
-  bool anySolo = false;
-  int routing[kNumBands];
-  for (int b = 0; b < kNumBands; ++b) {
-    anySolo = anySolo || mCache.bandSolo[b] != 0;
-    routing[b] = mCache.bandRouting[b];
-  }
+  const bool anySolo = mSwitches.AnySolo();
+  const int* routing = mSwitches.routing;
   const bool stereoOut = outputChannels >= 2;
   if (!listening && target == 0.0 && mBypass.ProcessedOnly() && BandsAreSettled(anySolo)) {
     RunBandsAsBlock(in, out, frames, anySolo, routing);
