@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "hosts/common/png_file.h"
 
@@ -34,7 +35,7 @@ void CopyAll(SDL_Surface* from, SDL_Surface* to) {
 
 }  // namespace
 
-EditorWindow::EditorWindow(const char* title) {
+EditorWindow::EditorWindow(const char* title, ShowWait wait) : mWait(std::move(wait)) {
   mWindow.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kBaseWidth, kBaseHeight,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!mWindow) Fail("cannot open a window");
@@ -69,8 +70,12 @@ void EditorWindow::FitTo(const PvEditorSize& size, const PvEditorSurface& surfac
     mHeight = surface.height;
     mStale = true;
   }
-  SDL_ShowWindow(mWindow.get());
-  mShown = true;
+  Show();
+}
+
+bool EditorWindow::Show() {
+  if (!mShown) mShown = ShowWindow(mWindow.get(), mWait);
+  return mShown;
 }
 
 SDL_Surface* EditorWindow::Screen() {
@@ -109,9 +114,8 @@ bool Area(SDL_Window* window, SDL_Rect* area, int* top, int* left, int* bottom, 
 
 bool EditorWindow::UsableArea(int* width, int* height) {
   if (!mShown) {
-    SDL_ShowWindow(mWindow.get());
-    mShown = true;
-    // SDL returns once the window is mapped; the frame's size came before, as an event.
+    if (!Show()) return false;
+    // Shown once mapped; the frame's size came before, as an event.
     SDL_PumpEvents();
   }
   SDL_Rect area{};

@@ -12,24 +12,26 @@
 #include <vector>
 
 #include "hosts/plendor_window/sdl_handles.h"
+#include "hosts/plendor_window/show_window.h"
 #include "platform/component/component_abi.h"
 
 class EditorWindow {
  public:
-  // A hidden window at the editor's smallest size. Throws std::runtime_error with SDL's
-  // reason when no window can be made.
-  explicit EditorWindow(const char* title);
+  // A hidden window at the editor's smallest size, shown as `wait` says (show_window.h).
+  // Throws std::runtime_error with SDL's reason when no window can be made.
+  explicit EditorWindow(const char* title, ShowWait wait = {});
 
   // The screen's backing scale: the drawable's size over the window's.
   float ScreenScale() const;
   // The usable area of the display the window is on (the screen less panels and docks), in
-  // window units, less the window's frame; false when SDL cannot tell. A window manager
-  // frames a window only once it is shown: a hidden window is shown first, at its size.
+  // window units, less the window's frame; false when SDL cannot tell, or when the wait's
+  // `stop` ended the wait for the window to be shown. A window manager frames a window only
+  // once it is shown: a hidden window is shown first, at its size.
   bool UsableArea(int* width, int* height);
   // Sizes the window to the editor's surface (its device pixels over the screen's scale, in
   // window units: the editor's size times its own scale, rounded up), places it inside the
   // display's usable area with its frame (centred the first time, else moved no more than
-  // needed), then shows the window.
+  // needed), then shows the window (unless the wait's `stop` ends the wait first).
   void FitTo(const PvEditorSize& size, const PvEditorSurface& surface);
   // Copies the surface's redrawn region into the window's picture; true when there was one.
   bool Update(const PvEditorSurface& surface);
@@ -61,8 +63,10 @@ class EditorWindow {
   SDL_Surface* Screen();
   void Touch(const SDL_Rect& r);
   void PlaceInside(int width, int height);
+  bool Show();
 
   SdlWindow mWindow;
+  ShowWait mWait;
   SDL_Surface* mScreen = nullptr;  // SDL's, valid until the window's size changes
   int mScreenW = 0, mScreenH = 0;
   SdlSurface mUnder;               // the editor's picture while the overlay covers it

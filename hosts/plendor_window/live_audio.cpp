@@ -28,16 +28,21 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-LiveAudio::LiveAudio(BlockPlayer& player, unsigned block, Say say)
+LiveAudio::LiveAudio(BlockPlayer& player, unsigned block, Say say, const std::function<bool()>& stop)
     : mPlayer(player), mBlock(block), mSay(std::move(say)) {
   if (PulseWanted()) mKinds.push_back(Kind::Pulse);
   mKinds.push_back(Kind::Sdl);
   std::string why;
+  const auto stopped = [&stop] { return stop && stop(); };
   for (const Kind kind : mKinds) {
     std::unique_ptr<AudioOutput> output = Make(kind);
     const auto end = Clock::now() + kOpeningLimit;
-    while (output->Poll() == AudioOutput::State::Opening && Clock::now() < end)
+    while (output->Poll() == AudioOutput::State::Opening && Clock::now() < end && !stopped())
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (stopped()) {
+      LookAgain(Clock::time_point::max());
+      return;
+    }
     if (output->Poll() == AudioOutput::State::Playing) {
       Use(std::move(output), kind, "audio output: ");
       return;

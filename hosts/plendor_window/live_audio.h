@@ -2,7 +2,8 @@
 // the desktop's PulseAudio server (PipeWire's too) when one runs, since it tells each
 // dropout; else SDL's default device (SDL_AUDIODRIVER, when set to another driver than
 // pulseaudio, goes straight there). The first opening waits for the device (at most a few
-// seconds for a server that does not answer); from then on Poll, on the main thread,
+// seconds for a server that does not answer, and only until `stop` is true: the session
+// then ends without a device, and nothing is said); from then on Poll, on the main thread,
 // follows it without waiting for a device: each dropout is said as it is known, and while
 // there is no device the default one is tried again every second, in the same order, until
 // one plays, which is said. With no device at the start (a desktop's sound server comes up
@@ -29,7 +30,7 @@ class LiveAudio {
  public:
   using Say = std::function<void(const std::string&)>;
 
-  LiveAudio(BlockPlayer& player, unsigned block, Say say);
+  LiveAudio(BlockPlayer& player, unsigned block, Say say, const std::function<bool()>& stop = {});
   ~LiveAudio();
   LiveAudio(const LiveAudio&) = delete;
   LiveAudio& operator=(const LiveAudio&) = delete;

@@ -14,6 +14,7 @@
 #include "hosts/plendor_window/live_audio.h"
 #include "hosts/plendor_window/project_state.h"
 #include "hosts/plendor_window/sdl_handles.h"
+#include "hosts/plendor_window/signal_flags.h"
 #include "hosts/plendor_window/window_loop.h"
 
 namespace {
@@ -82,7 +83,9 @@ void RunWindowHost(const WindowOptions& o) {
   // Ctrl-C, SIGTERM and SIGHUP are ours (signal_flags.h): the loop ends and everything is saved.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const std::unique_ptr<SdlSubsystem> display = OpenDisplay();
-  EditorWindow window("PlendorV4");
+  EditorWindow window("PlendorV4", ShowWait{&QuitRequested, [](const std::string& line) {
+                                              std::fprintf(stderr, "plendor-window: %s\n", line.c_str());
+                                            }});
   int areaWidth = 0, areaHeight = 0;
   FittedEditor fitted;
   if (window.UsableArea(&areaWidth, &areaHeight)) {
@@ -91,13 +94,17 @@ void RunWindowHost(const WindowOptions& o) {
   }
   BlockPlayer player(plugin, audio, channels, rate, block);
   WindowLoop loop(plugin, window, player, o);
-  loop.OpenEditor();
-  std::string dropouts;
-  {
-    LiveAudio live(player, block, [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    });
+  std::string dropouts = "0";
+  // A quit signal while the window waited to be shown ends the session before it began.
+  if (!QuitRequested()) {
+    loop.OpenEditor();
+    LiveAudio live(
+        player, block,
+        [](const std::string& line) {
+          std::printf("%s\n", line.c_str());
+          std::fflush(stdout);
+        },
+        &QuitRequested);
     loop.Run(live);
     live.Stop();
     loop.CloseEditor();

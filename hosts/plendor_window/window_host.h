@@ -4,8 +4,10 @@
 // large for the display's usable area within the window's frame is shrunk to fit it
 // (editor_fit.h), and the editor is opened at its screen scale; the audio starts
 // (live_audio.h); then the window's loop runs until the window is closed, a quit signal
-// or --seconds. At the end the editor is closed, the audio stopped, the state saved
-// (project_state.h) and the numbers of late blocks and dropouts printed. Throws
+// or --seconds. A quit signal ends every wait before the loop too (the window's to be
+// shown, show_window.h; the audio device's): the session then ends there, as at any end.
+// At the end the editor is closed, the audio stopped, the state saved (project_state.h)
+// and the numbers of late blocks and dropouts printed. Throws
 // std::runtime_error with a message naming the file, library or device at fault; nothing
 // is left half-written.
 #pragma once

@@ -71,15 +71,41 @@ class VirtualDisplay {
   std::string mName;
 };
 
-// openbox on the display of DISPLAY while the object lives: windows get a frame, placed
-// and sized as on a desktop. Its cache and configuration stay in a folder of its own.
+// Whether `property` of `window` is set (to one item at least, of any type).
+inline bool HasProperty(Display* display, unsigned long window, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool has = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False,
+                                      AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                   type != None && items > 0;
+  if (data) XFree(data);
+  return has;
+}
+
+// A window manager on the display of DISPLAY while the object lives, once it manages
+// windows: openbox, which frames windows as on a desktop (its cache and configuration in a
+// folder of its own), or the one that loses map requests (map_dropping_wm.c), every one
+// or each window's first. One that has only just started may not answer a map request
+// yet (openbox sometimes loses one then): before it is taken as running, it has to take
+// the root window's map requests, and a small window of the fixture's own is mapped, the
+// request made again every second, until the window manager has shown it, or said that it
+// got the request.
 class WindowManager {
  public:
-  WindowManager() {
-    const std::string openbox = FindProgram("openbox");
-    if (openbox.empty()) {
-      mWhyNot = "openbox is not installed (tools/setup.sh installs it)";
-      return;
+  enum class Kind { Openbox, DropFirstMap, DropEveryMap };
+  explicit WindowManager(Kind kind = Kind::Openbox) {
+    std::vector<std::string> argv;
+    if (kind == Kind::Openbox) {
+      const std::string openbox = FindProgram("openbox");
+      if (openbox.empty()) {
+        mWhyNot = "openbox is not installed (tools/setup.sh installs it)";
+        return;
+      }
+      argv = {openbox, "--sm-disable"};
+    } else {
+      argv = {PLENDOR_MAP_DROPPING_WM, kind == Kind::DropFirstMap ? "--drop-first" : "--drop-all"};
     }
     {
       testsupport::ScopedEnv env;
@@ -87,34 +113,58 @@ class WindowManager {
       env.Set("XDG_CONFIG_HOME", mDir.Path());
       ChildProcess::Setup setup;
       setup.silenceErrors = true;
-      setup.captureOutput = true;  // its messages, unread
-      mProcess = std::make_unique<ChildProcess>(std::vector<std::string>{openbox, "--sm-disable"}, setup);
+      setup.captureOutput = true;  // openbox's messages, unread; the other's requests
+      mProcess = std::make_unique<ChildProcess>(argv, setup);
     }
-    // It runs once it names itself on the root window.
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-      mWhyNot = "no display for openbox";
+      mWhyNot = "no display for the window manager";
       return;
     }
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool running = WaitFor([&] {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0, after = 0;
-      unsigned char* data = nullptr;
-      const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                            &type, &format, &items, &after, &data) == Success &&
-                         items == 1;
-      if (data) XFree(data);
-      return named || !mProcess->Poll();
-    }) && mProcess->Poll();
+    if (!ManagesAWindow(display)) mWhyNot = argv[0] + (mProcess->Poll() ? " manages no window" : " ended");
     XCloseDisplay(display);
-    if (!running) mWhyNot = "openbox did not start";
   }
   // Empty once it runs.
   const std::string& WhyNot() const { return mWhyNot; }
+  // What it printed: for map_dropping_wm, each map request it got and what it did.
+  const std::string& Output() {
+    mProcess->Poll();
+    return mProcess->Output();
+  }
 
  private:
+  bool ManagesAWindow(Display* display) {
+    // A window mapped before the manager takes the root's map requests would be shown by
+    // the X server alone.
+    const bool redirected = WaitFor([&] {
+      XWindowAttributes root{};
+      XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+      return !mProcess->Poll() || (root.all_event_masks & SubstructureRedirectMask) != 0;
+    });
+    if (!redirected || !mProcess->Poll()) return false;
+    XSetWindowAttributes attributes{};
+    const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, 0, &attributes);
+    char id[32];
+    std::snprintf(id, sizeof id, "map request 0x%lx ", probe);
+    auto nextAsk = Clock::now();
+    const bool managed = WaitFor([&] {
+      if (!mProcess->Poll()) return true;
+      XWindowAttributes a{};
+      XGetWindowAttributes(display, probe, &a);
+      if (a.map_state == IsViewable || mProcess->Output().find(id) != std::string::npos) return true;
+      if (Clock::now() >= nextAsk) {
+        XMapWindow(display, probe);
+        XFlush(display);
+        nextAsk = Clock::now() + std::chrono::seconds(1);
+      }
+      return false;
+    });
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return managed && mProcess->Poll();
+  }
+
   testsupport::TempDir mDir;
   std::unique_ptr<ChildProcess> mProcess;
   std::string mWhyNot;
@@ -202,7 +252,7 @@ class XWindow {
   bool Shown() const {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(mDisplay, mId, &a) || a.map_state != IsViewable) return false;
-    return !WindowManagerRuns() || HasProperty("_NET_FRAME_EXTENTS");
+    return !WindowManagerRuns() || HasProperty(mDisplay, mId, "_NET_FRAME_EXTENTS");
   }
   // Whether the window manager may resize it: the size hints hold minimum = maximum.
   bool FixedSize() const {
@@ -225,39 +275,20 @@ class XWindow {
   }
 
  private:
-  bool HasProperty(const char* name) const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(mDisplay, mId, XInternAtom(mDisplay, name, False), 0, 1, False,
-                                        AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-                     type != None;
-    if (data) XFree(data);
-    return has;
-  }
-  bool WindowManagerRuns() const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool runs = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay),
-                                         XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                                         XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                      items == 1;
-    if (data) XFree(data);
-    return runs;
-  }
+  bool WindowManagerRuns() const { return HasProperty(mDisplay, DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK"); }
 
   Display* mDisplay;
   unsigned long mId;
 };
 
 // plendor-window running on the virtual display, its output (with its error stream, when
-// asked) read as it comes.
+// asked) read as it comes. The constructor returns once the window is on the screen (or
+// the host ended), or with `Until::Started` at once.
 class WindowHost {
  public:
-  WindowHost(const std::vector<std::string>& args, const std::string& screenshot, bool withErrors = false)
+  enum class Until { WindowShown, Started };
+  WindowHost(const std::vector<std::string>& args, const std::string& screenshot, bool withErrors = false,
+             Until until = Until::WindowShown)
       : mScreenshot(screenshot) {
     std::vector<std::string> argv{std::string(PLENDOR_BIN_DIR) + "/plendor-window", "--screenshot", screenshot};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -265,6 +296,7 @@ class WindowHost {
     setup.captureOutput = true;
     setup.errorsWithOutput = withErrors;
     mProcess = std::make_unique<ChildProcess>(argv, setup);
+    if (until == Until::Started) return;
     WaitFor([this] { return !mProcess->Poll() || Output().find("window\t") != std::string::npos; });
     const size_t at = Output().find("window\t");
     if (at != std::string::npos) mWindow = std::stoul(Output().substr(at + 7));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
@@ -90,6 +91,11 @@ bool ReadLateBlocks(const std::string& out, LateBlocks* counted) {
   return at != std::string::npos &&
          std::sscanf(out.c_str() + at, "late blocks\t%llu of %llu", &counted->late, &counted->blocks) == 2 &&
          counted->late <= counted->blocks;
+}
+
+// Whether the host says `text` before the hang limit.
+bool Says(WindowHost& host, const std::string& text) {
+  return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; });
 }
 
 class WindowHostTest : public ::testing::Test {
@@ -276,6 +282,55 @@ TEST_F(WindowHostTest, OnASmallScreenTheFramedWindowFitsAndTheChosenSizeIsKept) 
     if (r.resizeBy == 0) {
       EXPECT_EQ(SceneParam(state, 0), r.scale);
     }
+  }
+}
+
+// What a window manager that lost a request printed about the window's map requests.
+std::string MapRequestLine(unsigned long window, const char* what) {
+  char text[64];
+  std::snprintf(text, sizeof text, "map request 0x%lx %s\n", window, what);
+  return text;
+}
+
+// A window manager that loses the first map request of each window: the host asks again,
+// the window shows and the session runs as usual.
+TEST_F(WindowHostTest, AWindowManagerThatLostTheFirstMapRequestShowsTheWindowOnALaterOne) {
+  windowtest::WindowManager wm(windowtest::WindowManager::Kind::DropFirstMap);
+  ASSERT_EQ(wm.WhyNot(), "");
+  WindowHost host(Scene(), dir / "shot.png");
+  ASSERT_NE(host.Window(), 0u) << host.Output();
+  EXPECT_NE(wm.Output().find(MapRequestLine(host.Window(), "dropped")), std::string::npos) << wm.Output();
+  EXPECT_NE(wm.Output().find(MapRequestLine(host.Window(), "mapped")), std::string::npos) << wm.Output();
+  host.Click(kSwitchX, kSwitchY);
+  EXPECT_EQ(host.Screenshot().At(kSwitchX - 20, kSwitchY), kSceneLit);
+  EXPECT_EQ(host.CloseAndWait(), 0) << host.Output();
+  EXPECT_NE(host.Output().find("saved the state"), std::string::npos) << host.Output();
+  EXPECT_EQ(SceneParam(ReadText(dir / "project.state"), 3), 1.0);
+}
+
+struct QuitSignal {
+  const char* what;
+  int signal;
+};
+
+// A window manager that never shows the window: the host says so, naming the display, and
+// Ctrl-C, a closed terminal or SIGTERM end it there as at any end, through the save.
+TEST_F(WindowHostTest, AWindowManagerThatNeverShowsTheWindowIsSaidAndAQuitSignalEndsTheSession) {
+  windowtest::WindowManager wm(windowtest::WindowManager::Kind::DropEveryMap);
+  ASSERT_EQ(wm.WhyNot(), "");
+  const std::vector<QuitSignal> signals = {{"Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}, {"a closed terminal", SIGHUP}};
+  for (const auto& q : signals) {
+    SCOPED_TRACE(q.what);
+    WindowHost host(Scene(), dir / "shot.png", true, WindowHost::Until::Started);
+    ASSERT_TRUE(Says(host, "the window manager of display '" + display.Name() + "' has not shown the window"))
+        << host.Output() << wm.Output();
+    EXPECT_EQ(host.SignalAndWait(q.signal), 0) << host.Output();
+    const std::string out = host.Output();
+    EXPECT_NE(out.find("nothing changed: no state file is written to '" + dir / "project.state" + "'"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("late blocks\t0 of 0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("window\t"), std::string::npos) << "a window that was never shown is said to be open\n" << out;
   }
 }
 
@@ -489,11 +544,6 @@ TEST_F(WindowHostTest, ThroughPulseAudioADropoutIsCountedOnceWhereItIsHeard) {
                 what.c_str(), 1e3 * double(stall->silence) / r.rate, double(stall->frame) / r.rate,
                 int(countedAtStall), Places(heardElsewhere, r.rate).c_str(), Places(countedElsewhere, r.rate).c_str());
   }
-}
-
-// Whether the host says `text` before the hang limit.
-bool Says(WindowHost& host, const std::string& text) {
-  return windowtest::WaitFor([&] { host.Running(); return host.Output().find(text) != std::string::npos; });
 }
 
 // The frames of sound the server's sink hears once recorded into `path`: enough (a fifth of
