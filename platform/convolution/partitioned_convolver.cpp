@@ -330,8 +330,8 @@ void PartitionedConvolver::ReleasePrepared() { prepared_.reset(); }
 
 void PartitionedConvolver::TakePaths(PathSet& incoming) {
   State& s = *state_;
-  // Output the old paths computed since the history was cleared: the partition in
-  // progress, or else the next, fades from them.
+  // Once the old paths have computed output since the history was cleared, the partition
+  // in progress (or, between two, the next) fades from them.
   if (s.workPending || s.produced > 0) {
     if (!s.fading) {
       // The steps done so far are the old paths' share of the fade.
