@@ -259,6 +259,7 @@ bool FirModes::Commit() {
 
 void FirModes::ReleaseRetired() {
   mRetired.reset();
+  if (mEngine) mEngine->ReleasePrepared();
   mStaged = Staged{};
 }
 

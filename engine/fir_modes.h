@@ -97,13 +97,15 @@ class FirModes {
   // steps so that the audio path waits for none of the work:
   // - Stage computes the engine's new set-up aside. A load that keeps the length, the
   //   latency and the block room (a band edit: reset and force off) gets new spectra for
-  //   the running engine, which keeps its history and plays on without a gap; any other
-  //   load gets a new engine, primed with 2N zeros on inputChannels channels so that it
-  //   has a full block of output from its first block on.
+  //   the running engine, which keeps its history and plays on without a gap, fading
+  //   from the old impulses' output to the new ones' over one partition (min(N, 16384)
+  //   samples); a load during that fade replaces its target. Any other load gets a new
+  //   engine, primed with 2N zeros on inputChannels channels so that it has a full block
+  //   of output from its first block on.
   // - Commit swaps the staged set-up in (under the mutex). It returns true when the
   //   latency changed or force was set: the caller then sets its dry delay lines to
   //   Latency(). Without a staged set-up it does nothing and returns false.
-  // - ReleaseRetired frees what Commit replaced (after the mutex is released).
+  // - ReleaseRetired frees what Commit replaced or set aside (after the mutex is released).
   // Latency() is the latency of the last staged set-up.
   void Stage(int filterMode, bool reset, bool force, int inputChannels);
   bool Commit();
@@ -111,9 +113,10 @@ class FirModes {
   // The three steps at once, for callers that own the engine alone.
   bool Load(int filterMode, bool reset, bool force, int inputChannels);
   int Latency() const { return mLatency; }
-  // Forgets the audio in the engine (its input history and pending output): Process then
-  // plays silence for the latency and after it, sample for sample, what a load that
-  // primes plays for the same input. An engine that heard silence first plays the same
+  // Forgets the audio in the engine (its input history, pending output and any fade):
+  // Process then plays silence for the latency and after it, sample for sample, what a
+  // load that primes plays for the same input; impulses committed before its first
+  // partition take over without a fade. An engine that heard silence first plays the same
   // within rounding, less than 1e-14 of the output's peak (about 1e-15), and bit for bit
   // only when that silence was a whole number of partitions: the FFTs cut the input at
   // partition boundaries counted from the last clear or load. Never allocates or

@@ -87,12 +87,13 @@ void MultiplyAccumulate(const double* __restrict h0, const double* __restrict x0
   }
 }
 
-// One step of a period's work.
+// One step of a period's work. Every period begins with one forward FFT per input.
 struct Unit {
   enum Kind { kForward, kProduct, kInverse, kSilence } kind;
   int channel;    // input (forward) or output (the others)
   int partition;  // kProduct
 };
+constexpr int kForwardUnits = PartitionedConvolver::kChannels;
 
 }  // namespace
 
@@ -115,6 +116,7 @@ struct PartitionedConvolver::State {
     RealBuffer acc;   // sum of spectral products, stride
     RealBuffer tout;  // inverse FFT output, 2L
     RealBuffer ring;  // output ring of C samples, mirrored to 2C for contiguous reads
+    RealBuffer fadeAcc, fadeTout;  // acc and tout of the paths a fade leaves
   };
 
   int L = 0;       // partition size
@@ -129,6 +131,11 @@ struct PartitionedConvolver::State {
   Input in[kChannels];
   Output out[kChannels];
   PathSet paths;
+  // While fading, the partition being computed is a crossfade from fadeFrom's output to
+  // paths'. The period's steps are then all of fadeFrom's (the forward FFTs first) and
+  // after them paths' own output steps. Outside a fade, fadeFrom is memory for the next.
+  PathSet fadeFrom;
+  bool fading = false;
   RealBuffer scratch;  // set-up only
 
   int fdlHead = 0;
@@ -146,6 +153,19 @@ struct PartitionedConvolver::State {
   }
 
   double* Fdl(int channel, int slot) const { return in[channel].fdl.get() + size_t(slot) * size_t(stride); }
+
+  int UnitCount() const {
+    const int own = int(paths.units.size());
+    return fading ? int(fadeFrom.units.size()) + own - kForwardUnits : own;
+  }
+  // The weight of the period's steps before step i; i = UnitCount() gives the whole.
+  double WeightBefore(int i) const {
+    if (!fading) return paths.unitStart[size_t(i)];
+    const int leaving = int(fadeFrom.units.size());
+    if (i <= leaving) return fadeFrom.unitStart[size_t(i)];
+    return fadeFrom.unitStart[size_t(leaving)] + paths.unitStart[size_t(i - leaving + kForwardUnits)] -
+           paths.unitStart[kForwardUnits];
+  }
 };
 
 struct PartitionedConvolver::Prepared {
@@ -251,6 +271,8 @@ bool PartitionedConvolver::SetPaths(const Paths& paths, int length, int latency,
       c.acc = MakeReal(size_t(s->stride));
       c.tout = MakeReal(2 * size_t(L));
       c.ring = MakeReal(static_cast<size_t>(2 * s->cap));
+      c.fadeAcc = MakeReal(size_t(s->stride));
+      c.fadeTout = MakeReal(2 * size_t(L));
     }
     s->scratch = MakeReal(2 * size_t(L));
     // Estimated plans: measuring takes a good part of a second per size the first time
@@ -264,11 +286,7 @@ bool PartitionedConvolver::SetPaths(const Paths& paths, int length, int latency,
   }
   PathSet set;
   MakePathSet(*state_, paths, length, state_->scratch.get(), set);
-  state_->paths = std::move(set);
-  // The partition in progress is recomputed with the new spectra, so each output
-  // partition comes wholly from one set of paths.
-  state_->unitsDone = 0;
-  state_->ringChecked = false;
+  TakePaths(set);
   return true;
 }
 
@@ -301,13 +319,38 @@ bool PartitionedConvolver::CommitPreparedImpulse() {
     prepared_.reset();
     return false;
   }
-  std::swap(state_->paths, prepared_->paths);
-  // The old spectra stay aside until the next set-up frees them, off the audio path.
+  // What TakePaths hands back stays aside until ReleasePrepared or the next set-up frees
+  // it, off the audio path.
+  TakePaths(prepared_->paths);
   prepared_->forState = nullptr;
-  // As a one-step set-up: the partition in progress is recomputed with the new spectra.
-  state_->unitsDone = 0;
-  state_->ringChecked = false;
   return true;
+}
+
+void PartitionedConvolver::ReleasePrepared() { prepared_.reset(); }
+
+void PartitionedConvolver::TakePaths(PathSet& incoming) {
+  State& s = *state_;
+  // Once the old paths have computed output since the history was cleared, the partition
+  // in progress (or, between two, the next) fades from them.
+  if (s.workPending || s.produced > 0) {
+    if (!s.fading) {
+      // The steps done so far are the old paths' share of the fade.
+      std::swap(s.fadeFrom, s.paths);
+      for (auto& o : s.out) {
+        std::swap(o.acc, o.fadeAcc);
+        std::swap(o.tout, o.fadeTout);
+      }
+      s.fading = true;
+    } else {
+      // A newer set replaces the one fading in, of which nothing has been released; the
+      // fade still starts where the last partition ended.
+      s.unitsDone = std::min(s.unitsDone, int(s.fadeFrom.units.size()));
+    }
+  } else {
+    s.fading = false;
+    s.unitsDone = 0;
+  }
+  std::swap(s.paths, incoming);
 }
 
 void PartitionedConvolver::Invalidate() {
@@ -339,6 +382,7 @@ void PartitionedConvolver::ClearHistory() {
   s.unitsDone = 0;
   s.workPending = false;
   s.ringChecked = false;
+  s.fading = false;
   s.totalIn = 0;
   s.produced = 0;
   s.consumed = 0;
@@ -348,7 +392,6 @@ void PartitionedConvolver::Add(const double* const* in, int n, int channels) {
   if (!state_ || n <= 0) return;
   State& s = *state_;
   const int L = s.L;
-  const int units = int(s.paths.units.size());
   int offset = 0;
   while (offset < n) {
     const int m = std::min(n - offset, L - s.fill);
@@ -366,9 +409,10 @@ void PartitionedConvolver::Add(const double* const* in, int n, int channels) {
     if (s.workPending) {
       // Every step that starts before this share of the period's weight runs now;
       // at the period's end that is all of them.
-      const double share = s.paths.unitStart[units] * s.fill / L;
+      const int units = s.UnitCount();
+      const double share = s.WeightBefore(units) * s.fill / L;
       int target = s.unitsDone;
-      while (target < units && s.paths.unitStart[target] < share) ++target;
+      while (target < units && s.WeightBefore(target) < share) ++target;
       RunUnitsUpTo(s.fill == L ? units : target);
     }
     if (s.fill == L) BeginPeriod();
@@ -392,14 +436,20 @@ void PartitionedConvolver::BeginPeriod() {
 void PartitionedConvolver::RunUnitsUpTo(int target) {
   State& s = *state_;
   const int L = s.L;
-  const PathSet& set = s.paths;
-  const int units = int(set.units.size());
+  const int units = s.UnitCount();
+  const int leaving = s.fading ? int(s.fadeFrom.units.size()) : 0;
   while (s.unitsDone < target) {
-    const Unit u = set.units[size_t(s.unitsDone++)];
+    const int index = s.unitsDone++;
+    // While fading, the first steps are the leaving paths'; they keep their result aside.
+    const bool left = index < leaving;
+    const PathSet& set = left ? s.fadeFrom : s.paths;
+    const Unit u = set.units[size_t(left || !s.fading ? index : index - leaving + kForwardUnits)];
     if (u.kind == Unit::kForward) {
       fftw_execute_dft_r2c(s.forward, s.in[u.channel].work.get(), AsComplex(s.Fdl(u.channel, s.fdlHead)));
       continue;
     }
+    State::Output& out = s.out[u.channel];
+    double* acc = left ? out.fadeAcc.get() : out.acc.get();
     if (u.kind == Unit::kProduct) {
       const int slot = (s.fdlHead - u.partition + s.parts) % s.parts;
       const size_t at = size_t(u.partition) * size_t(s.stride);
@@ -412,39 +462,41 @@ void PartitionedConvolver::RunUnitsUpTo(int target) {
         x[terms] = s.Fdl(i, slot);
         ++terms;
       }
-      MultiplyAccumulate(h[0], x[0], h[1], x[1], s.out[u.channel].acc.get(), s.bins, u.partition == 0);
+      MultiplyAccumulate(h[0], x[0], h[1], x[1], acc, s.bins, u.partition == 0);
       continue;
     }
-    // The output of the period's partition into the channel's ring.
+    // The output of the period's partition: the second half of tout.
+    double* tout = left ? out.fadeTout.get() : out.tout.get();
+    if (u.kind == Unit::kInverse) {
+      fftw_execute_dft_c2r(s.inverse, AsComplex(acc), tout);
+    } else {
+      std::fill(tout + L, tout + 2 * L, 0.0);
+    }
+    if (left) continue;
+    double* y = tout + L;
+    if (s.fading) {
+      // Linear, equal gain: the two outputs are the same input through coherent paths of
+      // the same delay. The last sample is wholly the new paths', as the next partition.
+      const double* old = out.fadeTout.get() + L;
+      const double step = 1.0 / L;
+      for (int t = 0; t < L; ++t) y[t] = old[t] + (t + 1) * step * (y[t] - old[t]);
+    }
+    // Into the channel's ring.
     if (!s.ringChecked) {
       s.ringChecked = true;
       if (s.produced + L - s.consumed > s.cap) {
         s.consumed = s.produced + L - s.cap;  // the reader fell behind: drop its oldest
       }
     }
-    State::Output& out = s.out[u.channel];
-    const double* y = nullptr;
-    if (u.kind == Unit::kInverse) {
-      fftw_execute_dft_c2r(s.inverse, AsComplex(out.acc.get()), out.tout.get());
-      y = out.tout.get() + L;
-    }
     double* ring = out.ring.get();
     const int64_t pos = s.produced % s.cap;
     const int64_t first = std::min<int64_t>(L, s.cap - pos);
-    auto write = [&](int64_t at, int from, int64_t count) {
-      for (double* copy : {ring + at, ring + at + s.cap}) {
-        if (y) {
-          std::memcpy(copy, y + from, sizeof(double) * size_t(count));
-        } else {
-          std::fill(copy, copy + count, 0.0);
-        }
-      }
-    };
-    write(pos, 0, first);
-    write(0, int(first), L - first);
+    for (double* copy : {ring + pos, ring + pos + s.cap}) std::memcpy(copy, y, sizeof(double) * size_t(first));
+    for (double* copy : {ring, ring + s.cap}) std::memcpy(copy, y + first, sizeof(double) * size_t(L - first));
     if (s.unitsDone == units) {
       s.produced += L;
       s.workPending = false;
+      s.fading = false;
     }
   }
 }

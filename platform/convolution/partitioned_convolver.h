@@ -15,12 +15,18 @@
 //   So priming with L zeros and then adding blocks of n gives exactly n samples per
 //   block, delayed by L.
 // - Replacing the paths with the same latency, partition and number of partitions
-//   keeps the input history and the pending output: the output plays on and switches to
-//   the new paths at the next partition boundary. Another set-up starts afresh (history
-//   cleared).
+//   keeps the input history and the pending output, and the output crossfades: the
+//   partition in progress (or, between two, the next) is the old paths' output fading
+//   linearly into the new paths' over its P samples, both run on the same input history,
+//   and the new paths play on alone from its end. A replacement during that fade takes
+//   the place of the set fading in (none of its output has been released), so the fade
+//   still starts where the last partition ended. Paths replaced before any output has
+//   been computed since the last Reset or set-up take over without a fade. Another
+//   set-up starts afresh (history cleared).
 // - Invalidate() drops the FFT set-up and the history; the next set-up builds
-//   everything anew. Reset() clears history and pending output, keeps the paths: as
-//   after a set-up, nothing is available until Latency() samples have been added.
+//   everything anew. Reset() clears history and pending output and ends a fade, keeps
+//   the paths: as after a set-up, nothing is available until Latency() samples have
+//   been added.
 //
 // Cost: the paths are cut into partitions of P samples (uniformly partitioned
 // overlap-save, FFT size 2P; the fewer, larger partitions the latency allows, the
@@ -29,7 +35,8 @@
 // partition, an inverse FFT per output) runs while the next partition arrives, each Add
 // doing the share of that work's estimated cost that its samples bring, so every host
 // block costs about the same whatever its size. 2P <= Latency() keeps the output in
-// time.
+// time. A fade doubles the period's products and inverse FFTs (the forward FFTs serve
+// both sets); nothing else costs more than without one.
 //
 // Threads: the set-ups, Invalidate, SetMaxBlockSize and destruction are set-up
 // operations (they plan FFTs under the planner lock of this layer's own FFTW and may
@@ -78,6 +85,8 @@ class PartitionedConvolver {
   bool PreparePaths(const Paths& paths, int length, int latency, int partition);
   bool PrepareImpulse(const double* const* impulse, int channels, int length, int fftSize);
   bool CommitPreparedImpulse();
+  // Frees what a commit set aside (set-up code; the audio path may run meanwhile).
+  void ReleasePrepared();
   void Invalidate();
   void Reset();
   // Takes effect at the next set-up, which then starts afresh.
@@ -102,6 +111,9 @@ class PartitionedConvolver {
   static void MakePathSet(const State& s, const Paths& paths, int length, double* scratch, PathSet& set);
   static Paths Diagonal(const double* const* impulse, int channels, int length);
   static bool ValidShape(int length, int latency, int partition);
+  // Swaps `incoming` in as the running paths (fading as the contract says); it gets back
+  // a set for the caller to free. Never allocates.
+  void TakePaths(PathSet& incoming);
   void RunUnitsUpTo(int target);
   void BeginPeriod();
   void ClearHistory();

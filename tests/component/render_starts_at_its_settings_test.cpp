@@ -35,6 +35,7 @@ enum Way {
   kStateRestored,    // a state saved by an instance set up the same way
   kPresetRecalled,   // a built-in preset, the mode and factor set after it
   kChangedThenReset,  // set while it renders noise (the fades start), then a Reset
+  kEditedThenReset,   // the mode set first, the bands while it renders noise, then a Reset
   kFilterBypassOn,   // "Filter Bypass" on as well, set after Initialize
   kHostBypassOn,     // the host's bypass on as well, set after Initialize
 };
@@ -46,6 +47,7 @@ const char* Name(Way way) {
     case kStateRestored: return "a state restored";
     case kPresetRecalled: return "a preset recalled";
     case kChangedThenReset: return "changed while rendering, then a Reset";
+    case kEditedThenReset: return "bands edited while rendering in the mode, then a Reset";
     case kFilterBypassOn: return "Filter Bypass on";
     default: return "the host's bypass on";
   }
@@ -110,16 +112,25 @@ void Prepare(HostedComponent& plugin, Way way, int filterMode, int osMode) {
       SetMode(plugin, filterMode, osMode);
       break;
     }
-    case kChangedThenReset: {
+    case kChangedThenReset:
+    case kEditedThenReset: {
       std::vector<float> noise(16 * kBlock);
       uint32_t seed = 5;
       for (float& v : noise) {
         seed = seed * 1664525u + 1013904223u;
         v = 0.5f * (float(seed >> 8) / float(1 << 23) - 1.0f);
       }
-      Render(plugin, noise);
-      SetBandsAndMode(plugin, filterMode, osMode);
-      Render(plugin, std::vector<float>(noise.begin(), noise.begin() + 2 * kBlock));
+      if (way == kEditedThenReset) {
+        // Each band edit in a FIR mode starts a crossfade to new impulses; the Reset comes
+        // before it ends.
+        SetMode(plugin, filterMode, osMode);
+        Render(plugin, noise);
+        SetBands(plugin);
+      } else {
+        Render(plugin, noise);
+        SetBandsAndMode(plugin, filterMode, osMode);
+        Render(plugin, std::vector<float>(noise.begin(), noise.begin() + 2 * kBlock));
+      }
       ASSERT_EQ(plugin.Reset(), kPvNoErr);
       break;
     }
@@ -136,9 +147,10 @@ void Prepare(HostedComponent& plugin, Way way, int filterMode, int osMode) {
 
 TEST(RenderStartsAtItsSettings, AnImpulseAtTheStartIsAnsweredAsOneASecondLater) {
   ScopedUserDataHome home;
-  const Way all[] = {kSetBeforeInitialize, kSetAfterInitialize, kStateRestored, kPresetRecalled,
-                     kChangedThenReset,    kFilterBypassOn,     kHostBypassOn};
-  const Way some[] = {kSetAfterInitialize, kStateRestored, kFilterBypassOn};
+  const Way all[] = {kSetBeforeInitialize, kSetAfterInitialize, kStateRestored,
+                     kPresetRecalled,      kChangedThenReset,   kEditedThenReset,
+                     kFilterBypassOn,      kHostBypassOn};
+  const Way some[] = {kSetAfterInitialize, kStateRestored, kEditedThenReset, kFilterBypassOn};
   struct Row {
     int filterMode, osMode;
     std::vector<Way> ways;

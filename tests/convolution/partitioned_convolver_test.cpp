@@ -39,6 +39,12 @@ double Peak(const Signal& s) {
   return m;
 }
 
+double MaxAbsDiff(const Signal& a, const Signal& b) {
+  double m = 0.0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) m = std::max(m, std::fabs(a[i] - b[i]));
+  return m;
+}
+
 // Primes with `latency` zeros, then feeds `x` in blocks of the given sizes (cycled),
 // checking that each Add makes exactly the block's size available; returns the
 // consumed output of both channels.
@@ -159,50 +165,169 @@ TEST(PartitionedConvolver, ShorterImpulseIsZeroPaddedAndWithoutPrimingOutputIsRe
   }
 }
 
-TEST(PartitionedConvolver, SameSizeSwapKeepsHistoryAndSwitchesCleanly) {
-  const int length = 4096;
-  const Signal h1 = Random(length, 31), h2 = Random(length, 32);
-  const Signal x = Random(40000, 33);
-  const double* imp1[1] = {h1.data()};
-  const double* imp2[1] = {h2.data()};
-  PartitionedConvolver conv;
-  ASSERT_TRUE(conv.SetImpulse(imp1, 1, length, 2 * length));
-  conv.Add(nullptr, length, 1);  // prime
-  const long swapAt = 13456;      // input samples (after priming) before the swap
-  Signal out;
-  long pos = 0;
-  while (pos < static_cast<long>(x.size())) {
-    if (pos == swapAt) {
-      ASSERT_TRUE(conv.SetImpulse(imp2, 1, length, 2 * length));
+// Replacing the impulse of a running engine: small sizes, so that the direct convolution
+// of the whole stream is the oracle. 512 taps, latency 512, partitions of 256.
+namespace swap {
+
+constexpr int kTaps = 512;
+constexpr int kPart = 256;
+
+struct Change {
+  long at;      // stream samples (priming included) added before the change
+  int impulse;  // index into the impulses
+};
+
+// Each impulse's plain convolution of the stream (kTaps zeros, then x): the output as
+// the engine releases it, sample for sample.
+std::vector<Signal> Answers(const std::vector<Signal>& impulses, const Signal& x) {
+  Signal stream(kTaps, 0.0);
+  stream.insert(stream.end(), x.begin(), x.end());
+  std::vector<Signal> answers;
+  for (const Signal& h : impulses) {
+    Signal y(stream.size());
+    for (long t = 0; t < long(y.size()); ++t) y[size_t(t)] = DirectAt(h, stream, t);
+    answers.push_back(std::move(y));
+  }
+  return answers;
+}
+
+// What the contract says: partition q of the output is the impulse in force at its start
+// fading linearly into the last one committed while it was in progress.
+Signal Expected(const std::vector<Signal>& answers, const std::vector<Change>& changes,
+                const std::vector<long>& fadeParts) {
+  const long n = long(answers[0].size());
+  Signal y(static_cast<size_t>(n));
+  int current = 0;
+  for (long q = 0; q * kPart < n; ++q) {
+    int target = current;
+    for (size_t c = 0; c < changes.size(); ++c)
+      if (fadeParts[c] == q) target = changes[c].impulse;
+    for (long t = q * kPart; t < std::min(n, (q + 1) * kPart); ++t) {
+      const double w = double(t - q * kPart + 1) / kPart;
+      const double from = answers[size_t(current)][size_t(t)], to = answers[size_t(target)][size_t(t)];
+      y[size_t(t)] = from + w * (to - from);
     }
-    const int n = static_cast<int>(std::min<long>(pos < swapAt ? std::min<long>(256, swapAt - pos) : 256,
-                                                  static_cast<long>(x.size()) - pos));
+    current = target;
+  }
+  return y;
+}
+
+// Primes, then feeds x in blocks of 64 split at the changes, preparing each change aside
+// and committing it between two blocks; counts allocations outside the preparations.
+Signal Play(const std::vector<Signal>& impulses, const Signal& x, const std::vector<Change>& changes,
+            size_t& allocations) {
+  PartitionedConvolver conv;
+  const double* first[1] = {impulses[0].data()};
+  EXPECT_TRUE(conv.SetImpulse(first, 1, kTaps, 2 * kTaps));
+  conv.Add(nullptr, kTaps, 1);
+  Signal out;
+  out.reserve(x.size());
+  long pos = 0;
+  size_t next = 0;
+  while (pos < long(x.size())) {
+    while (next < changes.size() && changes[next].at == pos + kTaps) {
+      const double* imp[1] = {impulses[size_t(changes[next].impulse)].data()};
+      EXPECT_TRUE(conv.PrepareImpulse(imp, 1, kTaps, 2 * kTaps));
+      testsupport::AllocationGuard guard;
+      EXPECT_TRUE(conv.CommitPreparedImpulse());
+      allocations += guard.Count();
+      ++next;
+    }
+    long end = std::min<long>(pos + 64, long(x.size()));
+    if (next < changes.size()) end = std::min(end, changes[next].at - kTaps);
+    const int n = int(end - pos);
+    testsupport::AllocationGuard guard;
     const double* in[1] = {x.data() + pos};
     conv.Add(in, n, 1);
-    ASSERT_EQ(conv.Avail(), n);
+    EXPECT_EQ(conv.Avail(), n);
     out.insert(out.end(), conv.Get(0), conv.Get(0) + n);
     conv.Advance(n);
-    pos += n;
+    allocations += guard.Count();
+    pos = end;
   }
-  const double tol = 1e-9 * Peak(out);
-  long switched = -1;
-  for (long t = length; t < static_cast<long>(out.size()); t += 1) {
-    const double old = DirectAt(h1, x, t - length);
-    const double fresh = DirectAt(h2, x, t - length);
-    const bool isOld = std::fabs(out[t] - old) <= tol;
-    const bool isNew = std::fabs(out[t] - fresh) <= tol;
-    ASSERT_TRUE(isOld || isNew) << "output " << t << " is neither impulse's";
-    if (switched < 0 && isNew && !isOld) switched = t;
-    if (switched >= 0) {
-      ASSERT_TRUE(isNew) << "output " << t << " fell back to the old impulse";
+  return out;
+}
+
+}  // namespace swap
+
+// A new impulse takes over through a crossfade over one partition, run on the whole input
+// history, starting where the output has not yet been computed; one committed during a
+// fade takes the fading one's place. Released output never changes.
+TEST(PartitionedConvolver, SameSizeSwapCrossfadesOverOnePartition) {
+  using namespace swap;
+  const std::vector<Signal> impulses = {Random(kTaps, 31), Random(kTaps, 32), Random(kTaps, 33)};
+  const Signal x = Random(16 * kPart, 34);
+  const std::vector<Signal> answers = Answers(impulses, x);
+  const long P = kPart;
+  const struct Row {
+    const char* what;
+    std::vector<Change> changes;
+    std::vector<long> fadeParts;  // the partition each change fades in, in order
+    std::vector<long> orLater;    // another allowed placement ({} if none)
+  } rows[] = {
+      {"early in a period", {{10 * P + 40, 1}}, {9}, {}},
+      {"as a period begins", {{12 * P, 1}}, {11}, {}},
+      {"twice in one period", {{10 * P + 40, 1}, {10 * P + 150, 2}}, {9, 9}, {}},
+      {"in two periods running", {{10 * P + 40, 1}, {11 * P + 40, 2}}, {9, 10}, {}},
+      // The period's work may be done before its last samples arrive: then the next fades.
+      {"late in a period", {{10 * P + 250, 1}}, {9}, {10}},
+      {"back to the first", {{6 * P + 8, 1}, {9 * P + 8, 0}}, {5, 8}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    size_t allocations = 0;
+    const Signal out = Play(impulses, x, row.changes, allocations);
+    EXPECT_EQ(allocations, 0u);
+    ASSERT_EQ(out.size(), x.size());
+    const double tol = 1e-9 * Peak(out);
+    double worst = MaxAbsDiff(out, Expected(answers, row.changes, row.fadeParts));
+    if (!row.orLater.empty()) worst = std::min(worst, MaxAbsDiff(out, Expected(answers, row.changes, row.orLater)));
+    EXPECT_LE(worst, tol);
+  }
+}
+
+// Reset forgets a fade along with the history: what plays next is the impulse in force,
+// from the first partition, as in an engine set up with it afresh; one committed before
+// any output takes over at once.
+TEST(PartitionedConvolver, ResetEndsAFadeAndANewImpulseTakesOverAtOnce) {
+  using namespace swap;
+  const std::vector<Signal> impulses = {Random(kTaps, 41), Random(kTaps, 42), Random(kTaps, 43)};
+  const Signal x = Random(12 * kPart, 44);
+  for (bool commitAfterReset : {false, true}) {
+    SCOPED_TRACE(commitAfterReset ? "a third impulse committed after the Reset" : "the Reset alone");
+    PartitionedConvolver conv;
+    const double* a[1] = {impulses[0].data()};
+    const double* b[1] = {impulses[1].data()};
+    const double* c[1] = {impulses[2].data()};
+    ASSERT_TRUE(conv.SetImpulse(a, 1, kTaps, 2 * kTaps));
+    conv.Add(nullptr, kTaps, 1);
+    const double* in[1] = {x.data()};
+    conv.Add(in, 5 * kPart + 40, 1);
+    conv.Advance(conv.Avail());
+    ASSERT_TRUE(conv.PrepareImpulse(b, 1, kTaps, 2 * kTaps));
+    ASSERT_TRUE(conv.CommitPreparedImpulse());  // a fade from a is in progress
+    conv.Reset();
+    if (commitAfterReset) {
+      ASSERT_TRUE(conv.PrepareImpulse(c, 1, kTaps, 2 * kTaps));
+      ASSERT_TRUE(conv.CommitPreparedImpulse());
     }
-    // Every sample around the switch, spot checks elsewhere.
-    if (t < swapAt - length || t > swapAt + 2 * length) t += 97;
+    PartitionedConvolver fresh;
+    ASSERT_TRUE(fresh.SetImpulse(commitAfterReset ? c : b, 1, kTaps, 2 * kTaps));
+    // Unprimed, as the FIR modes play after a clear: the first partition holds the input.
+    const auto play = [&](PartitionedConvolver& engine) {
+      Signal out;
+      for (size_t pos = 0; pos < x.size(); pos += 64) {
+        const double* block[1] = {x.data() + pos};
+        engine.Add(block, 64, 1);
+        out.insert(out.end(), engine.Get(0), engine.Get(0) + engine.Avail());
+        engine.Advance(engine.Avail());
+      }
+      return out;
+    };
+    const Signal got = play(conv);
+    EXPECT_GT(Peak(got), 1.0);
+    EXPECT_EQ(got, play(fresh));
   }
-  // Released output before the swap stays; the new impulse, with the whole input
-  // history, takes over within one latency.
-  EXPECT_GE(switched, swapAt);
-  EXPECT_LE(switched, swapAt + length);
 }
 
 TEST(PartitionedConvolver, ResetClearsHistoryAndInvalidateDropsTheSetUp) {

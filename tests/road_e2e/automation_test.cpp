@@ -1,8 +1,8 @@
 // A host automating a band's frequency and gain between every block, in every filter mode
 // with and without oversampling: the output stays finite and bounded, and the render calls
 // never allocate. The largest sample step against the same render without automation is
-// reported (the changes apply unsmoothed). A sweep renders the same whatever blocks its
-// changes land in.
+// reported (in Zero Latency the changes apply unsmoothed). A sweep renders the same
+// whatever blocks its changes land in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
