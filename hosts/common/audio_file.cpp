@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "hosts/common/file_kind.h"
+#include "hosts/common/trailing_chunks.h"
 #include "platform/files/outside_file.h"
 
 namespace {
@@ -106,40 +107,6 @@ SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
     at += 8 + uint64_t(size) + (size & 1u);
   }
   return chunk;
-}
-
-// Whether the bytes from `at` to the end are whole chunks (a tag of printable characters
-// and a size that leads to the next), as metadata after the audio is.
-bool ChunksToTheEnd(int fd, uint64_t at, uint64_t fileSize, bool bigEndian) {
-  while (at + 8 <= fileSize) {
-    unsigned char field[8];
-    if (!ReadAt(fd, off_t(at), field, sizeof field)) return false;
-    for (int i = 0; i < 4; ++i)
-      if (field[i] < 0x20 || field[i] > 0x7E) return false;
-    const uint32_t size = Number32(field + 4, bigEndian);
-    at += 8 + uint64_t(size) + (size & 1u);
-  }
-  return at == fileSize || at == fileSize + 1;
-}
-
-// The first place from `from` on behind which whole chunks run to the end of the file; the
-// file's size when there is none. Audio rarely looks like that: four printable bytes whose
-// size leads exactly to the end or to more such chunks.
-uint64_t FirstChunksToTheEnd(int fd, uint64_t from, uint64_t fileSize, bool bigEndian) {
-  constexpr size_t kBlock = 1 << 20;
-  std::vector<unsigned char> block(kBlock + 8);
-  for (uint64_t start = from; start + 8 <= fileSize; start += kBlock) {
-    const size_t n = size_t(std::min<uint64_t>(kBlock + 8, fileSize - start));
-    if (!ReadAt(fd, off_t(start), block.data(), n)) return fileSize;
-    for (size_t i = 0; i + 8 <= n && i < kBlock; ++i) {
-      const unsigned char* field = block.data() + i;
-      if (!std::all_of(field, field + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; })) continue;
-      const uint64_t size = Number32(field + 4, bigEndian);
-      if (start + i + 8 + size > fileSize) continue;
-      if (ChunksToTheEnd(fd, start + i, fileSize, bigEndian)) return start + i;
-    }
-  }
-  return fileSize;
 }
 
 // How much of the sample chunk is audio, where its header does not say: a writer that
