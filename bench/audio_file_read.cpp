@@ -1,4 +1,4 @@
-// How long the hosts take to read an audio file whose header does not size its audio (a
+// How long render takes to read an audio file whose header does not size its audio (a
 // size of nothing, or one past the end of the file), where the reader finds where the audio
 // ends: hostile files of chunk-like records, recordings a streaming writer left unsized with
 // metadata after the audio, from 64 KiB to 64 MiB (the time per MiB should stay flat); and a
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "hosts/common/audio_file.h"
 #include "hosts/common/trailing_chunks.h"
@@ -98,11 +99,18 @@ void Report(benchmark::State& state, size_t bytes) {
       benchmark::Counter(double(state.iterations()) * mib * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The whole read, as the hosts read a file.
+// The whole read in blocks, as render reads its input.
 void Read(benchmark::State& state, const std::string& name, const std::string& bytes) {
   const File file(name, bytes);
   size_t frames = 0;
-  for (auto _ : state) frames = ReadAudioFile(file.Path()).Frames();
+  std::vector<float> block;
+  for (auto _ : state) {
+    AudioFileSource source(file.Path());
+    block.resize(65536 * size_t(source.Channels()));
+    while (source.Read(block.data(), 65536) > 0) {
+    }
+    frames = source.Frames();
+  }
   state.counters["frames"] = double(frames);
   Report(state, bytes.size());
 }
