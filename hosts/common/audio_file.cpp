@@ -211,7 +211,6 @@ std::string HeaderSizeText(const std::string& path, size_t frames, size_t promis
 struct AudioFileSource::Reading {
   OutsideFile outside;
   ReadSource source;
-  SampleChunk samples;
   std::unique_ptr<SNDFILE, SndFileCloser> file;
   SF_INFO info{};
 
@@ -233,7 +232,7 @@ AudioFileSource::AudioFileSource(const std::string& path) : mPath(path), mReadin
   ReadSource& source = mReading->source;
   source.fd = mReading->outside.Fd();
   source.fileSize = mReading->outside.Size();
-  const SampleChunk& samples = mReading->samples = FindSampleChunk(source.fd, source.fileSize);
+  const SampleChunk samples = FindSampleChunk(source.fd, source.fileSize);
   const HeldAudio held = AudioTheHeaderDoesNotSize(source.fd, source.fileSize, samples);
   if (!held.cannotTell.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + held.cannotTell);
   if (held.patch) {
@@ -254,13 +253,15 @@ AudioFileSource::AudioFileSource(const std::string& path) : mPath(path), mReadin
   mSizeOmitted = held.sizeOmitted;
   mPromisedFrames = mSizeOmitted ? 0 : FramesPromised(samples, info);
 
-  if (BytesPerSample(info.format) > 0) {
-    // Plain samples: libsndfile counts the frames from the data's size, held to the file.
+  if (samples.found && BytesPerSample(info.format) > 0) {
+    // A WAV or AIFF file of plain samples: libsndfile counts the frames from the size of the
+    // sample chunk (as worked out above), held to the end of the file.
     mFrames = size_t(std::max<sf_count_t>(info.frames, 0));
     return;
   }
-  // Compressed audio says in its header what it may not hold: decoded once to count the
-  // frames (and find a damaged stream before anything is rendered), then read again.
+  // Other files (compressed ones above all) may hold fewer frames than their headers say:
+  // decoded once to count them (and to find a damaged stream before anything is rendered),
+  // then read again.
   std::vector<float> scratch(size_t(kChunkFrames) * size_t(info.channels));
   for (sf_count_t got; (got = sf_readf_float(mReading->file.get(), scratch.data(), kChunkFrames)) > 0;)
     mFrames += size_t(got);

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-// An audio file open for reading in blocks; the memory it takes does not grow with the file.
+// An audio file open for reading in blocks; the memory it takes does not grow with the
+// length of its audio.
 class AudioFileSource {
  public:
   // Opens the file and reads its header; compressed audio is decoded once to count its

@@ -9,8 +9,9 @@
 //
 // One pass over the bytes from the end of the file backwards decides every place, since
 // whether a chunk counts depends only on places after it: the time is linear in the bytes
-// scanned, read in blocks of 1 MiB. Memory is one bit for each place in stretches of 64 KiB
-// places that hold a chunk that counts, and none elsewhere: audio seldom holds one.
+// scanned, read in blocks of 1 MiB. Memory is those blocks, and one bit for each place in
+// stretches of 64 KiB places that hold a chunk that counts, none elsewhere: audio seldom
+// holds one, a file crowded with chunk-like records at most one bit a byte.
 #pragma once
 
 #include <cstdint>

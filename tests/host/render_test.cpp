@@ -358,6 +358,38 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
+// A compressed file cut short says in its header more than it holds: what it holds is
+// rendered, all of what libsndfile decodes from it, with no warning (its header sizes no
+// data chunk).
+TEST_F(RenderTest, ACompressedInputCutShortRendersWhatItHolds) {
+  for (const int format : {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS}) {
+    SCOPED_TRACE(format);
+    const std::string whole = Path("whole"), cut = Path("cut"), out = Path("out.wav");
+    WriteAudio(whole, Noise(48000, 2, 96000, format));
+    const std::string bytes = ReadBytes(whole);
+    testsupport::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+    // What libsndfile decodes, read to its end.
+    std::vector<float> decoded;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(cut.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> chunk(4096 * 2);
+    for (sf_count_t n; (n = sf_readf_float(f, chunk.data(), 4096)) > 0;)
+      decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + n * 2);
+    sf_close(f);
+    ASSERT_GT(decoded.size(), 0u);
+    ASSERT_LT(decoded.size(), 2u * 96000u);
+
+    const CommandResult r = Host({"render", cut, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Audio got = ReadAudio(out);
+    ASSERT_EQ(got.Frames() * 2, decoded.size());
+    for (size_t i = 0; i < got.Frames(); ++i)
+      for (size_t c = 0; c < 2; ++c) ASSERT_EQ(got.channels[c][i], decoded[i * 2 + c]) << "frame " << i;
+  }
+}
+
 // Puts a 32-bit size at `at`, in the file's byte order.
 void PutSize(std::string& bytes, size_t at, uint32_t size, bool bigEndian) {
   for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(size >> (bigEndian ? 24 - 8 * i : 8 * i));
