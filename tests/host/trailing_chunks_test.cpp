@@ -189,7 +189,7 @@ TEST_F(TrailingChunks, ChunksAcrossTheBlocksTheFileIsReadIn) {
   }
 }
 
-// The file of the report, read whole: every byte after the header is audio, as before.
+// A file of such records read whole: every byte after the header is audio.
 TEST_F(TrailingChunks, TheHostileFileReadsAsAudio) {
   const std::string bytes = Header(false, 0) + Repeat(std::string("AAAA\0\0\0\0", 8), 8192) + "AAAA" + LE32(0x7fffffff);
   std::string riff = bytes;
