@@ -13,7 +13,9 @@
 #include <stdexcept>
 
 #include "hosts/common/file_kind.h"
+#include "hosts/common/trailing_chunks.h"
 #include "platform/files/outside_file.h"
+#include "platform/files/path_rule.h"
 
 namespace {
 
@@ -108,40 +110,6 @@ SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
   return chunk;
 }
 
-// Whether the bytes from `at` to the end are whole chunks (a tag of printable characters
-// and a size that leads to the next), as metadata after the audio is.
-bool ChunksToTheEnd(int fd, uint64_t at, uint64_t fileSize, bool bigEndian) {
-  while (at + 8 <= fileSize) {
-    unsigned char field[8];
-    if (!ReadAt(fd, off_t(at), field, sizeof field)) return false;
-    for (int i = 0; i < 4; ++i)
-      if (field[i] < 0x20 || field[i] > 0x7E) return false;
-    const uint32_t size = Number32(field + 4, bigEndian);
-    at += 8 + uint64_t(size) + (size & 1u);
-  }
-  return at == fileSize || at == fileSize + 1;
-}
-
-// The first place from `from` on behind which whole chunks run to the end of the file; the
-// file's size when there is none. Audio rarely looks like that: four printable bytes whose
-// size leads exactly to the end or to more such chunks.
-uint64_t FirstChunksToTheEnd(int fd, uint64_t from, uint64_t fileSize, bool bigEndian) {
-  constexpr size_t kBlock = 1 << 20;
-  std::vector<unsigned char> block(kBlock + 8);
-  for (uint64_t start = from; start + 8 <= fileSize; start += kBlock) {
-    const size_t n = size_t(std::min<uint64_t>(kBlock + 8, fileSize - start));
-    if (!ReadAt(fd, off_t(start), block.data(), n)) return fileSize;
-    for (size_t i = 0; i + 8 <= n && i < kBlock; ++i) {
-      const unsigned char* field = block.data() + i;
-      if (!std::all_of(field, field + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; })) continue;
-      const uint64_t size = Number32(field + 4, bigEndian);
-      if (start + i + 8 + size > fileSize) continue;
-      if (ChunksToTheEnd(fd, start + i, fileSize, bigEndian)) return start + i;
-    }
-  }
-  return fileSize;
-}
-
 // How much of the sample chunk is audio, where its header does not say: a writer that
 // could not go back to the header leaves the size as it started (nothing: 0; for AIFF at
 // most the 8 bytes of offset and block size), and one cut off, or one that wrote a size
@@ -191,7 +159,7 @@ HeldAudio AudioTheHeaderDoesNotSize(int fd, uint64_t fileSize, const SampleChunk
 
 // The frames the sample chunk's size says the file holds; 0 when the header does not say
 // (a compressed format, a streamed file's placeholder size).
-size_t PromisedFrames(const SampleChunk& chunk, const SF_INFO& info) {
+size_t FramesPromised(const SampleChunk& chunk, const SF_INFO& info) {
   const sf_count_t frameBytes = BytesPerSample(info.format) * info.channels;
   const sf_count_t bytes = sf_count_t(chunk.size) - (chunk.aiff ? 8 : 0);
   if (!chunk.found || frameBytes <= 0 || chunk.size == UINT32_MAX || bytes <= 0) return 0;
@@ -205,6 +173,7 @@ struct ReadSource {
   uint64_t fileSize = 0;
   off_t patchAt = -1;  // none
   unsigned char patch[4] = {};
+  int error = 0;  // the errno of a read that failed
 };
 
 sf_count_t SourceLength(void* user) { return sf_count_t(static_cast<ReadSource*>(user)->fileSize); }
@@ -213,11 +182,12 @@ sf_count_t SourceSeek(sf_count_t offset, int whence, void* user) {
 }
 sf_count_t SourceTell(void* user) { return SourceSeek(0, SEEK_CUR, user); }
 sf_count_t SourceRead(void* data, sf_count_t count, void* user) {
-  const ReadSource& source = *static_cast<ReadSource*>(user);
+  ReadSource& source = *static_cast<ReadSource*>(user);
   const off_t at = lseek(source.fd, 0, SEEK_CUR);
   ssize_t n;
   do n = read(source.fd, data, size_t(count));
   while (n < 0 && errno == EINTR);
+  if (n < 0) source.error = errno;
   if (n <= 0) return 0;
   for (off_t i = 0; i < 4 && source.patchAt >= 0; ++i) {
     const off_t k = source.patchAt + i - at;
@@ -227,109 +197,127 @@ sf_count_t SourceRead(void* data, sf_count_t count, void* user) {
 }
 sf_count_t SourceWrite(const void*, sf_count_t, void*) { return 0; }
 
-// libsndfile writes through the pending file, so that its bytes meet the one saving rule
-// and a failed write keeps its reason ("file too large").
-sf_count_t FileLength(void* user) {
-  struct stat info {};
-  return fstat(static_cast<PendingFile*>(user)->Fd(), &info) == 0 ? sf_count_t(info.st_size) : -1;
+std::string HeaderSizeText(const std::string& path, size_t frames, size_t promisedFrames, bool sizeOmitted) {
+  if (sizeOmitted && frames > 0)
+    return "audio file '" + path + "' says in its header that it holds no audio, yet " + std::to_string(frames) +
+           " frames follow: the header's size is wrong";
+  if (frames >= promisedFrames) return {};
+  return "audio file '" + path + "' is cut off: " + std::to_string(frames) + " frames read of the " +
+         std::to_string(promisedFrames) + " its header promises";
 }
-sf_count_t Seek(sf_count_t offset, int whence, void* user) {
-  return sf_count_t(lseek(static_cast<PendingFile*>(user)->Fd(), off_t(offset), whence));
-}
-sf_count_t Read(void* data, sf_count_t count, void* user) {
-  const ssize_t n = read(static_cast<PendingFile*>(user)->Fd(), data, size_t(count));
-  return n < 0 ? 0 : sf_count_t(n);
-}
-sf_count_t Write(const void* data, sf_count_t count, void* user) {
-  return static_cast<PendingFile*>(user)->Write(data, size_t(count)) ? count : 0;
-}
-sf_count_t Tell(void* user) { return Seek(0, SEEK_CUR, user); }
 
 }  // namespace
 
-AudioData ReadAudioFile(const std::string& path) {
-  // Opened as every outside file is: a named pipe is refused instead of waited on.
+struct AudioFileSource::Reading {
   OutsideFile outside;
-  const std::string why = outside.Open(path, UINT64_MAX);
+  ReadSource source;
+  std::unique_ptr<SNDFILE, SndFileCloser> file;
+  SF_INFO info{};
+
+  // libsndfile's reading from the start of the file.
+  SNDFILE* Start() {
+    file.reset();
+    info = SF_INFO{};
+    if (lseek(source.fd, 0, SEEK_SET) != 0) return nullptr;
+    SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
+    file.reset(sf_open_virtual(&io, SFM_READ, &info, &source));
+    return file.get();
+  }
+};
+
+AudioFileSource::AudioFileSource(const std::string& path) : mPath(path), mReading(std::make_unique<Reading>()) {
+  // Opened as every outside file is: a named pipe is refused instead of waited on.
+  const std::string why = mReading->outside.Open(path, UINT64_MAX);
   if (!why.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + why);
-  ReadSource source{outside.Fd(), outside.Size()};
+  ReadSource& source = mReading->source;
+  source.fd = mReading->outside.Fd();
+  source.fileSize = mReading->outside.Size();
   const SampleChunk samples = FindSampleChunk(source.fd, source.fileSize);
   const HeldAudio held = AudioTheHeaderDoesNotSize(source.fd, source.fileSize, samples);
   if (!held.cannotTell.empty()) throw std::runtime_error("cannot read audio file '" + path + "': " + held.cannotTell);
-  const bool sizeOmitted = held.sizeOmitted;
   if (held.patch) {
     source.patchAt = samples.sizeAt;
     for (int i = 0; i < 4; ++i)
       source.patch[i] = (unsigned char)(held.size >> (samples.bigEndian ? 24 - 8 * i : 8 * i));
   }
-  SF_INFO info{};
-  SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
-  SNDFILE* raw = sf_open_virtual(&io, SFM_READ, &info, &source);
-  if (!raw) {
+  if (!mReading->Start()) {
     const std::string sndfileWhy = sf_strerror(nullptr);
     RefuseOtherKind(path, {FileKind::Wav, FileKind::Aiff, FileKind::Flac, FileKind::Ogg}, "an audio file");
     throw std::runtime_error("cannot read audio file '" + path + "': " + sndfileWhy);
   }
-  const std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
+  const SF_INFO& info = mReading->info;
   if (info.channels < 1 || info.channels > 2)
     throw std::runtime_error("audio file '" + path + "' has " + std::to_string(info.channels) +
                              " channels; only mono and stereo files can be rendered");
   if (info.samplerate <= 0) throw std::runtime_error("audio file '" + path + "' has no sample rate");
+  mSizeOmitted = held.sizeOmitted;
+  mPromisedFrames = mSizeOmitted ? 0 : FramesPromised(samples, info);
 
-  AudioData audio;
-  audio.rate = info.samplerate;
-  audio.promisedFrames = sizeOmitted ? 0 : PromisedFrames(samples, info);
-  audio.sizeOmitted = sizeOmitted;
-  audio.channels.resize(size_t(info.channels));
-  for (auto& c : audio.channels) c.reserve(size_t(std::max<sf_count_t>(info.frames, 0)));
-  const size_t nch = size_t(info.channels);
-  std::vector<float> chunk(size_t(kChunkFrames) * nch);
-  for (;;) {
-    const sf_count_t got = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
-    if (got <= 0) break;
-    for (size_t c = 0; c < nch; ++c) {
-      auto& channel = audio.channels[c];
-      const size_t start = channel.size();
-      channel.resize(start + size_t(got));
-      for (size_t i = 0; i < size_t(got); ++i) channel[start + i] = chunk[i * nch + c];
-    }
+  if (samples.found && BytesPerSample(info.format) > 0) {
+    // A WAV or AIFF file of plain samples: libsndfile counts the frames from the size of the
+    // sample chunk (as worked out above), held to the end of the file.
+    mFrames = size_t(std::max<sf_count_t>(info.frames, 0));
+    return;
   }
-  if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-    throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(file.get()));
+  // Other files (compressed ones above all) may hold fewer frames than their headers say:
+  // decoded once to count them (and to find a damaged stream before anything is rendered),
+  // then read again.
+  std::vector<float> scratch(size_t(kChunkFrames) * size_t(info.channels));
+  for (sf_count_t got; (got = sf_readf_float(mReading->file.get(), scratch.data(), kChunkFrames)) > 0;)
+    mFrames += size_t(got);
+  if (sf_error(mReading->file.get()) != SF_ERR_NO_ERROR)
+    throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(mReading->file.get()));
+  if (!mReading->Start()) throw std::runtime_error("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
+}
+
+AudioFileSource::~AudioFileSource() = default;
+AudioFileSource::AudioFileSource(AudioFileSource&&) noexcept = default;
+
+double AudioFileSource::Rate() const { return mReading->info.samplerate; }
+int AudioFileSource::Channels() const { return mReading->info.channels; }
+
+size_t AudioFileSource::Read(float* interleaved, size_t frames) {
+  const size_t wanted = std::min(frames, mFrames - mRead);
+  size_t got = 0;
+  while (got < wanted) {
+    const sf_count_t n = sf_readf_float(mReading->file.get(), interleaved + got * size_t(Channels()), sf_count_t(wanted - got));
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  mRead += got;
+  const int sndfileError = sf_error(mReading->file.get());
+  if (got < wanted || (mRead == mFrames && sndfileError != SF_ERR_NO_ERROR)) {
+    const std::string why = mReading->source.error != 0        ? PlainReason(mReading->source.error)
+                            : sndfileError != SF_ERR_NO_ERROR ? std::string(sf_strerror(mReading->file.get()))
+                                                              : "the file ends there";
+    throw std::runtime_error("cannot read audio file '" + mPath + "' past frame " + std::to_string(mRead) +
+                             " of its " + std::to_string(mFrames) + ": " + why);
+  }
+  return got;
+}
+
+std::string HeaderSizeText(const AudioFileSource& source) {
+  return HeaderSizeText(source.Path(), source.Frames(), source.PromisedFrames(), source.SizeOmitted());
+}
+
+AudioData ReadAudioFile(const std::string& path) {
+  AudioFileSource source(path);
+  AudioData audio;
+  audio.rate = source.Rate();
+  audio.promisedFrames = source.PromisedFrames();
+  audio.sizeOmitted = source.SizeOmitted();
+  const size_t nch = size_t(source.Channels());
+  audio.channels.assign(nch, std::vector<float>(source.Frames()));
+  std::vector<float> chunk(size_t(kChunkFrames) * nch);
+  for (size_t done = 0; done < source.Frames();) {
+    const size_t got = source.Read(chunk.data(), size_t(kChunkFrames));
+    for (size_t c = 0; c < nch; ++c)
+      for (size_t i = 0; i < got; ++i) audio.channels[c][done + i] = chunk[i * nch + c];
+    done += got;
+  }
   return audio;
 }
 
 std::string HeaderSizeText(const std::string& path, const AudioData& audio) {
-  if (audio.sizeOmitted && audio.Frames() > 0)
-    return "audio file '" + path + "' says in its header that it holds no audio, yet " +
-           std::to_string(audio.Frames()) + " frames follow: the header's size is wrong";
-  if (audio.Frames() >= audio.promisedFrames) return {};
-  return "audio file '" + path + "' is cut off: " + std::to_string(audio.Frames()) + " frames read of the " +
-         std::to_string(audio.promisedFrames) + " its header promises";
-}
-
-void FloatWavOutput::Commit(const AudioData& audio, size_t first, size_t count) {
-  SF_INFO info{};
-  info.samplerate = int(audio.rate);
-  info.channels = int(audio.channels.size());
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SF_VIRTUAL_IO io{&FileLength, &Seek, &Read, &Write, &Tell};
-  SNDFILE* raw = sf_open_virtual(&io, SFM_WRITE, &info, &mFile);
-  if (!raw) mFile.Fail(mFile.Error().empty() ? sf_strerror(nullptr) : mFile.Error());
-  std::unique_ptr<SNDFILE, SndFileCloser> file(raw);
-
-  const size_t nch = audio.channels.size();
-  std::vector<float> chunk(size_t(kChunkFrames) * nch);
-  for (size_t done = 0; done < count;) {
-    const size_t n = std::min(size_t(kChunkFrames), count - done);
-    for (size_t i = 0; i < n; ++i)
-      for (size_t c = 0; c < nch; ++c) chunk[i * nch + c] = audio.channels[c][first + done + i];
-    if (sf_writef_float(file.get(), chunk.data(), sf_count_t(n)) != sf_count_t(n))
-      mFile.Fail(mFile.Error().empty() ? sf_strerror(file.get()) : mFile.Error());
-    done += n;
-  }
-  // Closing writes the header's final sizes.
-  if (sf_close(file.release()) != 0 || !mFile.Error().empty())
-    mFile.Fail(mFile.Error().empty() ? "the file could not be completed" : mFile.Error());
-  mFile.Commit();
+  return HeaderSizeText(path, audio.Frames(), audio.promisedFrames, audio.sizeOmitted);
 }

@@ -1,6 +1,7 @@
 #include "hosts/plendor_host/editor_command.h"
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "hosts/common/audio_file.h"
@@ -34,19 +35,16 @@ void RestoreEditorSize(PluginInstance& plugin, const EditorOptions& o) {
   SetState(plugin, GetState(plugin), "with the editor's size");
 }
 
-void RenderWhileOpen(PluginInstance& plugin, EditorSession& session, AudioData& input, const EditorOptions& o) {
+void RenderWhileOpen(PluginInstance& plugin, EditorSession& session, AudioFileSource& input, const EditorOptions& o) {
   std::vector<Automation> automations;
   for (const auto& s : o.automations) automations.push_back(ParseAutomation(plugin, s));
   for (const auto& a : automations) {
     plugin.SetParameter(a.index, a.from);
     TellNotes(a.notes);
   }
-  AudioData discarded;
-  discarded.rate = input.rate;
-  discarded.channels.assign(input.channels.size(), std::vector<float>(input.Frames(), 0.0f));
+  RenderStream stream(input, input.Frames(), nullptr, 0);  // the output is dropped
   IdleTimer timer(plugin, automations, input.Frames(), [&session] { session.Draw(); });
-  RenderWithTicks(plugin, input, discarded, o.block, o.deterministic ? RenderMode::kDeterministic : RenderMode::kPaced,
-                  timer);
+  RenderWithTicks(plugin, stream, o.block, o.deterministic ? RenderMode::kDeterministic : RenderMode::kPaced, timer);
   // A tick may hold the newest of the frames waiting for the next; the second takes it.
   session.Tick();
   session.Tick();
@@ -61,14 +59,11 @@ void OpenURL(const std::string& url) {
 void RunEditor(const EditorOptions& o) {
   const std::vector<ScriptEvent> events = o.events.empty() ? std::vector<ScriptEvent>() : ReadEventScript(o.events);
   PngOutput output(o.output);
-  AudioData input;
-  if (!o.render.empty()) {
-    input = ReadAudioToRender(o.render);
-  }
+  std::unique_ptr<AudioFileSource> input;
+  if (!o.render.empty()) input = std::make_unique<AudioFileSource>(OpenAudioToRender(o.render));
 
   PluginInstance plugin(o.plugin);
-  SetUpPlugin(plugin, o, o.render.empty() ? o.rate : input.rate,
-              o.render.empty() ? o.channels : int(input.channels.size()));
+  SetUpPlugin(plugin, o, input ? input->Rate() : o.rate, input ? input->Channels() : o.channels);
   RestoreEditorSize(plugin, o);
   plugin.RunIdle();
 
@@ -83,7 +78,7 @@ void RunEditor(const EditorOptions& o) {
       return false;
     });
     session.Tick();
-    if (!o.render.empty()) RenderWhileOpen(plugin, session, input, o);
+    if (input) RenderWhileOpen(plugin, session, *input, o);
     player.Play(session, events);
     session.Draw();
     const PvEditorSurface s = session.Surface();

@@ -330,6 +330,9 @@ int Run(const Options& o) {
       std::printf("%d\t%s\t%s\t%s\n", p.index, p.info.name, NumberText(v).c_str(), plugin.ValueText(p.index, v).c_str());
     }
   } else if (o.command == "info") {
+    // The plug-in hands a latency its settings changed to the host from its idle tick, as a
+    // host's timer fires it once they are in; render reads it after that tick too.
+    plugin.RunIdle();
     const int latency = plugin.Latency();
     std::printf("channels\t%d-%d\nsample rate\t%s\nlatency\t%d\neditor\t%s\npreset\t%s\n", o.channels, o.channels,
                 NumberText(o.rate).c_str(), latency, plugin.HasEditor() ? "yes" : "no", CurrentPresetName(plugin).c_str());

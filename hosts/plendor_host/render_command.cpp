@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "hosts/common/audio_file.h"
+#include "hosts/common/float_wav_output.h"
 #include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
 #include "hosts/plendor_host/render_loop.h"
@@ -21,11 +22,11 @@ void CountLatencyChange(void* userData, PvComponentInstance, PvPropertyId, PvSco
 
 }  // namespace
 
-AudioData ReadAudioToRender(const std::string& path) {
-  AudioData audio = ReadAudioFile(path);
+AudioFileSource OpenAudioToRender(const std::string& path) {
+  AudioFileSource audio(path);
   if (audio.Frames() == 0)
     throw std::runtime_error("audio file '" + path + "' holds no audio frames: there is nothing to render");
-  const std::string header = HeaderSizeText(path, audio);
+  const std::string header = HeaderSizeText(audio);
   if (!header.empty()) std::fprintf(stderr, "plendor-host: warning: %s; the frames read are rendered\n", header.c_str());
   return audio;
 }
@@ -41,14 +42,14 @@ void RunRender(const RenderOptions& o) {
     throw std::runtime_error("cannot write state file '" + o.stateOut + "': it is the output file '" + o.output +
                              "' as well; name another file");
   FloatWavOutput output(o.output);
-  AudioData input = ReadAudioToRender(o.input);
+  AudioFileSource input = OpenAudioToRender(o.input);
   const size_t frames = input.Frames();
-  const int channels = int(input.channels.size());
+  const int channels = input.Channels();
 
   std::atomic<int> latencyChanges{0};  // outlives the plug-in, which may call the listener
   PluginInstance plugin(o.plugin);
   plugin.AddPropertyListener(kPvPropertyLatency, &CountLatencyChange, &latencyChanges);
-  SetUpPlugin(plugin, o, input.rate, channels);
+  SetUpPlugin(plugin, o, input.Rate(), channels);
   std::unique_ptr<PendingFile> stateOut;
   if (!o.stateOut.empty()) stateOut = std::make_unique<PendingFile>(o.stateOut, StateFileKind(plugin), "state file");
   std::vector<Automation> automations;
@@ -62,16 +63,14 @@ void RunRender(const RenderOptions& o) {
   const int changesBefore = latencyChanges.load(std::memory_order_relaxed);
 
   // With compensation the input runs on by the latency in silence, so that the last input
-  // sample still comes out; the front that only holds the delay is dropped below.
+  // sample still comes out, and the front that only holds the delay is dropped.
   const size_t total = frames + (o.latencyCompensate ? size_t(std::max(latency, 0)) : 0);
-  for (auto& c : input.channels) c.resize(total, 0.0f);
-  AudioData rendered;
-  rendered.rate = input.rate;
-  rendered.channels.assign(input.channels.size(), std::vector<float>(total, 0.0f));
-
+  output.Begin(input.Rate(), channels);
+  RenderStream stream(input, total, &output, total - frames);
   IdleTimer timer(plugin, automations, total);
-  const double cpu = RenderWithTicks(plugin, input, rendered, o.block,
-                                     o.deterministic ? RenderMode::kDeterministic : RenderMode::kFree, timer);
+  const double cpu =
+      RenderWithTicks(plugin, stream, o.block, o.deterministic ? RenderMode::kDeterministic : RenderMode::kFree, timer);
+  stream.Flush();
 
   if (o.latencyCompensate && latencyChanges.load(std::memory_order_relaxed) != changesBefore) {
     const int now = plugin.Latency();
@@ -83,11 +82,11 @@ void RunRender(const RenderOptions& o) {
   if (stateOut) SaveStateFile(plugin, *stateOut);
   plugin.Uninitialize();
 
-  output.Commit(rendered, total - frames, frames);
+  output.Commit();
   // Said once the output is in place, so that nothing reads as success before a failure.
   std::printf("latency\t%d\n", latency);
   if (o.stats) {
-    const double seconds = double(total) / input.rate;
+    const double seconds = double(total) / input.Rate();
     std::printf("render cpu seconds\t%.6f\nreal-time factor\t%.1f\nidle ticks while rendering\t%d\n", cpu,
                 cpu > 0 ? seconds / cpu : 0.0, timer.Ticks());
   }

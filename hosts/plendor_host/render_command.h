@@ -22,12 +22,14 @@ struct RenderOptions : PluginSetup {
   std::string stateOut;                  // the state saved after the render
 };
 
-// Once the output is written, prints "latency\t<samples>" (and with stats the render CPU
-// time and the real-time factor) on stdout. Throws std::runtime_error naming the file or
-// parameter at fault; no output file exists then. The output replaces only a WAV file that
-// is not the input, the state only a state of the plug-in.
+// The input is read and the output written in blocks as the render goes, so that the memory
+// it takes does not grow with the file; the output appears whole once the render is done.
+// Then prints "latency\t<samples>" (and with stats the render CPU time and the real-time
+// factor) on stdout. Throws std::runtime_error naming the file or parameter at fault (also
+// when the input cannot be read to its end); no output file exists then. The output
+// replaces only a WAV file that is not the input, the state only a state of the plug-in.
 void RunRender(const RenderOptions& options);
 
-// The audio file a command renders: refused when it holds no frames, with a warning on
-// stderr when its header's size was wrong (HeaderSizeText).
-AudioData ReadAudioToRender(const std::string& path);
+// The audio file a command renders, open to read in blocks: refused when it holds no
+// frames, with a warning on stderr when its header's size was wrong (HeaderSizeText).
+AudioFileSource OpenAudioToRender(const std::string& path);

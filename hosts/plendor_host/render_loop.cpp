@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -16,42 +17,41 @@ namespace {
 
 constexpr double kIdleRate = 60.0;  // the main-thread timer of a host, in ticks per second
 
-// Renders blocks of `in` into the same frames of `out` and sums the thread CPU time spent
-// inside the render calls. Each block goes through buffers of one block, as a host's audio
-// graph hands a plug-in buffers that the previous node has just written: the timed call
-// then measures the plug-in, not the memory streaming of a whole file. Allocates only in
-// the constructor.
+// Renders the stream's blocks and sums the thread CPU time spent inside the render calls.
+// Each block goes through buffers of one block, as a host's audio graph hands a plug-in
+// buffers that the previous node has just written: the timed call then measures the
+// plug-in, not the reading and writing of the file. Allocates only in the constructor.
 class BlockRenderer {
  public:
-  BlockRenderer(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block)
-      : mPlugin(plugin), mIn(in), mOut(out), mClockCost(ThreadClockReadingCost()) {
-    for (size_t c = 0; c < mIn.channels.size(); ++c) {
+  BlockRenderer(PluginInstance& plugin, RenderStream& stream, unsigned block)
+      : mPlugin(plugin), mStream(stream), mClockCost(ThreadClockReadingCost()) {
+    for (int c = 0; c < mStream.Channels(); ++c) {
       mBlockIn[c].assign(block, 0.0f);
       mBlockOut[c].assign(block, 0.0f);
     }
   }
 
   PvStatus Render(size_t first, uint32_t frames) {
+    float* in[2] = {mBlockIn[0].data(), mBlockIn[1].data()};
+    float* out[2] = {mBlockOut[0].data(), mBlockOut[1].data()};
+    mStream.Pull(in, frames);
     PvBufferList input{}, output{};
-    input.count = output.count = uint32_t(mIn.channels.size());
-    for (size_t c = 0; c < mIn.channels.size(); ++c) {
-      std::copy_n(mIn.channels[c].data() + first, frames, mBlockIn[c].data());
-      input.buffers[c] = {1, frames * uint32_t(sizeof(float)), mBlockIn[c].data()};
-      output.buffers[c] = {1, frames * uint32_t(sizeof(float)), mBlockOut[c].data()};
+    input.count = output.count = uint32_t(mStream.Channels());
+    for (int c = 0; c < mStream.Channels(); ++c) {
+      input.buffers[c] = {1, frames * uint32_t(sizeof(float)), in[c]};
+      output.buffers[c] = {1, frames * uint32_t(sizeof(float)), out[c]};
     }
     const int64_t start = ThreadCpuNanoseconds();
     const PvStatus status = mPlugin.Render(frames, input, output, double(first));
     mCpuNanoseconds += std::max<int64_t>(0, ThreadCpuNanoseconds() - start - mClockCost);
-    for (size_t c = 0; c < mOut.channels.size(); ++c)
-      std::copy_n(mBlockOut[c].data(), frames, mOut.channels[c].data() + first);
+    if (status == kPvNoErr) mStream.Push(out, frames);
     return status;
   }
   double CpuSeconds() const { return double(mCpuNanoseconds) * 1e-9; }
 
  private:
   PluginInstance& mPlugin;
-  AudioData& mIn;
-  AudioData& mOut;
+  RenderStream& mStream;
   int64_t mClockCost;
   int64_t mCpuNanoseconds = 0;
   std::vector<float> mBlockIn[2];
@@ -93,17 +93,22 @@ void RenderOnThread(BlockRenderer& renderer, IdleTimer& timer, size_t total, uns
   std::atomic<bool> finished{false};
   std::atomic<bool> stop{false};
   PvStatus failure = kPvNoErr;  // read only after join
+  std::exception_ptr fileFailure;  // the file could not be read or written; read only after join
   std::thread audio([&] {
-    for (size_t pos = 0; pos < total && !stop.load(std::memory_order_relaxed); pos += block) {
-      while (pos >= allowed.load(std::memory_order_acquire) && !stop.load(std::memory_order_relaxed))
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-      const uint32_t n = uint32_t(std::min<size_t>(block, total - pos));
-      const PvStatus status = renderer.Render(pos, n);
-      if (status != kPvNoErr) {
-        failure = status;
-        break;
+    try {
+      for (size_t pos = 0; pos < total && !stop.load(std::memory_order_relaxed); pos += block) {
+        while (pos >= allowed.load(std::memory_order_acquire) && !stop.load(std::memory_order_relaxed))
+          std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const uint32_t n = uint32_t(std::min<size_t>(block, total - pos));
+        const PvStatus status = renderer.Render(pos, n);
+        if (status != kPvNoErr) {
+          failure = status;
+          break;
+        }
+        rendered.store(pos + n, std::memory_order_release);
       }
-      rendered.store(pos + n, std::memory_order_release);
+    } catch (...) {
+      fileFailure = std::current_exception();
     }
     finished.store(true, std::memory_order_release);
   });
@@ -133,6 +138,7 @@ void RenderOnThread(BlockRenderer& renderer, IdleTimer& timer, size_t total, uns
     }
   }
   audio.join();
+  if (fileFailure) std::rethrow_exception(fileFailure);
   if (failure != kPvNoErr) RenderFailed(failure);
 }
 
@@ -151,11 +157,11 @@ void IdleTimer::Fire(size_t rendered, const std::function<void()>& afterIdle) {
   ++mTicks;
 }
 
-double RenderWithTicks(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block,
-                       RenderMode mode, IdleTimer& timer) {
-  BlockRenderer renderer(plugin, in, out, block);
-  const size_t total = in.Frames();
-  const size_t framesPerTick = FramesPerTick(in.rate, block);
+double RenderWithTicks(PluginInstance& plugin, RenderStream& stream, unsigned block, RenderMode mode,
+                       IdleTimer& timer) {
+  BlockRenderer renderer(plugin, stream, block);
+  const size_t total = stream.Total();
+  const size_t framesPerTick = FramesPerTick(stream.Rate(), block);
   if (mode == RenderMode::kDeterministic)
     RenderBetweenTicks(renderer, timer, total, block, framesPerTick);
   else

@@ -17,9 +17,9 @@
 #include <functional>
 #include <vector>
 
-#include "hosts/common/audio_file.h"
-#include "hosts/plendor_host/parameter_text.h"
 #include "hosts/common/plugin_instance.h"
+#include "hosts/plendor_host/parameter_text.h"
+#include "hosts/plendor_host/render_stream.h"
 
 // The host's main-thread timer: sets the swept parameters for the rendered position, lets
 // the plug-in run its idle tick, runs `afterIdle` (given to Fire), then runs `afterTick`
@@ -39,10 +39,11 @@ class IdleTimer {
   int mTicks = 0;
 };
 
-// Renders every frame of `in` into the same frames of `out` (same shape); returns the thread
-// CPU seconds spent inside the render calls. Throws std::runtime_error when the plug-in
-// refuses a block.
+// Renders the stream's frames, all `stream.Total()` of them, and returns the thread CPU
+// seconds spent inside the render calls. Throws std::runtime_error when the plug-in refuses a
+// block, or when the stream cannot read or write its file (on the caller's thread, once the
+// render thread has stopped).
 enum class RenderMode { kFree, kPaced, kDeterministic };
 
-double RenderWithTicks(PluginInstance& plugin, AudioData& in, AudioData& out, unsigned block,
-                       RenderMode mode, IdleTimer& timer);
+double RenderWithTicks(PluginInstance& plugin, RenderStream& stream, unsigned block, RenderMode mode,
+                       IdleTimer& timer);

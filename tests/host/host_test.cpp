@@ -1,7 +1,9 @@
 // The command-line host, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/run_command.h"
@@ -233,6 +235,64 @@ TEST_F(HostTest, NumbersReadAsListEntriesAreSaid) {
   EXPECT_EQ(r.err,
             "plendor-host: Slope 1 = 24 dB (the entry that reads 24)\n"
             "plendor-host: OS Mode = 2x (the entry of index 1)\n");
+}
+
+// A stereo 16-bit WAV of silence at 48 kHz, the rate and channels info takes by default.
+std::string SilentWav(uint32_t frames) {
+  auto le = [](std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
+  };
+  std::string wav = "RIFF";
+  le(wav, 36 + frames * 4, 4);
+  wav += "WAVEfmt ";
+  for (const auto& [value, bytes] : {std::pair{16u, 4}, {1u, 2}, {2u, 2}, {48000u, 4}, {192000u, 4}, {4u, 2}, {16u, 2}})
+    le(wav, value, bytes);
+  wav += "data";
+  le(wav, frames * 4, 4);
+  return wav + std::string(frames * 4, '\0');
+}
+
+// The latency info reports is the one a host has once the plug-in took its settings, from
+// --set, a state, a preset file or a built-in preset: the one render reports and compensates.
+TEST_F(HostTest, InfoReportsTheLatencyRenderGets) {
+  const std::string in = mHome / "in.wav", out = mHome / "out.wav";
+  testsupport::WriteFile(in, SilentWav(4800));
+  const std::string state = mHome / "fir.state", preset = mHome / "fir.qvp";
+  ASSERT_EQ(Host({"--set", "Filter Mode=MinimumPhase High", "--set", "OS Mode=2x", "state-save", state}).exitCode, 0);
+  testsupport::WriteFile(preset,
+                         "<?xml version=\"1.0\" ?>\n<PresetXMLTree version=\"1\">\n    <PluginVendor>Quorvane</PluginVendor>\n"
+                         "    <PluginName>PlendorV4</PluginName>\n    <PluginVersion>v4.4.16</PluginVersion>\n"
+                         "    <Preset name=\"fir\">\n        <Parameter>\n"
+                         "            <Param name=\"Filter Mode\" val=\"6.000000\" />\n"
+                         "            <Param name=\"OS Mode\" val=\"2.000000\" />\n"
+                         "        </Parameter>\n    </Preset>\n</PresetXMLTree>\n");
+  const std::vector<std::vector<std::string>> settings = {
+      {"--set", "Filter Mode=LinearPhase Max"},
+      {"--set", "Filter Mode=MinimumPhase Eco", "--set", "OS Mode=4x"},
+      {"--set", "Filter Mode=LinearPhase Eco", "--set", "OS Mode=2x"},
+      {"--set", "OS Mode=2x"},
+      {"--state-in", state},
+      {"--preset", preset},
+      {"--factory", "Track:IDM Blocker SR@96kHz"},
+  };
+  for (const auto& setting : settings) {
+    std::string what;
+    for (const auto& word : setting) what += word + " ";
+    SCOPED_TRACE(what);
+    std::vector<std::string> info = setting, render = setting;
+    info.push_back("info");
+    render.insert(render.end(), {"render", in, out, "--deterministic"});
+    const CommandResult i = Host(info), r = Host(render);
+    ASSERT_EQ(i.exitCode, 0) << i.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string infoLatency, renderLatency;
+    for (const auto& line : SplitLines(i.out))
+      if (SplitTabs(line).at(0) == "latency") infoLatency = SplitTabs(line).at(1);
+    for (const auto& line : SplitLines(r.out))
+      if (SplitTabs(line).at(0) == "latency") renderLatency = SplitTabs(line).at(1);
+    EXPECT_NE(renderLatency, "0");
+    EXPECT_EQ(infoLatency, renderLatency);
+  }
 }
 
 TEST_F(HostTest, HelpListsTheCommands) {

@@ -1,5 +1,7 @@
 // plendor-host render, run as a user runs it, on files written and read back with libsndfile.
 #include <sndfile.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/component/component_abi.h"
+#include "tests/support/hosted_component.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -354,6 +358,38 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
+// A compressed file cut short says in its header more than it holds: what it holds is
+// rendered, all of what libsndfile decodes from it, with no warning (its header sizes no
+// data chunk).
+TEST_F(RenderTest, ACompressedInputCutShortRendersWhatItHolds) {
+  for (const int format : {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS}) {
+    SCOPED_TRACE(format);
+    const std::string whole = Path("whole"), cut = Path("cut"), out = Path("out.wav");
+    WriteAudio(whole, Noise(48000, 2, 96000, format));
+    const std::string bytes = ReadBytes(whole);
+    testsupport::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+    // What libsndfile decodes, read to its end.
+    std::vector<float> decoded;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(cut.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> chunk(4096 * 2);
+    for (sf_count_t n; (n = sf_readf_float(f, chunk.data(), 4096)) > 0;)
+      decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + n * 2);
+    sf_close(f);
+    ASSERT_GT(decoded.size(), 0u);
+    ASSERT_LT(decoded.size(), 2u * 96000u);
+
+    const CommandResult r = Host({"render", cut, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Audio got = ReadAudio(out);
+    ASSERT_EQ(got.Frames() * 2, decoded.size());
+    for (size_t i = 0; i < got.Frames(); ++i)
+      for (size_t c = 0; c < 2; ++c) ASSERT_EQ(got.channels[c][i], decoded[i * 2 + c]) << "frame " << i;
+  }
+}
+
 // Puts a 32-bit size at `at`, in the file's byte order.
 void PutSize(std::string& bytes, size_t at, uint32_t size, bool bigEndian) {
   for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(size >> (bigEndian ? 24 - 8 * i : 8 * i));
@@ -486,6 +522,85 @@ TEST_F(RenderTest, ChunksAfterAudioOfNoSizeAreNotAudio) {
     const Audio got = ReadAudio(out), want = ReadAudio(expected);
     ASSERT_EQ(got.Frames(), c.frames);
     EXPECT_EQ(got.channels, want.channels);
+  }
+}
+
+// The render streams the file through buffers of its own: what comes out is, sample for
+// sample, what a host that holds the whole input in memory gets from the plug-in with the
+// same blocks, idle ticks and latency compensation, over a file several buffers long.
+TEST_F(RenderTest, AStreamedRenderEqualsOneOfTheWholeInputInMemory) {
+  constexpr uint32_t kBlock = 333;
+  constexpr size_t kFrames = 150001;
+  const Audio in = Noise(48000, 2, kFrames, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+  WriteAudio(Path("in.wav"), in);
+  const CommandResult r = Host({"render", Path("in.wav"), Path("out.wav"), "--set", "Filter Mode=MinimumPhase Eco",
+                                "--set", "Active 4=on", "--set", "Gain 4=9", "--block", std::to_string(kBlock),
+                                "--deterministic", "--latency-compensate"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t latency = size_t(Printed(r.out, "latency"));
+  ASSERT_GT(latency, 0u);
+
+  testsupport::HostedComponent plugin(PLENDOR_PLUGIN_PATH);
+  ASSERT_EQ(plugin.SetHostName("plendor-host"), kPvNoErr);
+  ASSERT_EQ(plugin.SetUpToRender(kBlock, 48000), kPvNoErr);
+  ASSERT_EQ(plugin.SetParameter(5, 1), kPvNoErr);    // Filter Mode: MinimumPhase Eco
+  ASSERT_EQ(plugin.SetParameter(37, 1), kPvNoErr);   // Active 4
+  ASSERT_EQ(plugin.SetParameter(41, 9), kPvNoErr);   // Gain 4
+  ASSERT_EQ(plugin.SetProperty(kPvPropertyRunIdle, nullptr, 0), kPvNoErr);
+  // The input, the latency's silence after it; a tick after every 1/60 s rounded up to blocks.
+  const size_t total = kFrames + latency, framesPerTick = 3 * kBlock;
+  std::vector<float> input[2], output[2];
+  for (int c = 0; c < 2; ++c) {
+    input[c] = in.channels[size_t(c)];
+    input[c].resize(total, 0.0f);
+    output[c].resize(total);
+  }
+  for (size_t pos = 0; pos < total; pos += kBlock) {
+    const uint32_t n = uint32_t(std::min<size_t>(kBlock, total - pos));
+    const float* blockIn[2] = {input[0].data() + pos, input[1].data() + pos};
+    float* blockOut[2] = {output[0].data() + pos, output[1].data() + pos};
+    ASSERT_EQ(plugin.RenderBlock(n, blockIn, blockOut), kPvNoErr);
+    if ((pos + n) % framesPerTick == 0 && pos + n < total) {
+      ASSERT_EQ(plugin.SetProperty(kPvPropertyRunIdle, nullptr, 0), kPvNoErr);
+    }
+  }
+
+  const Audio out = ReadAudio(Path("out.wav"));
+  ASSERT_EQ(out.Frames(), kFrames);
+  for (int c = 0; c < 2; ++c)
+    EXPECT_TRUE(std::equal(out.channels[size_t(c)].begin(), out.channels[size_t(c)].end(), output[c].begin() + long(latency)))
+        << "channel " << c;
+}
+
+// A read that fails part of the way through the input ends the render, or the editor's, with
+// the file and the reason named and nothing written: no output, no state, no picture.
+TEST_F(RenderTest, AnInputThatCannotBeReadToItsEndLeavesNothingWritten) {
+  const std::string in = Path("in.wav");
+  WriteAudio(in, Noise(48000, 2, 200000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(in.c_str(), real), nullptr);
+  const std::vector<std::string> failingDisk = {"XDG_DATA_HOME=" + mHome.Path(),
+                                                std::string("LD_PRELOAD=") + PLENDOR_FAIL_READS_PRELOAD,
+                                                std::string("FAIL_READS_PATH=") + real, "FAIL_READS_AFTER=400000"};
+  const std::vector<std::string> cases[] = {
+      {"render", in, Path("out.wav")},
+      {"render", in, Path("out.wav"), "--deterministic", "--state-out", Path("after.state"), "--latency-compensate"},
+      {"editor", Path("out.png"), "--render", in},
+      {"editor", Path("out.png"), "--render", in, "--deterministic"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    const CommandResult r = testsupport::RunCommand(std::string(PLENDOR_BIN_DIR) + "/plendor-host", args, failingDisk);
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string said = "plendor-host: cannot read audio file '" + in + "' past frame ";
+    EXPECT_EQ(r.err.substr(0, said.size()), said) << r.err;
+    const std::string why = " of its 200000: an input/output error\n";
+    EXPECT_GT(r.err.size(), why.size());
+    if (r.err.size() > why.size()) {
+      EXPECT_EQ(r.err.substr(r.err.size() - why.size()), why) << r.err;
+    }
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(testsupport::DirectoryEntries(mDir.Path()), std::vector<std::string>{"in.wav"});
   }
 }
 

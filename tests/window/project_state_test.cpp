@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hosts/common/audio_file.h"
+#include "hosts/common/float_wav_output.h"
 #include "hosts/common/plugin_state.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "hosts/common/audio_file.h"
+#include "hosts/common/float_wav_output.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
