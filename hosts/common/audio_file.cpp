@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "hosts/common/file_bytes.h"
 #include "hosts/common/file_kind.h"
 #include "hosts/common/trailing_chunks.h"
 #include "platform/files/outside_file.h"
@@ -42,19 +43,6 @@ sf_count_t BytesPerSample(int format) {
   }
 }
 
-bool ReadAt(int fd, off_t at, void* data, size_t size) {
-  return pread(fd, data, size, at) == ssize_t(size);
-}
-
-uint32_t Number32(const unsigned char* b, bool bigEndian) {
-  return bigEndian ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
-                   : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
-}
-
-uint32_t Number16(const unsigned char* b, bool bigEndian) {
-  return bigEndian ? uint32_t(b[0]) << 8 | b[1] : uint32_t(b[1]) << 8 | b[0];
-}
-
 // The chunk of sample data in a WAV ("data") or AIFF ("SSND") file, as its header gives it.
 struct SampleChunk {
   bool found = false;
@@ -71,7 +59,7 @@ struct SampleChunk {
 uint32_t UnitBytes(int fd, uint64_t bodyAt, uint32_t bodySize, bool aiff, bool bigEndian) {
   unsigned char body[22];
   const size_t wanted = aiff ? 22 : 14;
-  if (bodySize < (aiff ? 18u : 14u) || !ReadAt(fd, off_t(bodyAt), body, std::min<size_t>(wanted, bodySize)))
+  if (bodySize < (aiff ? 18u : 14u) || !ReadAt(fd, bodyAt, body, std::min<size_t>(wanted, bodySize)))
     return 0;
   if (!aiff) return Number16(body + 12, bigEndian);
   if (bodySize >= 22 && std::memcmp(body + 18, "NONE", 4) != 0 && std::memcmp(body + 18, "sowt", 4) != 0 &&
@@ -95,7 +83,7 @@ SampleChunk FindSampleChunk(int fd, uint64_t fileSize) {
   // Every step moves on by at least eight bytes, so the scan ends with the file.
   for (uint64_t at = 12; at + 8 <= fileSize;) {
     unsigned char field[8];
-    if (!ReadAt(fd, off_t(at), field, sizeof field)) break;
+    if (!ReadAt(fd, at, field, sizeof field)) break;
     const uint32_t size = Number32(field + 4, chunk.bigEndian);
     if (std::memcmp(field, format, 4) == 0) chunk.unitBytes = UnitBytes(fd, at + 8, size, chunk.aiff, chunk.bigEndian);
     if (std::memcmp(field, tag, 4) == 0) {
@@ -136,13 +124,13 @@ HeldAudio AudioTheHeaderDoesNotSize(int fd, uint64_t fileSize, const SampleChunk
     // frames of one byte leave that open, a 0 is taken as the pad: as 8-bit audio it is
     // the loudest negative sample (or one of silence).
     unsigned char last = 1;
-    ReadAt(fd, off_t(end - 1), &last, 1);
+    ReadAt(fd, end - 1, &last, 1);
     const bool padFits = bytes % 2 == 0 && bytes > 0 && (bytes - 1) % chunk.unitBytes == 0;
     if (padFits && (bytes % chunk.unitBytes != 0 || last == 0)) {
       --bytes;
     } else if (bytes % chunk.unitBytes != 0) {
       char id[5] = {};
-      ReadAt(fd, off_t(end), id, 4);
+      ReadAt(fd, end, id, 4);
       held.cannotTell = "its header does not say where its audio ends, and that cannot be told: the chunk '" +
                         std::string(id) + "' at byte " + std::to_string(end) + " follows " + std::to_string(bytes) +
                         " bytes of audio, which are no whole number of its frames of " +

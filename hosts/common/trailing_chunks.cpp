@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "hosts/common/file_bytes.h"
+
 namespace {
 
 // Places as bits, in pages made only where a place is added.
@@ -34,22 +36,6 @@ class PlaceSet {
   uint64_t mFirst;
   std::vector<std::unique_ptr<uint64_t[]>> mPages;
 };
-
-bool ReadAt(int fd, uint64_t at, unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = pread(fd, data, size, off_t(at));
-    if (n <= 0) return false;
-    data += n;
-    at += uint64_t(n);
-    size -= size_t(n);
-  }
-  return true;
-}
-
-uint32_t Number32(const unsigned char* b, bool bigEndian) {
-  return bigEndian ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
-                   : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
-}
 
 }  // namespace
 
