@@ -576,27 +576,28 @@ void PaintFromImage(IGraphicsDrawState& d, cairo_surface_t* image, double x1, do
   if (!PaintInBands(d, x1, y1, x2, y2, band)) paint(d.cr, image);
 }
 
-// Sets `image`, its pixels on the user space's, as the source, its step per device pixel (when
-// drawn to scale without rotation) a whole number of 2^-15 pixels: within 2^-16 of the step
-// asked for, a few hundredths of a pixel over the widest bitmap. Pixman samples in 16.16
-// fixed point and Cairo corrects its rounding at the centre of each drawn area, so with a
-// step it cannot hold exactly, a region drawn alone sampled a last bit away from a whole
-// redraw; a step it holds needs no correction. Leaves the matrix at the device's.
+// Sets `image`, its pixels on the user space's, as the source, on a grid pixman holds
+// exactly when it is drawn to scale without rotation: its step per device pixel a whole
+// number of 2^-15 pixels (within 2^-16 of the step asked for, a few hundredths of a pixel
+// over the widest bitmap), its offset one of 2^-16. Pixman samples in 16.16 fixed point and
+// Cairo corrects its rounding at the centre of each drawn area, so off that grid a region
+// drawn alone sampled a last bit away from a whole redraw; on it there is nothing to
+// correct. Leaves the matrix at the device's.
 void SetSourceOnAFixedGrid(cairo_t* cr, cairo_surface_t* image) {
   cairo_matrix_t toSource;  // device to source pixels
   cairo_get_matrix(cr, &toSource);
-  constexpr double kGrid = 32768.0;
-  const auto snapped = [](double step) { return std::round(step * kGrid) / kGrid; };
+  const auto snapped = [](double v, double grid) { return std::round(v * grid) / grid; };
   const bool inverted = cairo_matrix_invert(&toSource) == CAIRO_STATUS_SUCCESS;
-  const double sx = snapped(toSource.xx), sy = snapped(toSource.yy);
-  if (!inverted || toSource.xy != 0.0 || toSource.yx != 0.0 || !(sx > 0.0) || !(sy > 0.0)) {
+  const double sx = snapped(toSource.xx, 32768.0), sy = snapped(toSource.yy, 32768.0);
+  if (!inverted || toSource.xy != 0.0 || toSource.yx != 0.0 || !(sx > 0.0) || !(sy > 0.0) ||
+      !std::isfinite(toSource.x0) || !std::isfinite(toSource.y0)) {
     cairo_set_source_surface(cr, image, 0.0, 0.0);
     return;
   }
   // The source's origin stays where it is on the device.
   const double ox = -toSource.x0 / toSource.xx, oy = -toSource.y0 / toSource.yy;
   cairo_matrix_t onGrid;
-  cairo_matrix_init(&onGrid, sx, 0.0, 0.0, sy, -sx * ox, -sy * oy);
+  cairo_matrix_init(&onGrid, sx, 0.0, 0.0, sy, snapped(-sx * ox, 65536.0), snapped(-sy * oy, 65536.0));
   // Cairo takes the source in the user space of the moment it is set.
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, image, 0.0, 0.0);
