@@ -458,7 +458,7 @@ GlyphBox InkPixels(cairo_t* cr, const TextBox& b, int w, int h) {
 // The context over the glyph mask, its pixels [0, w) x [0, h) cleared; null when no mask of
 // that size can be made. The mask grows to the largest run drawn and is kept.
 cairo_t* ClearedGlyphMask(IGraphicsDrawState& d, int w, int h) {
-  if (w > d.glyphMaskW || h > d.glyphMaskH) {
+  if (w > d.glyphMaskW || h > d.glyphMaskH || !d.glyphCr || cairo_status(d.glyphCr) != CAIRO_STATUS_SUCCESS) {
     d.glyphCr.reset();
     const int mw = std::max(w, d.glyphMaskW), mh = std::max(h, d.glyphMaskH);
     d.glyphMask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh));
@@ -516,7 +516,7 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& r, con
   toMask.x0 -= box.x1;
   toMask.y0 -= box.y1;
   cairo_set_matrix(m, &toMask);
-  cairo_set_font_options(m, d.fontOptions);
+  if (d.fontOptions) cairo_set_font_options(m, d.fontOptions);
   cairo_set_font_face(m, face);
   cairo_set_font_size(m, text.mSize);
   cairo_new_path(m);
