@@ -522,7 +522,8 @@ struct Labels : IControl {
   IBitmap mArt;
 };
 
-// Fine lines and letters at every angle, the artwork of Labels at `pixelsPerUnit`.
+// Fine lines at every angle and rows of letter-like rings, the artwork of Labels at
+// `pixelsPerUnit`.
 void WriteArt(const std::string& path, int pixelsPerUnit) {
   const int k = pixelsPerUnit;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400 * k, 120 * k);
@@ -537,11 +538,15 @@ void WriteArt(const std::string& path, int pixelsPerUnit) {
     cairo_line_to(cr, 10.0 * i + 3.0 * (i % 7) - 9.0, 120.0);
   }
   cairo_stroke(cr);
-  cairo_set_font_size(cr, 13.0);
-  for (int row = 0; row < 6; ++row) {
-    cairo_move_to(cr, 3.0 + 1.7 * row, 16.0 + 19.0 * row);
-    cairo_show_text(cr, "Freq scale  Level offset  Speed  Oversampling");
-  }
+  // Rows of small rings and hooks, as letters are.
+  cairo_set_line_width(cr, 1.3);
+  for (int row = 0; row < 6; ++row)
+    for (int i = 0; i < 60; ++i) {
+      const double x = 4.0 + 6.55 * i + 1.7 * row, y = 12.0 + 19.0 * row;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, y, 2.2 + 0.3 * (i % 3), 0.0, (i % 2 ? 6.3 : 4.1));
+    }
+  cairo_stroke(cr);
   cairo_destroy(cr);
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
