@@ -22,7 +22,8 @@ void SpectrumControlBase::DrawCheatSheet(IGraphics& g, bool highlightPass) {
   const IRECT& p = mPlotRect;
   float pointerHz = 0.f;
   if (highlightPass) {
-    if (!p.Contains(mPointerX, mPointerY)) return;
+    // The pointer's last position outlives its leaving; only a pointer over the control lights.
+    if (!GetMouseIsOver() || !p.Contains(mPointerX, mPointerY)) return;
     pointerHz = FrequencyAtX(mFreqAxis, p, mPointerX);
   }
   auto xOf = [&](double hz) {

@@ -64,6 +64,12 @@ struct IGraphicsDrawState {
   } kept;
   std::vector<uint32_t> keptBeside;
 
+  // Where DrawText puts a run's glyphs before they go through the clip (A8, grown to the
+  // largest run drawn), and the context over it.
+  CairoSurface glyphMask;
+  CairoContext glyphCr;
+  int glyphMaskW = 0, glyphMaskH = 0;
+
   // The open layer, between StartLayer and EndLayer.
   CairoSurface layerSurface;
   CairoContext layerCr;

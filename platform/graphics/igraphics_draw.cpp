@@ -393,6 +393,7 @@ cairo_font_face_t* FindFont(const IGraphicsDrawState& d, const std::string& name
 
 struct TextBox {
   double x, baseline, w, h;
+  cairo_text_extents_t ink;  // from (x, baseline)
 };
 
 // Where DrawText puts the text: its advance width and the font's ascent + descent placed
@@ -405,6 +406,7 @@ TextBox PlaceText(cairo_t* cr, const IText& text, const char* s, const IRECT& r)
   TextBox b;
   b.w = te.x_advance;
   b.h = fe.ascent + fe.descent;
+  b.ink = te;
   switch (text.mAlign) {
     case EAlign::Near: b.x = r.L; break;
     case EAlign::Center: b.x = r.MW() - 0.5 * b.w; break;
@@ -421,6 +423,62 @@ TextBox PlaceText(cairo_t* cr, const IText& text, const char* s, const IRECT& r)
 }
 
 bool UsableSize(float size) { return std::isfinite(size) && size > 0.f && size < 10000.f; }
+
+// Device pixels of ink a glyph may have beyond its unhinted box: hinting moves an outline
+// by less than one.
+constexpr int kGlyphReach = 2;
+
+// The device pixels [x1, x2) x [y1, y2) that hold the ink of the run placed at b on cr,
+// with the reach around it, within the reach around the surface of w x h pixels.
+struct GlyphBox {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int W() const { return x2 - x1; }
+  int H() const { return y2 - y1; }
+};
+GlyphBox InkPixels(cairo_t* cr, const TextBox& b, int w, int h) {
+  const cairo_text_extents_t& e = b.ink;
+  double xs[4] = {b.x + e.x_bearing, b.x + e.x_bearing + e.width, b.x + e.x_bearing, b.x + e.x_bearing + e.width};
+  double ys[4] = {b.baseline + e.y_bearing, b.baseline + e.y_bearing, b.baseline + e.y_bearing + e.height,
+                  b.baseline + e.y_bearing + e.height};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  const auto pixels = [](const double* v, int size, int& lo, int& hi) {
+    const double a = std::min({v[0], v[1], v[2], v[3]}), z = std::max({v[0], v[1], v[2], v[3]});
+    lo = hi = 0;
+    if (!std::isfinite(a) || !std::isfinite(z)) return;
+    const double reach = kGlyphReach;
+    lo = int(std::clamp(std::floor(a) - reach, -reach, size + reach));
+    hi = int(std::clamp(std::ceil(z) + reach, -reach, size + reach));
+  };
+  GlyphBox g;
+  pixels(xs, w, g.x1, g.x2);
+  pixels(ys, h, g.y1, g.y2);
+  return g;
+}
+
+// The context over the glyph mask, its pixels [0, w) x [0, h) cleared; null when no mask of
+// that size can be made. The mask grows to the largest run drawn and is kept.
+cairo_t* ClearedGlyphMask(IGraphicsDrawState& d, int w, int h) {
+  if (w > d.glyphMaskW || h > d.glyphMaskH || !d.glyphCr || cairo_status(d.glyphCr) != CAIRO_STATUS_SUCCESS) {
+    d.glyphCr.reset();
+    const int mw = std::max(w, d.glyphMaskW), mh = std::max(h, d.glyphMaskH);
+    d.glyphMask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh));
+    d.glyphMaskW = d.glyphMaskH = 0;
+    if (cairo_surface_status(d.glyphMask) != CAIRO_STATUS_SUCCESS) return nullptr;
+    d.glyphCr.reset(cairo_create(d.glyphMask));
+    if (cairo_status(d.glyphCr) != CAIRO_STATUS_SUCCESS) return nullptr;
+    d.glyphMaskW = mw;
+    d.glyphMaskH = mh;
+  }
+  cairo_t* m = d.glyphCr;
+  cairo_identity_matrix(m);
+  cairo_set_operator(m, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(m, 0, 0, w, h);
+  cairo_fill(m);
+  // Overlapping glyphs add up, as Cairo's own mask of a run does.
+  cairo_set_operator(m, CAIRO_OPERATOR_ADD);
+  cairo_set_source_rgba(m, 0, 0, 0, 1);
+  return m;
+}
 
 }  // namespace
 
@@ -440,9 +498,35 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& r, con
   }
   const TextBox b = PlaceText(cr, text, s, r);
   cairo_new_path(cr);
-  cairo_move_to(cr, b.x, b.baseline);
   SetColor(cr, text.mFGColor, Weight(blend));
-  cairo_show_text(cr, s);
+  // The run goes into a mask of its own, unclipped, and the mask through the clip: Cairo
+  // bounds a clipped run by its glyphs' unhinted boxes, so a clip that crosses the run (a
+  // redraw's edge) would drop the row hinting adds above a tall glyph, the top of a "d"
+  // or "k", that a redraw of the whole editor shows.
+  const GlyphBox box = d.layerCr ? InkPixels(cr, b, d.layerW, d.layerH) : InkPixels(cr, b, d.pixelW, d.pixelH);
+  cairo_t* m = box.W() > 0 && box.H() > 0 ? ClearedGlyphMask(d, box.W(), box.H()) : nullptr;
+  if (!m) {
+    cairo_move_to(cr, b.x, b.baseline);
+    cairo_show_text(cr, s);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_matrix_t toMask;
+  cairo_get_matrix(cr, &toMask);
+  toMask.x0 -= box.x1;
+  toMask.y0 -= box.y1;
+  cairo_set_matrix(m, &toMask);
+  if (d.fontOptions) cairo_set_font_options(m, d.fontOptions);
+  cairo_set_font_face(m, face);
+  cairo_set_font_size(m, text.mSize);
+  cairo_new_path(m);
+  cairo_move_to(m, b.x, b.baseline);
+  cairo_show_text(m, s);
+  cairo_surface_flush(d.glyphMask);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, box.x1, box.y1, box.W(), box.H());
+  cairo_clip(cr);
+  cairo_mask_surface(cr, d.glyphMask, box.x1, box.y1);
   cairo_restore(cr);
 }
 
@@ -492,6 +576,34 @@ void PaintFromImage(IGraphicsDrawState& d, cairo_surface_t* image, double x1, do
   if (!PaintInBands(d, x1, y1, x2, y2, band)) paint(d.cr, image);
 }
 
+// Sets `image`, its pixels on the user space's, as the source, on a grid pixman holds
+// exactly when it is drawn to scale without rotation: its step per device pixel a whole
+// number of 2^-15 pixels (within 2^-16 of the step asked for, a few hundredths of a pixel
+// over the widest bitmap), its offset one of 2^-16. Pixman samples in 16.16 fixed point and
+// Cairo corrects its rounding at the centre of each drawn area, so off that grid a region
+// drawn alone sampled a last bit away from a whole redraw; on it there is nothing to
+// correct. Leaves the matrix at the device's.
+void SetSourceOnAFixedGrid(cairo_t* cr, cairo_surface_t* image) {
+  cairo_matrix_t toSource;  // device to source pixels
+  cairo_get_matrix(cr, &toSource);
+  const auto snapped = [](double v, double grid) { return std::round(v * grid) / grid; };
+  const bool inverted = cairo_matrix_invert(&toSource) == CAIRO_STATUS_SUCCESS;
+  const double sx = snapped(toSource.xx, 32768.0), sy = snapped(toSource.yy, 32768.0);
+  if (!inverted || toSource.xy != 0.0 || toSource.yx != 0.0 || !(sx > 0.0) || !(sy > 0.0) ||
+      !std::isfinite(toSource.x0) || !std::isfinite(toSource.y0)) {
+    cairo_set_source_surface(cr, image, 0.0, 0.0);
+    return;
+  }
+  // The source's origin stays where it is on the device.
+  const double ox = -toSource.x0 / toSource.xx, oy = -toSource.y0 / toSource.yy;
+  cairo_matrix_t onGrid;
+  cairo_matrix_init(&onGrid, sx, 0.0, 0.0, sy, snapped(-sx * ox, 65536.0), snapped(-sy * oy, 65536.0));
+  // Cairo takes the source in the user space of the moment it is set.
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, image, 0.0, 0.0);
+  cairo_pattern_set_matrix(cairo_get_source(cr), &onGrid);
+}
+
 void PaintBitmap(IGraphicsDrawState& d, const IBitmap& bitmap, const IRECT& dest, double srcX, double srcY,
                  const IBlend* blend) {
   const BitmapData* data = bitmap.GetData();
@@ -521,7 +633,7 @@ void PaintBitmap(IGraphicsDrawState& d, const IBitmap& bitmap, const IRECT& dest
     cairo_clip(cr);
     cairo_translate(cr, dest.L - srcX + x0 / s, dest.T - srcY + y0 / s);
     cairo_scale(cr, 1.0 / s, 1.0 / s);
-    cairo_set_source_surface(cr, sub, 0.0, 0.0);
+    SetSourceOnAFixedGrid(cr, sub);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr, weight);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,47 @@ TEST(DrawingPipeline, PianoKeys) {
   EXPECT_EQ(white, 63);
   EXPECT_EQ(black, 45);
   EXPECT_EQ(red, 1);  // A4 alone holds 440 Hz
+}
+
+// The highlight follows the pointer while it is over the plot, not its last position: once
+// the pointer has left, by the editor's edge or onto the space below the display, the sheet
+// is drawn as if no pointer had come.
+TEST(DrawingPipeline, CheatSheetHighlightGoesWithThePointer) {
+  struct Sheet {
+    int index;
+    float hz;
+    const char* lit;  // what the highlight draws
+  };
+  const Sheet sheets[] = {{5, 300.f, "a white name"}, {1, 440.f, "a red key"}};  // "Vocal", "Piano Keys"
+  struct Leave {
+    const char* name;
+    std::function<void(ControlRig&)> leave;
+  };
+  const Leave leaves[] = {{"out of the editor", [](ControlRig& r) { r.g->OnMouseOut(); }},
+                          {"onto the space below", [](ControlRig& r) { r.Over(400.f, 520.f); }}};
+  const auto lit = [](const ControlRig& r) {
+    int n = 0;
+    for (const DrawCall& d : r.graphics->Named("DrawText")) n += d.color == COLOR_WHITE;
+    for (const DrawCall& d : r.graphics->Named("FillRect")) n += d.color == IColor(128, 255, 0, 0);
+    return n;
+  };
+  for (const Sheet& s : sheets) {
+    for (const Leave& l : leaves) {
+      SCOPED_TRACE(std::string(s.lit) + ", " + l.name);
+      ControlRig r;
+      ChangeSettings(r.control, [&](SpectrumDisplaySettings& set) { set.cheatSheetIndex = s.index; });
+      r.Over(XOfFrequency(r.control->FreqAxis(), r.control->PlotRect(), s.hz), 200.f);
+      r.Draw();
+      ASSERT_EQ(lit(r), 1);
+      l.leave(r);
+      EXPECT_TRUE(r.control->IsDirty());
+      r.Draw();
+      EXPECT_EQ(lit(r), 0);
+      r.Over(XOfFrequency(r.control->FreqAxis(), r.control->PlotRect(), s.hz), 200.f);
+      r.Draw();
+      EXPECT_EQ(lit(r), 1) << "back over the plot";
+    }
+  }
 }
 
 TEST(DrawingPipeline, HandlesRingsMarksAndConnectors) {

@@ -2,7 +2,10 @@
 // checked call by call with the recording context.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/plug/iparam.h"
@@ -502,6 +505,88 @@ struct Area : IControl {
   void Draw(IGraphics&) override {}
 };
 
+// Text with tall glyphs, whose hinted tops stand a device row above their boxes, and
+// artwork with fine detail scaled from its 1x or 2x file, as the editor draws its labels.
+struct Labels : IControl {
+  Labels(const IRECT& r, const IBitmap& art) : IControl(r), mArt(art) {}
+  void Draw(IGraphics& g) override {
+    g.FillRect(IColor(255, 16, 17, 19), mRECT);
+    g.DrawBitmap(mArt, IRECT(0.f, 0.f, 400.f, 120.f), 1);
+    const IText bold(14.f, IColor(255, 195, 185, 114), "Verdana Bold", EAlign::Center, EVAlign::Middle);
+    const IText light(15.f, IColor(255, 151, 151, 151), "Roboto-Regular", EAlign::Far, EVAlign::Middle);
+    g.DrawText(bold, "0.0 dB", IRECT(16.f, 147.f, 76.f, 169.f));
+    g.DrawText(light, "2k", IRECT(110.3f, 150.f, 122.3f, 162.f));
+    g.DrawText(light, "-inf dk", IRECT(150.f, 203.f, 230.f, 215.f));
+    g.DrawText(bold, "Freq scale", IRECT(250.f, 240.f, 390.f, 262.f));
+  }
+  IBitmap mArt;
+};
+
+// Fine lines at every angle and rows of letter-like rings, the artwork of Labels at
+// `pixelsPerUnit`.
+void WriteArt(const std::string& path, int pixelsPerUnit) {
+  const int k = pixelsPerUnit;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400 * k, 120 * k);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, k, k);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.11);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.8, 0.75, 0.5);
+  cairo_set_line_width(cr, 0.7);
+  for (int i = 0; i < 40; ++i) {
+    cairo_move_to(cr, 10.0 * i, 0.0);
+    cairo_line_to(cr, 10.0 * i + 3.0 * (i % 7) - 9.0, 120.0);
+  }
+  cairo_stroke(cr);
+  // Rows of small rings and hooks, as letters are.
+  cairo_set_line_width(cr, 1.3);
+  for (int row = 0; row < 6; ++row)
+    for (int i = 0; i < 60; ++i) {
+      const double x = 4.0 + 6.55 * i + 1.7 * row, y = 12.0 + 19.0 * row;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, y, 2.2 + 0.3 * (i % 3), 0.0, (i % 2 ? 6.3 : 4.1));
+    }
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+// Device pixels where the editor's picture differs from `before`, and the first of them.
+struct Differing {
+  int count = 0, firstX = -1, firstY = -1;
+};
+Differing DifferingPixels(const std::vector<unsigned char>& before, const ISurfaceInfo& f) {
+  Differing d;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const size_t at = size_t(y) * size_t(f.stride) + size_t(x) * 4;
+      if (std::equal(&before[at], &before[at] + 4, f.pixels + at)) continue;
+      if (d.count++ == 0) d.firstX = x, d.firstY = y;
+    }
+  return d;
+}
+
+// Marks each area for a redraw in turn: what is left equals a redraw of the whole editor,
+// to the level.
+void ExpectEachAreaGetsTheFullRedrawsPixels(IGraphics& g, const std::vector<IControl*>& marks) {
+  IRECT region;
+  g.DrawDirty(region);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "area " << i);
+    marks[i]->SetDirty(false);
+    ASSERT_TRUE(g.DrawDirty(region));
+    const ISurfaceInfo s = g.GetSurface();
+    const std::vector<unsigned char> partial(s.pixels, s.pixels + size_t(s.stride) * size_t(s.height));
+    g.SetAllControlsDirty();
+    g.DrawDirty(region);
+    const Differing d = DifferingPixels(partial, g.GetSurface());
+    EXPECT_EQ(d.count, 0) << "the first at (" << d.firstX << ", " << d.firstY << ")";
+  }
+}
+
+constexpr float kScales[] = {1.f, 1.25f, 1.5f, 1.7f, 2.f, 2.5f, 3.f};
+
 }  // namespace
 
 // The edges of a redrawn area, of a clip inside it and of the bands of rows a large
@@ -510,31 +595,42 @@ struct Area : IControl {
 TEST(Redraw, AnAreaAcrossCurvesAndGridLinesGetsTheFullRedrawsPixels) {
   const IRECT areas[] = {IRECT(37.3f, 41.7f, 93.1f, 77.9f), IRECT(120.f, 130.5f, 260.2f, 171.3f),
                          IRECT(201.7f, 3.1f, 398.9f, 66.6f), IRECT(5.f, 200.2f, 380.5f, 229.9f)};
-  for (float scale : {1.f, 1.25f, 1.5f, 1.7f, 2.f, 2.5f, 3.f}) {
+  for (float scale : kScales) {
+    SCOPED_TRACE(::testing::Message() << "scale " << scale);
     FakeEditorDelegate d;
     IGraphics g(d, 400, 300, 60, scale);
     g.AttachControl(new Waves(IRECT(0.f, 0.f, 400.f, 300.f)));
     std::vector<IControl*> marks;
     for (const IRECT& r : areas) marks.push_back(g.AttachControl(new Area(r)));
-    IRECT region;
-    g.DrawDirty(region);
-    for (size_t i = 0; i < marks.size(); ++i) {
-      SCOPED_TRACE(::testing::Message() << "scale " << scale << ", area " << i);
-      marks[i]->SetDirty(false);
-      ASSERT_TRUE(g.DrawDirty(region));
-      const ISurfaceInfo s = g.GetSurface();
-      const std::vector<unsigned char> partial(s.pixels, s.pixels + size_t(s.stride) * size_t(s.height));
-      g.SetAllControlsDirty();
-      g.DrawDirty(region);
-      const ISurfaceInfo f = g.GetSurface();
-      int differing = 0, firstX = -1, firstY = -1;
-      for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-          const size_t at = size_t(y) * size_t(f.stride) + size_t(x) * 4;
-          if (std::equal(&partial[at], &partial[at] + 4, f.pixels + at)) continue;
-          if (differing++ == 0) firstX = x, firstY = y;
-        }
-      EXPECT_EQ(differing, 0) << "the first at (" << firstX << ", " << firstY << ")";
-    }
+    ExpectEachAreaGetsTheFullRedrawsPixels(g, marks);
+  }
+}
+
+// An area whose edges cross a line of text (a menu or tooltip closing beside a label) or
+// scaled artwork: the text keeps the row its tallest glyphs' hinting adds, and the artwork
+// is sampled where a whole redraw samples it.
+TEST(Redraw, AnAreaAcrossTextAndScaledArtworkGetsTheFullRedrawsPixels) {
+  testsupport::TempDir dir;
+  WriteArt(dir / "art.png", 1);
+  WriteArt(dir / "art@2x.png", 2);
+  ResourceDir res;
+  // Left edges through the glyphs, tops through their tallest rows, and areas across the art.
+  const IRECT areas[] = {IRECT(58.f, 123.8f, 172.f, 527.f),    IRECT(58.4f, 151.2f, 70.f, 160.f),
+                         IRECT(113.1f, 140.f, 140.f, 170.f),   IRECT(100.f, 150.3f, 140.f, 170.f),
+                         IRECT(168.2f, 190.f, 240.f, 230.f),   IRECT(140.f, 204.1f, 240.f, 230.f),
+                         IRECT(301.7f, 230.f, 399.f, 270.f),   IRECT(37.3f, 21.7f, 93.1f, 57.9f),
+                         IRECT(201.7f, 3.1f, 398.9f, 66.6f),   IRECT(5.f, 80.2f, 380.5f, 109.9f)};
+  for (float scale : kScales) {
+    SCOPED_TRACE(::testing::Message() << "scale " << scale);
+    FakeEditorDelegate d;
+    IGraphics g(d, 400, 300, 60, scale);
+    ASSERT_TRUE(g.LoadFont("Verdana Bold", "verdanab.ttf"));
+    ASSERT_TRUE(g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
+    const IBitmap art = g.LoadBitmap((dir / "art.png").c_str());
+    ASSERT_TRUE(art.IsValid());
+    g.AttachControl(new Labels(IRECT(0.f, 0.f, 400.f, 300.f), art));
+    std::vector<IControl*> marks;
+    for (const IRECT& r : areas) marks.push_back(g.AttachControl(new Area(r)));
+    ExpectEachAreaGetsTheFullRedrawsPixels(g, marks);
   }
 }

@@ -78,16 +78,24 @@ struct PictureDifference {
   }
 };
 
-// Channel differences up to this are rounding: pixman steps a scaled bitmap's sample
-// positions from where its drawing starts, so a part of it drawn alone may differ from the
-// same part of a whole drawing in the last bit.
-constexpr int kSamplingRounding = 1;
+// Rectangles (base coordinates) where pixels may differ by up to `levels` in a channel.
+struct Leeway {
+  std::vector<IRECT> where;
+  int levels = 0;
+};
 
-// Pixels that differ in a channel by more than `tolerance`, outside the `ignored`
-// rectangles (base coordinates, `scale` device pixels to one).
+// Where a region drawn alone may differ from a whole redraw: pixman steps a gradient's
+// colour along each run of pixels from where the run starts, rounding down, so a gradient's
+// pixel may differ by one level with where the region begins. The editor's gradients are
+// the display's strip backgrounds and its fills under the curves; everything else (text,
+// artwork, lines, curves) is equal to the level.
+inline Leeway GradientLeeway(const EditorFixture& f) { return {{f.Control(kIdxSpectrum)->GetRECT()}, 1}; }
+
+// Pixels that differ, outside the `ignored` rectangles and beyond the leeway (rectangles in
+// base coordinates, `scale` device pixels to one).
 inline PictureDifference CountDifferences(const EditorPicture& a, const EditorPicture& b,
                                           const std::vector<IRECT>& ignored = {}, float scale = 1.f,
-                                          int tolerance = 0) {
+                                          const Leeway& leeway = {}) {
   PictureDifference d;
   if (a.width != b.width || a.height != b.height) {
     d.pixels = -1;
@@ -97,16 +105,14 @@ inline PictureDifference CountDifferences(const EditorPicture& a, const EditorPi
     for (int x = 0; x < a.width; ++x) {
       const size_t i = size_t(y) * size_t(a.width) + size_t(x);
       if (a.pixels[i] == b.pixels[i]) continue;
-      bool within = true;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = int((a.pixels[i] >> shift) & 0xFF), cb = int((b.pixels[i] >> shift) & 0xFF);
-        within = within && std::abs(ca - cb) <= tolerance;
-      }
-      if (within) continue;
-      const bool skip = std::any_of(ignored.begin(), ignored.end(), [&](const IRECT& r) {
+      const auto meets = [&](const IRECT& r) {
         return x + 1 > r.L * scale && x < r.R * scale && y + 1 > r.T * scale && y < r.B * scale;
-      });
-      if (skip) continue;
+      };
+      if (std::any_of(ignored.begin(), ignored.end(), meets)) continue;
+      int most = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF)));
+      if (most <= leeway.levels && std::any_of(leeway.where.begin(), leeway.where.end(), meets)) continue;
       if (d.pixels++ == 0) {
         d.left = d.right = d.firstX = x;
         d.top = d.bottom = d.firstY = y;

@@ -1,7 +1,8 @@
 // What the editor shows after each way of setting values is what an editor opened afresh
 // on the same state shows: recalls of every kind, a restored state, undo and redo, the
 // host's changes and edits in the editor itself. And after each change of what the
-// display draws, by whatever path, the picture is a full redraw's.
+// display draws, by whatever path, the picture is a full redraw's (equal to the level, but
+// for the display's gradients: GradientLeeway).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +185,15 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterPath, ::testing::ValuesIn(
 
 // ---- Changes of what the display draws ----
 
+// The plug-in's editor settings as a saved project brings them, before the editor opens.
+void EditorSettings(EditorFixture& f, double scale, int width, int height) {
+  const std::pair<int, double> settings[] = {{kGuiScale, scale}, {kGuiWidth, width}, {kGuiHeight, height}};
+  for (const auto& [param, value] : settings) {
+    f.plug->GetParam(param)->Set(value);
+    f.plug->HandleParamChange(param, kFromStateRestore, 0);
+  }
+}
+
 // What a state does not hold: the history (the undo and redo buttons) and the level the
 // plug-in last heard (the meters).
 std::vector<IRECT> NotInTheState(const EditorFixture& f) {
@@ -225,6 +235,17 @@ void ChooseInOptionsMenu(EditorFixture& f, const char* item, const std::string& 
   f.G().SetHostHooks(hooks);
   Click(f.G(), 780.f, 95.f);
   ASSERT_TRUE(f.G().ChoosePopupMenuItem(item)) << item;
+}
+
+// The pointer at (x, y), then `ticks` idle ticks, each followed by a redraw, as a host
+// leaves the editor between events.
+void Hover(EditorFixture& f, float x, float y, int ticks = 1) {
+  f.G().OnMouseOver(x, y, IMouseMod());
+  for (int tick = 0; tick < ticks; ++tick) {
+    f.plug->OnIdle();
+    f.G().OnIdle();
+    Redraw(f.G());
+  }
 }
 
 // The popup menu a click at (x, y) opens, drawn and then closed with Escape.
@@ -288,7 +309,12 @@ struct ChangeCase {
   // same. Not so once a band was chosen with "Show only selected curve" on: an editor
   // opening shows no sum curve until a band is chosen again.
   bool stateShowsAll;
+  // The editor's scales the change is made at: those where what it leaves behind has
+  // differed from a whole redraw.
+  std::vector<double> scales = {1.0};
 };
+
+const std::vector<double> kHighScales = {1.0, 2.5, 3.0};
 
 const ChangeCase kChanges[] = {
     {"ReferenceLoadedFromACurveFile", [](EditorFixture& f) { Host(f, kShowReference, 1); }, nullptr,
@@ -340,17 +366,54 @@ const ChangeCase kChanges[] = {
      [](EditorFixture& f) { Host(f, kPostFilterSpectrum, 1); }, false, true},
     {"PresetMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
      [](EditorFixture& f) { OpenMenuAndCloseIt(f, 447.f, 18.f); },
-     false, true},
+     false, true, kHighScales},
     {"OptionsMenuClosedOverTheCurves", CurvesAcrossThePlot, nullptr,
      [](EditorFixture& f) { OpenMenuAndCloseIt(f, 780.f, 95.f); },
-     false, true},
-    {"TooltipGoneOverTheCurves", CurvesAcrossThePlot, nullptr,
+     false, true, kHighScales},
+    {"TooltipGoneOverTheCurves", CurvesAcrossThePlot, nullptr, [](EditorFixture& f) { Hover(f, 780.f, 95.f, 40); },
+     false, true, kHighScales},
+    // The band strip's popup closes beside the analyser slope's value, the tooltip of the
+    // level match's freeze button goes from over the frequency labels.
+    {"SlopeChosenInABandsPopup",
      [](EditorFixture& f) {
-       f.G().OnMouseOver(780.f, 95.f, IMouseMod());
-       for (int tick = 0; tick < 40; ++tick) {
-         f.G().OnIdle();
-         Redraw(f.G());
-       }
+       Host(f, BandParamIndex(kFilter_Active, 1), 1);
+       Host(f, BandParamIndex(kFilter_Gain, 1), 5);
+     },
+     nullptr,
+     [](EditorFixture& f) {
+       Click(f.G(), 92.f, 535.f);
+       ASSERT_TRUE(f.G().ChoosePopupMenuItem("24 dB"));
+     },
+     true, true, kHighScales},
+    {"TooltipGoneOverTheFrequencyLabels", nullptr, nullptr,
+     [](EditorFixture& f) {
+       Hover(f, 817.f, 383.f);
+       Hover(f, 857.f, 383.f, 40);
+       Hover(f, 45.f, 230.f, 10);
+     },
+     false, true, kHighScales},
+    // A cheat sheet's range or key lit under the pointer goes out when the pointer moves
+    // on to another control, leaves the editor or the editor is opened anew.
+    {"CheatSheetRangeLitThenThePointerMovesOn", nullptr,
+     [](EditorFixture& f) { ChooseInOptionsMenu(f, "EQ Cheat Sheet>Vocal"); },
+     [](EditorFixture& f) {
+       Hover(f, 400.f, 200.f, 2);
+       Hover(f, 400.f, 520.f);
+     },
+     false, true, {1.0, 1.7}},
+    {"PianoKeyLitThenThePointerLeaves", nullptr,
+     [](EditorFixture& f) { ChooseInOptionsMenu(f, "EQ Cheat Sheet>Piano Keys"); },
+     [](EditorFixture& f) {
+       Hover(f, 400.f, 200.f, 2);
+       f.G().OnMouseOut();
+     },
+     false, true},
+    {"CheatSheetRangeLitThenTheEditorOpensAnew", nullptr,
+     [](EditorFixture& f) { ChooseInOptionsMenu(f, "EQ Cheat Sheet>Vocal"); },
+     [](EditorFixture& f) {
+       Hover(f, 400.f, 200.f, 2);
+       f.plug->CloseEditor();
+       f.Open();
      },
      false, true},
     // An editor opening sets the curve switches from the bands (a Left switch the state
@@ -383,13 +446,31 @@ const ChangeCase kChanges[] = {
      [](EditorFixture& f) { f.Command(kCmdUndo); }, true, true},
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+// One change at one of its scales.
+struct ScaledChange {
+  const ChangeCase* change;
+  double scale;
+  std::string name;
+};
 
-class EditorPictureAfterChange : public ::testing::TestWithParam<ChangeCase> {};
+std::vector<ScaledChange> EveryChangeAtItsScales() {
+  std::vector<ScaledChange> all;
+  for (const ChangeCase& c : kChanges)
+    for (double scale : c.scales)
+      all.push_back({&c, scale, std::string(c.name) + (scale == 1.0 ? "" : "At" + std::to_string(int(scale * 100.0)))});
+  return all;
+}
+
+void PrintTo(const ScaledChange& c, std::ostream* os) { *os << c.name; }
+
+class EditorPictureAfterChange : public ::testing::TestWithParam<ScaledChange> {};
 
 TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
-  const ChangeCase& c = GetParam();
+  const ChangeCase& c = *GetParam().change;
+  const double scale = GetParam().scale;
+  const std::string name = GetParam().name;
   EditorFixture f(false);
+  if (scale != 1.0) EditorSettings(f, scale, 872, 632);
   if (c.setUp) c.setUp(f);
   f.Open();
   Settle(f);
@@ -405,21 +486,22 @@ TEST_P(EditorPictureAfterChange, EqualsAFullRedrawAndAFreshEditor) {
   if (c.changeShows) {
     EXPECT_GT(CountDifferences(shown, full).pixels, 0) << "the change draws nothing new";
   }
-  KeepPicture(after, std::string(c.name) + "-after");
-  KeepPicture(full, std::string(c.name) + "-full");
-  const PictureDifference d = CountDifferences(after, full);
+  KeepPicture(after, name + "-after");
+  KeepPicture(full, name + "-full");
+  const PictureDifference d = CountDifferences(after, full, {}, f.G().GetDrawScale(), GradientLeeway(f));
   EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
   if (!c.stateShowsAll) return;
 
   FreshEditor fresh;
-  ASSERT_NO_FATAL_FAILURE(OpenFreshEditorOf(f, c.name, &fresh));
+  ASSERT_NO_FATAL_FAILURE(OpenFreshEditorOf(f, name, &fresh));
+  EXPECT_FLOAT_EQ(fresh.scale, float(scale));
   const EditorPicture& expected = fresh.picture;
-  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f));
+  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f), fresh.scale, GradientLeeway(f));
   EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterChange, ::testing::ValuesIn(kChanges),
-                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryPath, EditorPictureAfterChange, ::testing::ValuesIn(EveryChangeAtItsScales()),
+                         [](const ::testing::TestParamInfo<ScaledChange>& info) { return info.param.name; });
 
 // ---- Changes of the editor's size and scale ----
 
@@ -465,15 +547,6 @@ const ResizeCase kResizes[] = {
 
 void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
-// The plug-in's editor settings as a saved project brings them, before the editor opens.
-void EditorSettings(EditorFixture& f, double scale, int width, int height) {
-  const std::pair<int, double> settings[] = {{kGuiScale, scale}, {kGuiWidth, width}, {kGuiHeight, height}};
-  for (const auto& [param, value] : settings) {
-    f.plug->GetParam(param)->Set(value);
-    f.plug->HandleParamChange(param, kFromStateRestore, 0);
-  }
-}
-
 class EditorPictureAfterResize : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAndScale) {
@@ -488,7 +561,7 @@ TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAn
   f.G().SetAllControlsDirty();
   const EditorPicture full = Redraw(f.G());
   KeepPicture(after, std::string(c.name) + "-after");
-  const PictureDifference d = CountDifferences(after, full, {}, 1.f, kSamplingRounding);
+  const PictureDifference d = CountDifferences(after, full, {}, f.G().GetDrawScale(), GradientLeeway(f));
   EXPECT_EQ(d.pixels, 0) << "against a full redraw: " << d.Describe();
   // The top bar and the band strip reach the last column and row: no seam of the black
   // beneath along the edges.
@@ -501,7 +574,7 @@ TEST_P(EditorPictureAfterResize, EqualsAFullRedrawAndAFreshEditorOfTheSameSizeAn
   const EditorPicture& expected = fresh.picture;
   const float scale = fresh.scale;
   EXPECT_FLOAT_EQ(f.G().GetDrawScale(), scale);
-  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f), scale, kSamplingRounding);
+  const PictureDifference e = CountDifferences(after, expected, NotInTheState(f), scale, GradientLeeway(f));
   EXPECT_EQ(e.pixels, 0) << "against a fresh editor: " << e.Describe();
 }
 

@@ -1,6 +1,7 @@
 // A redraw of what changed leaves the pixels a redraw of the whole editor gives, at the
 // scales a user can choose, whatever the controls paint near their edges: the meter
 // readouts' glyphs, the hold line on its frame's edge, value fields and the view switch.
+// Equal to the level, but for the display's gradients (GradientLeeway).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,7 +82,7 @@ TEST_P(PartialRedraw, EqualsAFullRedraw) {
     const EditorPicture partial = Redraw(e.G());
     e.G().SetAllControlsDirty();
     const EditorPicture full = Redraw(e.G());
-    const PictureDifference d = CountDifferences(partial, full, {}, 1.f, kSamplingRounding);
+    const PictureDifference d = CountDifferences(partial, full, {}, e.G().GetDrawScale(), GradientLeeway(e));
     EXPECT_EQ(d.pixels, 0) << "after " << s.what << ": " << d.Describe();
   }
 }

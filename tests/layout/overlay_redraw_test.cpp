@@ -1,6 +1,7 @@
 // Sessions in the editor that leave something on top of the controls or lit by the pointer:
 // each ends with the pointer gone, and a redraw of what changed then gives the pixels a
-// redraw of the whole editor gives.
+// redraw of the whole editor gives: equal to the level, but for the display's gradients
+// (GradientLeeway).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -131,7 +132,7 @@ TEST_P(OverlayRedraw, WhatIsLeftEqualsAFullRedraw) {
     const EditorPicture full = Redraw(s.G());
     KeepPicture(full, std::string("overlay-") + std::to_string(int(GetParam() * 100.0)) + "-" + c.name + "-full");
     KeepPicture(partial, std::string("overlay-") + std::to_string(int(GetParam() * 100.0)) + "-" + c.name);
-    const PictureDifference d = CountDifferences(partial, full, {}, 1.f, kSamplingRounding);
+    const PictureDifference d = CountDifferences(partial, full, {}, s.G().GetDrawScale(), GradientLeeway(s));
     EXPECT_EQ(d.pixels, 0) << d.Describe();
   }
 }
